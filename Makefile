@@ -1,0 +1,31 @@
+# Set-up, build, run and test in one place. Every target installs what is missing first.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: deps configure build run test test-asan bench clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) > /dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	@bash scripts/run-demo.sh $(BUILD_DIR)
+
+test: build
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The same tests with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan:
+	@$(MAKE) test BUILD_DIR=build-asan CMAKE_FLAGS="-DKESTA_SANITIZE=ON -DKESTA_BUILD_BENCH=OFF"
+
+bench: build
+	@$(BUILD_DIR)/bench/kesta-bench
+
+clean:
+	@rm -rf $(BUILD_DIR) build-asan

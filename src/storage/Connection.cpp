@@ -1,0 +1,182 @@
+#include "storage/Connection.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "storage/ConnectionString.h"
+#include "storage/SqlText.h"
+#include "storage/SqlTranslator.h"
+
+namespace kesta {
+
+namespace {
+
+std::string engineText(sqlite3* db) { return db ? sqlite3_errmsg(db) : "database not open"; }
+
+// Runs every statement of a text; throws with the engine's message.
+void runStatements(sqlite3* db, const std::string& sql) {
+  const char* tail = sql.c_str();
+  while (tail && *tail) {
+    sqlite3_stmt* stmt = nullptr;
+    const char* next = nullptr;
+    if (sqlite3_prepare_v2(db, tail, -1, &stmt, &next) != SQLITE_OK) {
+      std::string msg = engineText(db);
+      sqlite3_finalize(stmt);
+      throw DbError(msg);
+    }
+    if (stmt) {
+      int rc;
+      while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      }
+      if (rc != SQLITE_DONE) {
+        std::string msg = engineText(db);
+        sqlite3_finalize(stmt);
+        throw DbError(msg);
+      }
+      sqlite3_finalize(stmt);
+    }
+    tail = next;
+  }
+}
+
+}  // namespace
+
+Connection::Connection() = default;
+
+Connection::~Connection() { close(); }
+
+void Connection::setConnectionString(const std::string& connectionString) {
+  if (isOpen()) throw DbError("Die Verbindung ist geöffnet; die Verbindungszeichenfolge kann nicht geändert werden.");
+  connectionString_ = connectionString;
+  ConnectionSettings s = ParseConnectionString(connectionString);
+  fileName_ = s.dataSource;
+  password_ = s.password;
+}
+
+void Connection::lockFile() {
+  lockFd_ = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (lockFd_ < 0) throw DbError("Die Datei kann nicht geöffnet werden: " + std::string(std::strerror(errno)));
+  int how = (mode_ == ShareMode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+  if (::flock(lockFd_, how) != 0) {
+    ::close(lockFd_);
+    lockFd_ = -1;
+    throw DbError(mode_ == ShareMode::Exclusive ? "Die Datei wird von einem anderen Prozess verwendet."
+                                                : "Die Datei ist von einem anderen Prozess exklusiv geöffnet.");
+  }
+}
+
+void Connection::unlockFile() {
+  if (lockFd_ >= 0) {
+    ::flock(lockFd_, LOCK_UN);
+    ::close(lockFd_);
+    lockFd_ = -1;
+  }
+}
+
+void Connection::open(bool create) {
+  if (isOpen()) return;
+  if (fileName_.empty()) throw DbError("Keine Datei angegeben.");
+  if (!create && ::access(fileName_.c_str(), F_OK) != 0) throw DbError("Die Datei \"" + fileName_ + "\" existiert nicht.");
+  int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(fileName_.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    std::string msg = engineText(db);
+    sqlite3_close(db);
+    throw DbError(msg);
+  }
+  try {
+    runStatements(db, "PRAGMA key = " + QuotedStr(password_).text() + ";");
+    // Files are written in the SQLCipher 3 format; a newer library reads them only like this.
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA cipher_version", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+      const unsigned char* v = sqlite3_column_text(stmt, 0);
+      if (v && v[0] >= '4') runStatements(db, "PRAGMA cipher_compatibility = 3;");
+    }
+    sqlite3_finalize(stmt);
+    // Reading the schema proves the password; a wrong one reads as "file is not a database".
+    runStatements(db, "select count(*) from sqlite_master;");
+    sqlite3_busy_timeout(db, 2000);
+    db_ = db;
+    lockFile();
+  } catch (...) {
+    sqlite3_close(db);
+    db_ = nullptr;
+    throw;
+  }
+}
+
+void Connection::close() {
+  if (!db_) return;
+  if (transactionDepth_ > 0) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    transactionDepth_ = 0;
+  }
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+  unlockFile();
+}
+
+void Connection::execute(const std::string& sql) {
+  if (!db_) throw DbError("Die Datenbank ist nicht geöffnet.");
+  runStatements(db_, TranslateSql(sql));
+}
+
+int Connection::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+
+void Connection::beginTransaction() {
+  if (!db_) throw DbError("Die Datenbank ist nicht geöffnet.");
+  if (transactionDepth_ == 0) runStatements(db_, "BEGIN IMMEDIATE;");
+  ++transactionDepth_;
+}
+
+void Connection::commit() {
+  if (transactionDepth_ == 0) return;
+  if (transactionDepth_ == 1) runStatements(db_, "COMMIT;");
+  --transactionDepth_;
+}
+
+void Connection::rollback() {
+  if (transactionDepth_ == 0) return;
+  transactionDepth_ = 0;
+  if (sqlite3_get_autocommit(db_) == 0) runStatements(db_, "ROLLBACK;");
+}
+
+bool Connection::allowZeroLength(const std::string&, const std::string&) { return true; }
+
+std::vector<std::string> Connection::columnNames(const std::string& table) {
+  std::vector<std::string> names;
+  if (!db_) return names;
+  sqlite3_stmt* stmt = nullptr;
+  std::string sql = "PRAGMA table_info(" + SqlIdent(table).text() + ")";
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+    std::string msg = engineText(db_);
+    sqlite3_finalize(stmt);
+    throw DbError(msg);
+  }
+  while (sqlite3_step(stmt) == SQLITE_ROW) names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+  sqlite3_finalize(stmt);
+  return names;
+}
+
+bool Connection::tableExists(const std::string& table) { return !columnNames(table).empty(); }
+
+void Connection::exportTo(const std::string& destFile, const std::string& destPassword) {
+  if (!db_) throw DbError("Die Datenbank ist nicht geöffnet.");
+  if (::access(destFile.c_str(), F_OK) == 0) throw DbError("Die Zieldatei existiert bereits: " + destFile);
+  runStatements(db_, "ATTACH DATABASE " + QuotedStr(destFile).text() + " AS kesta_export KEY " + QuotedStr(destPassword).text() + ";");
+  try {
+    runStatements(db_, "SELECT sqlcipher_export('kesta_export');");
+  } catch (...) {
+    sqlite3_exec(db_, "DETACH DATABASE kesta_export", nullptr, nullptr, nullptr);
+    ::unlink(destFile.c_str());
+    throw;
+  }
+  runStatements(db_, "DETACH DATABASE kesta_export;");
+}
+
+}  // namespace kesta

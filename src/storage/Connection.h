@@ -1,0 +1,91 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "storage/DbError.h"
+
+struct sqlite3;
+
+namespace kesta {
+
+enum class ShareMode { Shared, Exclusive };
+
+// The one connection to a planning file: a SQLCipher database keyed with the password of the
+// connection string. Shared and exclusive mode are held by an advisory lock on the file, so an
+// exclusive open fails while another process has the file open, and vice versa.
+// All failures throw DbError with the engine's text; nothing here shows a box.
+class Connection {
+ public:
+  Connection();
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // Takes effect at the next open(); the connection must be closed.
+  void setConnectionString(const std::string& connectionString);
+  const std::string& connectionString() const { return connectionString_; }
+  const std::string& fileName() const { return fileName_; }
+
+  void setMode(ShareMode mode) { mode_ = mode; }
+  ShareMode mode() const { return mode_; }
+
+  // Opens an existing file (create = false) or creates a new one. Throws DbError when the file
+  // is missing, is not a database of this password, or is locked against the wanted mode.
+  void open(bool create = false);
+  void close();
+  bool isOpen() const { return db_ != nullptr; }
+
+  // Runs statements without result set. Desktop-database forms (date literals between '#',
+  // an alias in DELETE, multi-table UPDATE, STRING/MEMO column types) are translated first.
+  void execute(const std::string& sql);
+  // Rows changed by the last execute().
+  int changes() const;
+
+  // Explicit transactions; nested begin() calls are counted and only the outermost commits.
+  void beginTransaction();
+  void commit();
+  void rollback();
+  bool inTransaction() const { return transactionDepth_ > 0; }
+
+  // Empty strings are always storable here; kept so callers can ask as they would elsewhere.
+  bool allowZeroLength(const std::string& table, const std::string& column);
+
+  // Column names of a table, in order; empty when the table does not exist.
+  std::vector<std::string> columnNames(const std::string& table);
+  bool tableExists(const std::string& table);
+
+  // Raw handle for the dataset and the export; valid while open.
+  sqlite3* handle() const { return db_; }
+
+  // Writes the whole database, keyed with destPassword, into a new file (the engine step of
+  // compaction). The destination must not exist.
+  void exportTo(const std::string& destFile, const std::string& destPassword);
+
+ private:
+  void lockFile();
+  void unlockFile();
+
+  std::string connectionString_;
+  std::string fileName_;
+  std::string password_;
+  ShareMode mode_ = ShareMode::Shared;
+  sqlite3* db_ = nullptr;
+  int lockFd_ = -1;
+  int transactionDepth_ = 0;
+};
+
+// Runs fn inside one transaction: commits when it returns, rolls back and rethrows on any exception.
+template <typename Fn>
+void InTransaction(Connection& c, Fn&& fn) {
+  c.beginTransaction();
+  try {
+    fn();
+  } catch (...) {
+    c.rollback();
+    throw;
+  }
+  c.commit();
+}
+
+}  // namespace kesta

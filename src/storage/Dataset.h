@@ -1,0 +1,126 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "storage/Connection.h"
+#include "storage/Value.h"
+
+namespace kesta {
+
+// Thrown by a before-post handler to refuse a save; the row stays in edit state.
+class PostAborted : public std::runtime_error {
+ public:
+  PostAborted() : std::runtime_error("post aborted") {}
+};
+
+// The rows of one query with a current row: a scrollable cursor with field access by name,
+// and, when a base table and key are set, editing through Edit/Insert/Post/Cancel.
+// Post writes only the base table's changed columns, finds the row by its key only, and
+// re-runs the query afterwards (returning to the row by its key). Looked-up columns (from a
+// join) and calculated fields are never written.
+class Dataset {
+ public:
+  enum class State { Inactive, Browse, Edit, Insert };
+
+  explicit Dataset(Connection& connection);
+
+  // Statement text with named parameters (":ID", ":SID"); closes the dataset.
+  void setSql(const std::string& sql);
+  const std::string& sql() const { return sql_; }
+  void setParam(const std::string& name, const Value& value);
+  // Makes the dataset editable: rows are written to table and identified by keyField.
+  void setBaseTable(const std::string& table, const std::string& keyField);
+  // A field whose value the calc-fields handler computes for each row.
+  void addCalculatedField(const std::string& name);
+
+  void open();
+  void close();
+  bool active() const { return state_ != State::Inactive; }
+  // Runs the query again and returns to the row with the current key (or the first row).
+  void requery();
+
+  // Navigation over the rows the filter accepts.
+  void first();
+  void next();
+  void prior();
+  void last();
+  bool eof() const;
+  bool bof() const { return bof_; }
+  int recordCount() const { return static_cast<int>(visible_.size()); }
+  int recNo() const { return cursor_; }  // 0-based; -1 when empty
+  void moveTo(int recNo);
+  // Moves to the first row whose field equals value (text comparison, optionally case-insensitive).
+  bool locate(const std::string& field, const Value& value, bool caseInsensitive = false);
+
+  // Field access on the current row (or the edit buffer while editing).
+  bool hasField(const std::string& name) const;
+  const std::vector<std::string>& fieldNames() const { return names_; }
+  const Value& value(const std::string& name) const;
+  std::string asString(const std::string& name) const { return value(name).asString(); }
+  long long asInt(const std::string& name, long long fallback = 0) const { return value(name).asInt(fallback); }
+  bool isNull(const std::string& name) const { return value(name).isNull(); }
+  // Needs Edit or Insert state (or a calc-fields handler for calculated fields); fires the
+  // field's change handler afterwards. Throws std::logic_error for read-only or unknown fields.
+  void setValue(const std::string& name, const Value& value);
+  void setReadOnly(const std::string& name, bool readOnly);
+  bool isReadOnly(const std::string& name) const;
+  // True when the field comes from the base table (and so is written by Post).
+  bool isBaseField(const std::string& name) const;
+
+  State state() const { return state_; }
+  void edit();
+  void insert();
+  // Runs before-post (which may throw PostAborted), writes, requeries, runs after-post.
+  void post();
+  void cancel();
+
+  // Events bound by the data module.
+  std::function<void(Dataset&)> beforePost;
+  std::function<void(Dataset&)> afterPost;
+  std::function<void(Dataset&)> afterEdit;
+  std::function<void(Dataset&)> onNewRecord;
+  std::function<void(Dataset&)> onCalcFields;
+  std::function<bool(const Dataset&)> onFilterRecord;
+  void setFieldChangeHandler(const std::string& field, std::function<void(Dataset&)> handler);
+  // Re-applies the filter (after the filter's inputs changed).
+  void refilter();
+
+  Connection& connection() { return connection_; }
+
+ private:
+  int fieldIndex(const std::string& name) const;  // -1 when unknown
+  int requireField(const std::string& name) const;
+  void loadRows();
+  void computeCalcFields(std::vector<Value>& row);
+  void applyFilter(const Value& keepKey);
+  const std::vector<Value>& currentRow() const;
+
+  Connection& connection_;
+  std::string sql_;
+  std::map<std::string, Value> params_;
+  std::string baseTable_;
+  std::string keyField_;
+  std::vector<std::string> calcFields_;
+
+  std::vector<std::string> names_;
+  std::vector<bool> baseField_;
+  std::vector<bool> readOnly_;
+  std::vector<std::vector<Value>> rows_;
+  std::vector<int> visible_;
+  int cursor_ = -1;
+  bool eof_ = true;
+  bool bof_ = true;
+
+  State state_ = State::Inactive;
+  std::vector<Value> buffer_;
+  std::vector<Value> original_;
+  std::vector<bool> modified_;
+  // The row a filter or calc-fields handler is looking at.
+  std::vector<Value>* probe_ = nullptr;
+  bool inCalc_ = false;
+  std::map<int, std::function<void(Dataset&)>> changeHandlers_;
+};
+
+}  // namespace kesta
