@@ -82,7 +82,8 @@ void Connection::open(bool create) {
   if (isOpen()) return;
   if (fileName_.empty()) throw DbError("Keine Datei angegeben.");
   if (!create && ::access(fileName_.c_str(), F_OK) != 0) throw DbError("Die Datei \"" + fileName_ + "\" existiert nicht.");
-  int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+  // Existence was checked above; CREATE stays on because attached export targets inherit it.
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(fileName_.c_str(), &db, flags, nullptr) != SQLITE_OK) {
     std::string msg = engineText(db);
@@ -130,20 +131,29 @@ int Connection::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
 
 void Connection::beginTransaction() {
   if (!db_) throw DbError("Die Datenbank ist nicht geöffnet.");
+  // Inner levels are savepoints, so a failing step (an existing column, say) can be undone
+  // without losing the enclosing user action.
   if (transactionDepth_ == 0) runStatements(db_, "BEGIN IMMEDIATE;");
+  else runStatements(db_, "SAVEPOINT kesta_" + std::to_string(transactionDepth_) + ";");
   ++transactionDepth_;
 }
 
 void Connection::commit() {
   if (transactionDepth_ == 0) return;
-  if (transactionDepth_ == 1) runStatements(db_, "COMMIT;");
   --transactionDepth_;
+  if (transactionDepth_ == 0) runStatements(db_, "COMMIT;");
+  else runStatements(db_, "RELEASE kesta_" + std::to_string(transactionDepth_) + ";");
 }
 
 void Connection::rollback() {
   if (transactionDepth_ == 0) return;
-  transactionDepth_ = 0;
-  if (sqlite3_get_autocommit(db_) == 0) runStatements(db_, "ROLLBACK;");
+  --transactionDepth_;
+  if (transactionDepth_ == 0) {
+    if (sqlite3_get_autocommit(db_) == 0) runStatements(db_, "ROLLBACK;");
+  } else {
+    std::string name = "kesta_" + std::to_string(transactionDepth_);
+    runStatements(db_, "ROLLBACK TO " + name + "; RELEASE " + name + ";");
+  }
 }
 
 bool Connection::allowZeroLength(const std::string&, const std::string&) { return true; }

@@ -42,7 +42,8 @@ class Connection {
   // Rows changed by the last execute().
   int changes() const;
 
-  // Explicit transactions; nested begin() calls are counted and only the outermost commits.
+  // Explicit transactions. A begin() inside a transaction opens a savepoint: its rollback()
+  // undoes only what followed it, and only the outermost commit() makes the work durable.
   void beginTransaction();
   void commit();
   void rollback();

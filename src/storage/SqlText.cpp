@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "storage/Value.h"
+
 namespace kesta {
 
 SqlPiece QuotedStr(const std::string& value) {
@@ -27,6 +29,12 @@ SqlPiece SqlIdent(const std::string& name) {
 }
 
 SqlPiece SqlNull() { return SqlPiece("NULL"); }
+
+SqlPiece SqlLiteral(const Value& value) {
+  if (value.isNull()) return SqlNull();
+  if (value.isText()) return QuotedStr(value.asString());
+  return SqlPiece(value.asString());
+}
 
 namespace detail {
 

@@ -6,6 +6,8 @@
 
 namespace kesta {
 
+class Value;
+
 // A piece of SQL that may be placed into a statement for a "%s": a quoted literal, NULL,
 // a checked identifier, or a fragment the program built itself from such pieces.
 class SqlPiece {
@@ -20,6 +22,7 @@ class SqlPiece {
   friend SqlPiece QuotedStr(const std::string&);
   friend SqlPiece SqlIdent(const std::string&);
   friend SqlPiece SqlNull();
+  friend SqlPiece SqlLiteral(const Value&);
   std::string text_;
 };
 
@@ -28,6 +31,8 @@ SqlPiece QuotedStr(const std::string& value);
 // A table or column name; throws std::invalid_argument unless it is [A-Za-z_][A-Za-z0-9_]*.
 SqlPiece SqlIdent(const std::string& name);
 SqlPiece SqlNull();
+// A value as a literal: NULL, a decimal number, or quoted text.
+SqlPiece SqlLiteral(const Value& value);
 
 namespace detail {
 struct SqlArg {

@@ -1,6 +1,47 @@
+#include <functional>
 #include <iostream>
+#include <map>
+#include <string>
+#include <vector>
 
-int main(int, char**) {
-  std::cout << "kesta-cli\n";
-  return 0;
+#include "app/cli/CliCommands.h"
+
+namespace {
+
+const char* const kUsage =
+    "Aufruf: kesta-cli BEFEHL [ARGUMENTE]\n"
+    "\n"
+    "Befehle:\n"
+    "  make-file BESCHREIBUNG.json AUSGABE.kst   Planungsdatei aus einer JSON-Beschreibung erstellen\n"
+    "\n"
+    "  --help      diese Hilfe\n"
+    "  --version   Programmversion\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    std::cerr << kUsage;
+    return kesta::cli::kBadInput;
+  }
+  const std::string command = args.front();
+  args.erase(args.begin());
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::cout << kUsage;
+    return kesta::cli::kOk;
+  }
+  if (command == "--version") {
+    std::cout << "kesta-cli " << KESTA_VERSION << "\n";
+    return kesta::cli::kOk;
+  }
+  static const std::map<std::string, std::function<int(const std::vector<std::string>&)>> commands = {
+      {"make-file", kesta::cli::MakeFile},
+  };
+  auto it = commands.find(command);
+  if (it == commands.end()) {
+    std::cerr << "kesta-cli: Unbekannter Befehl \"" << command << "\"\n\n" << kUsage;
+    return kesta::cli::kBadInput;
+  }
+  return it->second(args);
 }

@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace kesta::cli {
+
+// Exit codes of kesta-cli.
+constexpr int kOk = 0;
+constexpr int kFileRefused = 1;  // the file could not be opened or was refused
+constexpr int kBadInput = 2;     // wrong arguments or bad input
+
+// Each command gets the arguments after its name and returns the exit code.
+int MakeFile(const std::vector<std::string>& args);
+
+}  // namespace kesta::cli

@@ -1,0 +1,159 @@
+#include "storage/SqlDialect.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+#include "storage/Connection.h"
+#include "storage/Dataset.h"
+#include "storage/SqlText.h"
+
+namespace kesta {
+
+namespace {
+
+std::string upper(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+std::string DetectDatabaseFormat(const std::string& connectionString) {
+  std::string cs = upper(connectionString);
+  if (cs.find("MICROSOFT.JET.OLEDB") != std::string::npos) return "MSACCESS";
+  if (cs.find("SQLOLEDB") != std::string::npos || cs.find("SQLNCLI") != std::string::npos) return "MSSQL";
+  if (cs.find("IBOLE") != std::string::npos) return "FIREBIRD";
+  return "MYSQL";
+}
+
+std::string MapColumnType(const std::string& format, const std::string& portableType) {
+  const std::string t = upper(portableType);
+  const bool access = format == "MSACCESS", mssql = format == "MSSQL", oracle = format == "ORACLE",
+             firebird = format == "FIREBIRD", mysql = format == "MYSQL";
+  if ((access || mssql) && startsWith(t, "NUMERIC")) return "FLOAT";
+  if (startsWith(t, "NUMERIC")) return t;
+  if (startsWith(t, "CHAR")) {
+    if (oracle) return "VARCHAR2" + t.substr(4);
+    if (access || mssql || firebird || mysql) return "VARCHAR" + t.substr(4);
+    return t;
+  }
+  if (t == "BLOB") {
+    if (access) return "OLEOBJECT";
+    if (mssql) return "IMAGE";
+    if (firebird) return "BLOB SUB_TYPE 0 SEGMENT SIZE 80";
+    if (mysql) return "MEDIUMBLOB";
+    return t;
+  }
+  if (t == "AUTOINC") {
+    if (access) return "AUTOINCREMENT";
+    if (mssql) return "BIGINT NOT NULL IDENTITY";
+    if (oracle) return "NUMERIC(10,0)";
+    if (firebird) return "INTEGER";
+    if (mysql) return "BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY";
+    return t;
+  }
+  if (t == "BIGINT") {
+    if (access) return "INTEGER";
+    if (oracle) return "NUMERIC(20,0)";
+    return t;
+  }
+  if (t == "DATE") {
+    if (mssql) return "SMALLDATETIME";
+    if (mysql) return "DATETIME";
+    return t;
+  }
+  if (t == "MEMO") {
+    if (mssql || mysql) return "TEXT";
+    if (oracle) return "CLOB";
+    if (firebird) return "BLOB SUB_TYPE 1 SEGMENT SIZE 80";
+    return t;
+  }
+  if (t == "INTEGER" && oracle) return "NUMERIC(10,0)";
+  return t;
+}
+
+std::string AddColumnStatement(const std::string& format, const std::string& table, const std::string& column,
+                               const std::string& portableType) {
+  const std::string type = MapColumnType(format, portableType);
+  const std::string t = SqlIdent(table).text(), c = SqlIdent(column).text();
+  if (format == "MSACCESS") return "ALTER TABLE " + t + " ADD COLUMN " + c + " " + type;
+  if (format == "MSSQL" || format == "FIREBIRD" || format == "MYSQL") return "ALTER TABLE " + t + " ADD " + c + " " + type;
+  if (format == "ORACLE") return "ALTER TABLE " + t + " ADD (" + c + " " + type + ")";
+  return {};
+}
+
+bool AddColumn(Connection& connection, const std::string& format, const std::string& table, const std::string& column,
+               const std::string& portableType) {
+  const std::string sql = AddColumnStatement(format, table, column, portableType);
+  if (sql.empty()) return true;
+  try {
+    if (format == "FIREBIRD") {
+      connection.execute(sql);
+    } else {
+      InTransaction(connection, [&] { connection.execute(sql); });
+    }
+  } catch (const std::exception&) {
+    return false;
+  }
+  const std::string type = MapColumnType(format, portableType);
+  if (format == "MSACCESS" && type.find("CHAR") != std::string::npos) {
+    size_t open = type.find('('), close = type.find(')');
+    if (open != std::string::npos && close != std::string::npos && close > open) {
+      int length = std::atoi(type.substr(open + 1, close - open - 1).c_str());
+      if (length >= 2) return connection.allowZeroLength(table, column);
+    }
+  }
+  return true;
+}
+
+std::string FormatDateLiteral(const std::string& format, const DateTime& v) {
+  char buf[64];
+  const bool time = v.hasTime();
+  if (format == "MSACCESS") {
+    if (time)
+      std::snprintf(buf, sizeof buf, "#%04d-%02d-%02d %02d.%02d.%02d#", v.year, v.month, v.day, v.hour, v.minute, v.second);
+    else
+      std::snprintf(buf, sizeof buf, "#%04d-%02d-%02d#", v.year, v.month, v.day);
+    return buf;
+  }
+  if (format == "MSSQL") {
+    if (time)
+      std::snprintf(buf, sizeof buf, "'%04d%02d%02d %02d:%02d:%02d'", v.year, v.month, v.day, v.hour, v.minute, v.second);
+    else
+      std::snprintf(buf, sizeof buf, "'%04d%02d%02d'", v.year, v.month, v.day);
+    return buf;
+  }
+  if (time)
+    std::snprintf(buf, sizeof buf, "'%04d-%02d-%02d %02d:%02d:%02d'", v.year, v.month, v.day, v.hour, v.minute, v.second);
+  else
+    std::snprintf(buf, sizeof buf, "'%04d-%02d-%02d'", v.year, v.month, v.day);
+  return buf;
+}
+
+KeyAllocator& KeyAllocator::instance() {
+  static KeyAllocator shared;
+  return shared;
+}
+
+int64_t KeyAllocator::NextKey(Connection& connection, const std::string& table, const std::string& keyColumn) {
+  if (format_.empty()) format_ = DetectDatabaseFormat(connection.connectionString());
+  const std::string sql = SqlFormat("select Max(%s) as MaxID from %s;", SqlIdent(keyColumn), SqlIdent(table));
+  try {
+    Dataset q(connection);
+    q.setSql(sql);
+    q.open();
+    const Value& max = q.value("MaxID");
+    return max.isNull() ? 1 : max.asInt() + 1;
+  } catch (const DbError&) {
+    // Some engines refuse the trailing semicolon on a plain cursor; ask once more without it.
+    Dataset q(connection);
+    q.setSql(sql.substr(0, sql.size() - 1));
+    q.open();
+    return q.value("MaxID").asInt(0) + 1;
+  }
+}
+
+}  // namespace kesta

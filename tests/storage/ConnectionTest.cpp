@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "storage/Connection.h"
+#include "storage/ConnectionString.h"
+#include "storage/Dataset.h"
+#include "support/PlanningFiles.h"
+#include "support/TempDir.h"
+
+using namespace kesta;
+using namespace kesta::test;
+
+namespace {
+
+std::string emptyFile(const TempDir& dir) {
+  return MakePlanningFile(dir.path(), "empty.kst", R"({"version":"20130220"})");
+}
+
+long long count(Connection& c, const std::string& sql) {
+  Dataset q(c);
+  q.setSql(sql);
+  q.open();
+  return q.value(q.fieldNames().front()).asInt();
+}
+
+}  // namespace
+
+TEST(ConnectionString, ParsesFileAndPassword) {
+  const struct {
+    const char* text;
+    const char* file;
+    const char* password;
+  } cases[] = {
+      {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/a/b.kst;Persist Security Info=False;Jet OLEDB:Database Password=KWTrmE+D",
+       "/a/b.kst", "KWTrmE+D"},
+      {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/x;y.kst;Jet OLEDB:Database Password=p;w=1", "/x;y.kst", "p;w=1"},
+      {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/c.kst", "/c.kst", ""},
+      {"provider=x;data source=/d.kst;jet oledb:database password=q", "/d.kst", "q"},
+  };
+  for (const auto& c : cases) {
+    ConnectionSettings s = ParseConnectionString(c.text);
+    EXPECT_EQ(s.dataSource, c.file) << c.text;
+    EXPECT_EQ(s.password, c.password) << c.text;
+  }
+  EXPECT_EQ(PlanningConnectionString("/f.kst", "pw"),
+            "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/f.kst;Persist Security Info=False;Jet OLEDB:Database Password=pw");
+  EXPECT_EQ(CompactionConnectionString("/f.kst", ""), "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/f.kst");
+}
+
+TEST(Connection, RefusesWhatIsNotAPlanningFileOfThisPassword) {
+  TempDir dir;
+  std::string good = emptyFile(dir);
+  std::ofstream(dir.file("text.kst")) << "hello, this is no database at all";
+  std::ofstream(dir.file("empty-bytes.kst")).close();
+
+  struct Case {
+    std::string file, password;
+  };
+  for (const Case& c : {Case{good, "wrong"}, Case{dir.file("text.kst"), kPlanningPassword},
+                        Case{dir.file("missing.kst"), kPlanningPassword}}) {
+    Connection conn;
+    conn.setConnectionString(PlanningConnectionString(c.file, c.password));
+    EXPECT_THROW(conn.open(), DbError) << c.file << " / " << c.password;
+    EXPECT_FALSE(conn.isOpen());
+  }
+  // The encrypted file is unreadable without the key.
+  Connection plain;
+  plain.setConnectionString(PlanningConnectionString(good, ""));
+  EXPECT_THROW(plain.open(), DbError);
+}
+
+TEST(Connection, ExclusiveOpenFailsWhileAnotherProcessHoldsTheFile) {
+  TempDir dir;
+  std::string file = emptyFile(dir);
+  int ready[2], release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto c = OpenPlanningFile(file, ShareMode::Shared);
+    char b = 1;
+    (void)!write(ready[1], &b, 1);
+    (void)!read(release[0], &b, 1);
+    c->close();
+    _exit(0);
+  }
+  char b;
+  ASSERT_EQ(read(ready[0], &b, 1), 1);
+
+  EXPECT_NO_THROW(OpenPlanningFile(file, ShareMode::Shared));
+  EXPECT_THROW(OpenPlanningFile(file, ShareMode::Exclusive), DbError);
+
+  (void)!write(release[1], &b, 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_NO_THROW(OpenPlanningFile(file, ShareMode::Exclusive));
+
+  // And the other way round: an exclusive holder keeps shared openers out.
+  auto exclusive = OpenPlanningFile(file, ShareMode::Exclusive);
+  pid_t second = fork();
+  if (second == 0) {
+    try {
+      OpenPlanningFile(file, ShareMode::Shared);
+      _exit(1);
+    } catch (const DbError&) {
+      _exit(0);
+    }
+  }
+  waitpid(second, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(Connection, NestedTransactionRollsBackOnlyItsOwnPart) {
+  TempDir dir;
+  auto c = OpenPlanningFile(emptyFile(dir));
+  c->beginTransaction();
+  c->execute("insert into ABP_Lehrer (Name) values ('A')");
+  EXPECT_THROW(InTransaction(*c, [&] {
+                 c->execute("insert into ABP_Lehrer (Name) values ('B')");
+                 c->execute("insert into NoSuchTable values (1)");
+               }),
+               DbError);
+  c->commit();
+  EXPECT_EQ(count(*c, "select count(*) from ABP_Lehrer"), 1);
+
+  c->beginTransaction();
+  c->execute("insert into ABP_Lehrer (Name) values ('C')");
+  c->rollback();
+  EXPECT_EQ(count(*c, "select count(*) from ABP_Lehrer"), 1);
+}
+
+TEST(Connection, ExportWritesAKeyedCopy) {
+  TempDir dir;
+  auto c = OpenPlanningFile(emptyFile(dir));
+  c->execute("insert into ABP_Lehrer (Name, Kennwort) values ('O''Neil', '05')");
+  c->exportTo(dir.file("copy.kst"), kPlanningPassword);
+  EXPECT_THROW(c->exportTo(dir.file("copy.kst"), kPlanningPassword), DbError);
+  c->close();
+  auto copy = OpenPlanningFile(dir.file("copy.kst"));
+  Dataset q(*copy);
+  q.setSql("select * from ABP_Lehrer");
+  q.open();
+  EXPECT_EQ(q.asString("Name"), "O'Neil");
+  EXPECT_EQ(q.value("Kennwort"), Value("05"));
+}

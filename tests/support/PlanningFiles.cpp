@@ -1,0 +1,58 @@
+#include "support/PlanningFiles.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "storage/ConnectionString.h"
+#include "storage/PlanningFileBuilder.h"
+#include "support/TempDir.h"
+
+namespace kesta::test {
+
+std::string MakePlanningFile(const std::string& dir, const std::string& name, const std::string& descriptionJson) {
+  std::string path = dir + "/" + name;
+  BuildPlanningFile(descriptionJson, path);
+  return path;
+}
+
+std::unique_ptr<Connection> OpenPlanningFile(const std::string& path, ShareMode mode) {
+  auto c = std::make_unique<Connection>();
+  c->setConnectionString(PlanningConnectionString(path, kPlanningPassword));
+  c->setMode(mode);
+  c->open();
+  return c;
+}
+
+std::string ShellQuote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') out += "'\\''";
+    else out += c;
+  }
+  return out + "'";
+}
+
+namespace {
+std::string slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+}  // namespace
+
+int RunCli(const std::string& arguments, std::string* out, std::string* err) {
+  TempDir capture;
+  std::string command = std::string(KESTA_CLI_PATH) + " " + arguments + " >" + capture.file("out") + " 2>" +
+                        capture.file("err") + " </dev/null";
+  int status = std::system(command.c_str());
+  if (out) *out = slurp(capture.file("out"));
+  if (err) *err = slurp(capture.file("err"));
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace kesta::test

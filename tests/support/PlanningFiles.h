@@ -1,0 +1,22 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "storage/Connection.h"
+
+namespace kesta::test {
+
+// Builds a planning file from a JSON description (the make-file format) and returns its path.
+std::string MakePlanningFile(const std::string& dir, const std::string& name, const std::string& descriptionJson);
+
+// Opens a planning file with the fixed password in the given mode.
+std::unique_ptr<Connection> OpenPlanningFile(const std::string& path, ShareMode mode = ShareMode::Shared);
+
+// Runs kesta-cli with the arguments (shell-quoted here) and returns its exit code; stdout and
+// stderr are captured into the given strings when not null.
+int RunCli(const std::string& arguments, std::string* out = nullptr, std::string* err = nullptr);
+
+// Quotes a text for the shell.
+std::string ShellQuote(const std::string& s);
+
+}  // namespace kesta::test
