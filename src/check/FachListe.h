@@ -1,0 +1,53 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kesta {
+
+// List text: a set of codes kept as one text with members separated by ";", in insertion order.
+// Members compare exactly (case-sensitive). An empty text is the empty set; any other text has
+// one member more than it has separators, so "a;" holds "a" and an empty member.
+
+// Number of members; 0 for an empty text.
+int LAnzahl(const std::string& liste);
+// Member i counting from 1; empty when there are fewer members (or i < 1).
+std::string LElement(const std::string& liste, int i);
+// Whether x is a member: x framed by separators occurs in the list framed by separators.
+bool LEnthaelt(const std::string& x, const std::string& liste);
+// Appends x (after a separator unless the list is empty) when it is not a member yet.
+void LAdd(std::string& liste, const std::string& x);
+// Removes every member equal to x.
+void LRemove(std::string& liste, const std::string& x);
+// Members of a, then the members of b not yet present.
+std::string LUnion(const std::string& a, const std::string& b);
+// Members of a that are members of b, in the order of a.
+std::string LSchnitt(const std::string& a, const std::string& b);
+// Members of a that are not members of b, in the order of a.
+std::string LOhne(const std::string& a, const std::string& b);
+// The members in order (none for an empty text); for walking a list.
+std::vector<std::string> LMitglieder(const std::string& liste);
+
+// Whether test(member) holds for some member, tried in order; stops at the first that does.
+// The views point into the list and live as long as it does.
+template <typename Test>
+bool LIrgendeines(std::string_view liste, Test&& test) {
+  if (liste.empty()) return false;
+  std::size_t anfang = 0;
+  for (std::size_t i = 0; i <= liste.size(); ++i) {
+    if (i < liste.size() && liste[i] != ';') continue;
+    if (test(liste.substr(anfang, i - anfang))) return true;
+    anfang = i + 1;
+  }
+  return false;
+}
+
+// Exact comparison tuned for short codes, where a library call costs more than the comparison.
+inline bool KrzGleich(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+}  // namespace kesta

@@ -1,0 +1,104 @@
+#pragma once
+// Small plans for driving the checker in memory through its public calling order.
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "check/AbiturBelegPruefer.h"
+#include "check/KestaMessenger.h"
+
+namespace kesta::test {
+
+// A subject row; plan lists the six course types EF.1..Q2.2 ("-" = none) and an optional
+// Abitur number, e.g. "S S LK LK LK LK 1".
+inline FachEingabe Fach(const std::string& krz, const std::string& stat, const std::string& gruppe,
+                        const std::string& plan) {
+  FachEingabe f;
+  f.FachKrz = krz;
+  f.StatistikKrz = stat;
+  f.Bezeichnung = "Fach " + krz;
+  f.Fachgruppe = gruppe;
+  f.IstSprache = "N";
+  std::istringstream in(plan);
+  std::string teil;
+  for (int i = 0; i < 6 && in >> teil; ++i) f.Kursart[i] = teil == "-" ? "" : teil;
+  if (in >> teil) f.AbiturFach = std::stoi(teil);
+  return f;
+}
+
+inline FachEingabe Sprache(const std::string& krz, const std::string& stat, const std::string& plan,
+                           const std::string& beginn = "") {
+  FachEingabe f = Fach(krz, stat, "FS", plan);
+  f.IstSprache = "J";
+  f.FS_BeginnJg = beginn;
+  return f;
+}
+
+inline FachEingabe Bilingual(FachEingabe f, const std::string& sprache) {
+  f.Unterrichtssprache = sprache;
+  return f;
+}
+
+// Everything a check needs besides the rows.
+struct Plan {
+  std::string schulform = "GY";
+  std::string ordnung = "APO-GOSt(B)10/G8";
+  int halbjahr = 1;
+  std::string bll = "K";
+  std::vector<FachEingabe> faecher;
+  std::string angebotQ4, angebotEF;
+  bool fs2Manuell = false;
+  std::string lateinBeginn;
+  bool sportattest = false;
+  bool feststellung = false;
+  std::string bilingual = "-";
+  std::string sekI89, sekI57, sekI;
+
+  void Ohne(const std::string& krz) {
+    for (auto it = faecher.begin(); it != faecher.end(); ++it)
+      if (it->FachKrz == krz) {
+        faecher.erase(it);
+        return;
+      }
+  }
+  FachEingabe& operator[](const std::string& krz) {
+    for (FachEingabe& f : faecher)
+      if (f.FachKrz == krz) return f;
+    throw std::out_of_range(krz);
+  }
+  void Setze(const std::string& krz, const std::string& plan) {
+    FachEingabe& f = (*this)[krz];
+    f.Kursart = Fach("", "", "", plan).Kursart;
+  }
+};
+
+// One catalogue per school-form family, initialised once.
+inline const TKestaMessenger& Katalog(const std::string& schulform) {
+  static const TKestaMessenger schule = [] { TKestaMessenger k; k.Init("GY"); return k; }();
+  static const TKestaMessenger kolleg = [] { TKestaMessenger k; k.Init("WB"); return k; }();
+  return schulform == "WB" ? kolleg : schule;
+}
+
+// Runs the calling order of the main window on a checker.
+inline void Pruefe(TAbiturBelegPruefer& p, const Plan& plan) {
+  p.FSAngebotQ4 = plan.angebotQ4;
+  p.FSAngebotEF = plan.angebotEF;
+  p.NeuePruefung(plan.bll, 0);
+  p.SetPruefOrdnung(plan.ordnung);
+  p.PruefHalbjahr = plan.halbjahr;
+  for (const FachEingabe& f : plan.faecher) p.AddFach(f);
+  p.SetSchuelerDaten(7, plan.fs2Manuell, plan.lateinBeginn, plan.sportattest, plan.feststellung, plan.bilingual,
+                     plan.sekI89, plan.sekI57, plan.sekI);
+  if (plan.schulform == "GY" || plan.schulform == "GE") p.SetKonfession("RK");
+  p.Pruefen();
+}
+
+// The codes of the written rows, in writing order, joined by blanks.
+inline std::string Codes(const TAbiturBelegPruefer& p) {
+  std::string codes;
+  for (const TMeldung& m : p.Meldungen) codes += (codes.empty() ? "" : " ") + m.Code;
+  return codes;
+}
+
+}  // namespace kesta::test
