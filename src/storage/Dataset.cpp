@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <strings.h>
 
+#include <cctype>
 #include <stdexcept>
 
 #include "storage/SqlText.h"
@@ -13,6 +14,11 @@ namespace kesta {
 namespace {
 
 bool sameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
 
 struct Statement {
   sqlite3_stmt* stmt = nullptr;
@@ -287,13 +293,12 @@ void Dataset::setValue(const std::string& name, const Value& v) {
   if (!baseField_[i] && !isCalc) throw std::logic_error("looked-up field cannot be changed: " + name);
   buffer_[i] = v;
   modified_[i] = true;
-  auto handler = changeHandlers_.find(i);
+  auto handler = changeHandlers_.find(lower(names_[i]));
   if (handler != changeHandlers_.end()) handler->second(*this);
 }
 
 void Dataset::setFieldChangeHandler(const std::string& field, std::function<void(Dataset&)> handler) {
-  int i = requireField(field);
-  changeHandlers_[i] = std::move(handler);
+  changeHandlers_[lower(field)] = std::move(handler);
 }
 
 void Dataset::edit() {
@@ -355,6 +360,7 @@ void Dataset::post() {
     if (sqlite3_step(s.stmt) != SQLITE_DONE) throw DbError(sqlite3_errmsg(db));
   }
   Value keyValue = buffer_[key];
+  lastPostInserted_ = state_ == State::Insert;
   state_ = State::Browse;
   loadRows();
   applyFilter(keyValue);

@@ -70,6 +70,8 @@ class Dataset {
   bool isBaseField(const std::string& name) const;
 
   State state() const { return state_; }
+  // Whether the last completed post inserted a new row (for the after-post handler).
+  bool lastPostInserted() const { return lastPostInserted_; }
   void edit();
   void insert();
   // Runs before-post (which may throw PostAborted), writes, requeries, runs after-post.
@@ -83,6 +85,7 @@ class Dataset {
   std::function<void(Dataset&)> onNewRecord;
   std::function<void(Dataset&)> onCalcFields;
   std::function<bool(const Dataset&)> onFilterRecord;
+  // May be bound before the dataset is opened.
   void setFieldChangeHandler(const std::string& field, std::function<void(Dataset&)> handler);
   // Re-applies the filter (after the filter's inputs changed).
   void refilter();
@@ -120,7 +123,8 @@ class Dataset {
   // The row a filter or calc-fields handler is looking at.
   std::vector<Value>* probe_ = nullptr;
   bool inCalc_ = false;
-  std::map<int, std::function<void(Dataset&)>> changeHandlers_;
+  bool lastPostInserted_ = false;
+  std::map<std::string, std::function<void(Dataset&)>> changeHandlers_;  // by lower-case field name
 };
 
 }  // namespace kesta

@@ -81,13 +81,16 @@ TEST(Connection, ExclusiveOpenFailsWhileAnotherProcessHoldsTheFile) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    auto c = OpenPlanningFile(file, ShareMode::Shared);
-    char b = 1;
-    (void)!write(ready[1], &b, 1);
-    (void)!read(release[0], &b, 1);
-    c->close();
+    try {
+      auto c = OpenPlanningFile(file, ShareMode::Shared);
+      char b = 1;
+      (void)!write(ready[1], &b, 1);
+      (void)!read(release[0], &b, 1);
+    } catch (...) {
+    }
     _exit(0);
   }
+  close(ready[1]);  // a child that dies early ends the read instead of hanging it
   char b;
   ASSERT_EQ(read(ready[0], &b, 1), 1);
 

@@ -11,5 +11,6 @@ constexpr int kBadInput = 2;     // wrong arguments or bad input
 
 // Each command gets the arguments after its name and returns the exit code.
 int MakeFile(const std::vector<std::string>& args);
+int Check(const std::vector<std::string>& args);
 
 }  // namespace kesta::cli

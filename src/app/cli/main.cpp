@@ -13,6 +13,8 @@ const char* const kUsage =
     "\n"
     "Befehle:\n"
     "  make-file BESCHREIBUNG.json AUSGABE.kst   Planungsdatei aus einer JSON-Beschreibung erstellen\n"
+    "  check DATEI [--student ID] [--scope E1|E2|G] [--json]\n"
+    "                                            Laufbahn eines Schülers prüfen wie das Programm\n"
     "\n"
     "  --help      diese Hilfe\n"
     "  --version   Programmversion\n";
@@ -37,6 +39,7 @@ int main(int argc, char** argv) {
   }
   static const std::map<std::string, std::function<int(const std::vector<std::string>&)>> commands = {
       {"make-file", kesta::cli::MakeFile},
+      {"check", kesta::cli::Check},
   };
   auto it = commands.find(command);
   if (it == commands.end()) {

@@ -1,0 +1,69 @@
+#include "app/cli/CheckOutput.h"
+
+#include <iomanip>
+
+#include "storage/Vocabulary.h"
+
+namespace kesta::cli {
+
+namespace {
+
+const char* colourWord(BoxColour c) {
+  switch (c) {
+    case BoxColour::Red: return "rot";
+    case BoxColour::Yellow: return "gelb";
+    case BoxColour::LightGreen: return "hellgrün";
+    case BoxColour::Green: return "grün";
+    case BoxColour::DarkGreen: return "dunkelgrün";
+    case BoxColour::Window: return "Fensterfarbe";
+    case BoxColour::Neutral: return "neutral";
+  }
+  return "neutral";
+}
+
+std::string box(const CountBox& b) { return b.text + " [" + colourWord(b.colour) + "]"; }
+
+void printList(std::ostream& out, const char* title, const std::vector<std::string>& texts) {
+  out << title << "\n";
+  if (texts.empty()) out << "  (keine)\n";
+  for (const std::string& t : texts) out << "  - " << t << "\n";
+}
+
+}  // namespace
+
+void PrintCheck(std::ostream& out, const CheckView& v) {
+  out << v.heading << "\n\n";
+  printList(out, "Belegungsverpflichtungen", v.obligations);
+  printList(out, "Klausurverpflichtungen", v.writtenObligations);
+  printList(out, "Informationen", v.information);
+  out << "\n" << std::left << std::setw(12) << "Halbjahr" << std::setw(22) << "Kurse" << "Wochenstd.\n";
+  for (int n = 0; n < 6; ++n)
+    out << std::setw(12) << vocab::kHalfYears[n].display << std::setw(22) << box(v.courses[n]) << box(v.hours[n]) << "\n";
+  out << std::setw(12) << "Summe" << std::setw(22) << box(v.totalCourses) << box(v.totalHours) << "\n";
+  out << "Durchschnitt: " << box(v.averageE) << "   " << box(v.averageQ) << "\n";
+}
+
+nlohmann::json CheckJson(CheckRunner& checks, long long studentId) {
+  const CheckView& v = checks.View();
+  nlohmann::json j;
+  j["heading"] = v.heading;
+  j["range"] = v.range;
+  j["scope"] = v.scope;
+  j["messages"] = nlohmann::json::array();
+  for (const MessageRow& m : checks.AllMessages(studentId)) {
+    nlohmann::json row;
+    row["code"] = m.code;
+    row["group"] = m.hasGroup ? nlohmann::json(m.group) : nlohmann::json(nullptr);
+    row["sort"] = m.hasSort ? nlohmann::json(m.sort) : nlohmann::json(nullptr);
+    row["text"] = m.text;
+    j["messages"].push_back(row);
+  }
+  j["courses"] = v.courseCounts;
+  j["hours"] = v.hourSums;
+  j["creditable"] = v.creditable;
+  j["annualHours"] = v.annualHours;
+  j["errors"] = v.errors;
+  return j;
+}
+
+}  // namespace kesta::cli

@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "check/KestaMessenger.h"
+#include "control/MainController.h"
+#include "workspace/DataModule.h"
+#include "workspace/Prompter.h"
+
+namespace kesta::cli {
+
+// Arguments shared by the commands that work on one student of a planning file.
+struct FileArgs {
+  std::string file;
+  std::optional<long long> student;
+  std::optional<std::string> scope;
+  bool json = false;
+  std::vector<std::string> rest;  // arguments no common option took, in order
+};
+
+// Parses FILE [--student ID] [--scope E1|E2|G] [--json]; false with a message on stderr.
+bool ParseFileArgs(const std::vector<std::string>& args, FileArgs& out, bool allowScope, std::string& usage);
+
+// A planning file opened as the window opens it, with every box printed to stderr. A class
+// file is never reduced: the student is named with --student.
+class CliSession {
+ public:
+  CliSession();
+  // Opens the file and loads the student; returns the exit code when that failed, else nothing.
+  // The check runs with the given scope, else with the scope the student's rows suggest.
+  std::optional<int> Open(const FileArgs& args, const std::optional<std::string>& scope = std::nullopt);
+
+  ScriptedPrompter prompter;
+  Clock clock;
+  TKestaMessenger katalog;
+  std::unique_ptr<TDM> dm;
+  std::unique_ptr<MainController> main;
+};
+
+}  // namespace kesta::cli

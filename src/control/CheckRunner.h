@@ -1,0 +1,65 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "check/AbiturBelegPruefer.h"
+#include "check/KestaMessenger.h"
+#include "control/CheckView.h"
+#include "workspace/DataModule.h"
+
+namespace kesta {
+
+// Runs the course-choice check for the loaded student the way the main window does, stores
+// the counts in the student's row, and keeps what the result panel and the footer show.
+class CheckRunner {
+ public:
+  CheckRunner(TDM& dm, TKestaMessenger& katalog);
+
+  // The check-scope box: items "text\tvalue" for the school form; setting a value no item
+  // has leaves the box without selection.
+  void SetScopeChoices(const std::string& schulform);
+  const std::vector<std::pair<std::string, std::string>>& ScopeChoices() const { return scopeChoices_; }
+  void SetScope(const std::string& value);
+  const std::string& Scope() const { return scope_; }
+
+  // Chooses the range from the box and the student's rows and runs the check.
+  void RunCheck(long long studentId);
+  void CheckWithRange(long long studentId, int range);
+
+  // Re-reads the three lists and every message row of the student.
+  void ReadMessages(long long studentId);
+  std::vector<MessageRow> AllMessages(long long studentId);
+
+  const CheckView& View() const { return view_; }
+  TAbiturBelegPruefer* Pruefer() { return pruefer_.get(); }
+  // Abitur numbers found at the last check ("12" …), empty before the first check.
+  std::string AbiFachNummern() const { return pruefer_ ? pruefer_->AbiFachNummern() : std::string(); }
+
+  // The decimal separator of the system for the footer texts.
+  char decimalSeparator = ',';
+
+  // Tells an existing checker to re-read the language offers of a newly opened file.
+  void FileOpened();
+  void Reset() { pruefer_.reset(); }
+
+ private:
+  void showCountsGOSt(long long studentId, const std::string& scope);
+  void showCountsWB(long long studentId, const std::string& scope);
+  // Fills the count and hour boxes' texts and stores them with the scope.
+  void storeCounts(long long studentId, const std::string& scope);
+  void showTotalsGOSt(long long studentId);
+  void showTotalsWB(long long studentId);
+  // Fills the two total boxes' texts and stores them.
+  void storeTotals(long long studentId);
+  std::string withSeparator(std::string text) const;
+
+  TDM& dm_;
+  TKestaMessenger& katalog_;
+  std::unique_ptr<TAbiturBelegPruefer> pruefer_;
+  std::vector<std::pair<std::string, std::string>> scopeChoices_;
+  std::string scope_ = "E1";
+  CheckView view_;
+};
+
+}  // namespace kesta

@@ -1,0 +1,158 @@
+#include "control/MainController.h"
+
+#include <filesystem>
+
+#include "storage/Vocabulary.h"
+
+namespace kesta {
+
+MainController::MainController(TDM& dm, TKestaMessenger& katalog) : dm_(dm), katalog_(katalog), checks_(dm, katalog) {}
+
+bool MainController::Start(const std::optional<std::string>& fileArgument) {
+  if (fileArgument) {
+    opened = OpenFile(*fileArgument);
+  } else {
+    auto chosen = dm_.prompter().chooseFile("Bitte wählen Sie eine Beratungsdatei aus", "Kesta-Dateien (*.kst)|*.kst");
+    opened = chosen.has_value() && OpenFile(*chosen);
+  }
+  if (!opened) return false;
+  if (dm_.qrySchueler.recordCount() < 2) {
+    if (dm_.qrySchueler.recordCount() == 1) {
+      rememberCurrentStudent();
+      caption = name.empty() && firstName.empty()
+                    ? caption
+                    : firstName + " " + name + ", Klasse: " + className + ", Prüfungsordnung: " + dm_.Student("PruefOrdnung");
+    }
+  } else {
+    opened = SelectOwnName();
+    if (!opened) return false;
+  }
+  if (opened && dm_.qrySchueler.recordCount() > 0 && dm_.qryFaecher.recordCount() > 0) {
+    LoadStudent();
+    return true;
+  }
+  return false;
+}
+
+void MainController::rememberCurrentStudent() {
+  name = dm_.Student("Name");
+  firstName = dm_.Student("Vorname");
+  className = dm_.Student("Klasse");
+  studentId = dm_.qrySchueler.asInt("ID");
+}
+
+bool MainController::OpenFile(const std::string& path) {
+  fileName = path;
+  caption = "Kesta";
+  studentBox.clear();
+  if (!dm_.OpenPlanningFile(path)) {
+    opened = false;
+    return false;
+  }
+  deleteButtonEnabled = dm_.ErlaubteHalbjahre == vocab::kAllHalfYears;
+  const std::string shortName = std::filesystem::path(path).filename().string();
+  caption = dm_.qrySchueler.recordCount() == 0 ? "Kesta (" + shortName + ", Datei ist leer)" : "Kesta (" + shortName + ")";
+  if (dm_.School("BeratungslehrerEMail").empty()) {
+    sendButtonCaption = "Beenden";
+    compressBoxVisible = false;
+  } else {
+    sendButtonCaption.clear();
+    compressBoxVisible = true;
+  }
+  checks_.SetScopeChoices(dm_.Schulform());
+  checks_.SetScope("E1");
+  checks_.FileOpened();
+  ApplySchoolSettings(true);
+  opened = true;
+  return true;
+}
+
+void MainController::ApplySchoolSettings(bool preset) {
+  const std::string schulform = dm_.Schulform();
+  checks_.SetScopeChoices(schulform);
+  if (preset) {
+    const std::string half = dm_.School("Beratungshalbjahr");
+    if (schulform == vocab::kWeiterbildung) {
+      if (half == "EF.1") hiddenScopeValue = "E1";
+      else if (half == "EF.2") hiddenScopeValue = "E2";
+      else if (!half.empty() && (half[0] == 'Q' || half[0] == 'q')) hiddenScopeValue = "G";
+    } else {
+      hiddenScopeValue = half == "EF.1" ? "E1" : "G";
+    }
+  }
+  katalog_.Init(schulform);
+  dm_.SetUpperSecondaryBeginGrades(schulform);
+}
+
+bool MainController::SelectOwnName() {
+  studentId = 0;
+  Prompter& prompt = dm_.prompter();
+  prompt.information("Bitte suchen Sie in der anschließend dargestellten Liste Ihren Namen aus");
+  while (studentId == 0) {
+    std::vector<Prompter::StudentChoice> students;
+    for (dm_.qrySchueler.first(); !dm_.qrySchueler.eof(); dm_.qrySchueler.next())
+      students.push_back({dm_.qrySchueler.asInt("ID"), dm_.Student("Name"), dm_.Student("Vorname"), dm_.Student("Klasse")});
+    auto chosen = prompt.chooseStudent(students);
+    if (!chosen || !dm_.LocateStudent(*chosen)) {
+      studentId = -1;
+      break;
+    }
+    rememberCurrentStudent();
+    switch (prompt.confirmYesNoCancel("Sind Sie wirklich \"" + firstName + " " + name + ", Klasse " + className +
+                                      "\"? Alle anderen Daten werden gelöscht!")) {
+      case Prompter::Answer::Cancel:
+        studentId = -1;
+        break;
+      case Prompter::Answer::No:
+        studentId = 0;
+        break;
+      case Prompter::Answer::Yes:
+        break;
+    }
+  }
+  if (studentId > 0) {
+    const std::string newPath =
+        dm_.MakeSingleStudentFile(studentId, dm_.Dateimodus, 1, name, firstName, className, true);
+    if (!OpenFile(newPath)) return false;
+  }
+  return studentId > 0;
+}
+
+void MainController::LoadStudent(const std::optional<std::string>& scope) {
+  studentBox = dm_.Student("NameVorname") + " (" + dm_.Student("Klasse") + ")";
+  currentStudentId = dm_.qrySchueler.asInt("ID");
+  ReadStudentRows(currentStudentId);
+  checks_.SetScope(scope ? *scope : dm_.PruefPhaseAktuell);
+  RunCheck();
+}
+
+void MainController::ReadStudentRows(long long id) {
+  InTransaction(dm_.conABP, [&] {
+    if (dm_.CompleteSubjectRows(id) > 0) dm_.RefreshStudents(id);
+    dm_.LocateStudent(id);
+    const std::string schulform = dm_.Schulform();
+    const std::string regulation = dm_.Student("PruefOrdnung");
+    bool valid = true;
+    if (schulform == vocab::kGymnasium || schulform.empty())
+      valid = regulation == "APO-GOSt(B)10/G8" || regulation == "APO-GOSt(C)10/G9";
+    else if (schulform == vocab::kGesamtschule)
+      valid = regulation == "APO-GOSt(B)10/G8" || regulation == "APO-GOSt(C)10";
+    if (!valid) {
+      dm_.qrySchueler.edit();
+      dm_.qrySchueler.setValue("PruefOrdnung", Value(dm_.School("PruefOrdnung")));
+      dm_.qrySchueler.post();
+      dm_.LocateStudent(id);
+    }
+    dm_.OpenStudentRows(id);
+    dm_.PrepareStudentChecks();
+  });
+}
+
+void MainController::RunCheck() {
+  InTransaction(dm_.conABP, [&] { checks_.RunCheck(currentStudentId); });
+  dm_.RefreshStudents(currentStudentId);
+}
+
+void MainController::TouchTimestamp() { dm_.TouchTimestamp(currentStudentId); }
+
+}  // namespace kesta

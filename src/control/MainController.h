@@ -1,0 +1,58 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "check/KestaMessenger.h"
+#include "control/CheckRunner.h"
+#include "workspace/DataModule.h"
+
+namespace kesta {
+
+// What the main window does around the data module when a file is opened, a class file is
+// reduced to the student's own, and the student is loaded and checked. Widgets read its
+// state; boxes go through the data module's prompter.
+class MainController {
+ public:
+  MainController(TDM& dm, TKestaMessenger& katalog);
+
+  // The show handler's flow: opens the argument or asks for a file, lets the student choose
+  // the own name in a class file, and loads the student. False when nothing can be worked on
+  // (the program then ends).
+  bool Start(const std::optional<std::string>& fileArgument);
+
+  bool OpenFile(const std::string& path);
+  // Name choice and reduction of a class file; true when a student was chosen.
+  bool SelectOwnName();
+  // Loads the selected student and checks with the given scope, else with the scope its rows suggest.
+  void LoadStudent(const std::optional<std::string>& scope = std::nullopt);
+  void ReadStudentRows(long long studentId);
+  void ApplySchoolSettings(bool preset);
+  // Runs the check for the loaded student inside one transaction.
+  void RunCheck();
+  void TouchTimestamp();
+
+  CheckRunner& Checks() { return checks_; }
+  TDM& Data() { return dm_; }
+
+  // Window state.
+  std::string fileName;
+  bool opened = false;
+  std::string caption = "Kesta";
+  std::string studentBox;
+  std::string name, firstName, className;
+  long long studentId = 0;
+  long long currentStudentId = 0;
+  bool deleteButtonEnabled = true;
+  std::string sendButtonCaption;  // "Beenden" when the school gave no counsellor address
+  bool compressBoxVisible = true;
+  std::string hiddenScopeValue;   // the counsellor's hidden scope box, preset from the school data
+
+ private:
+  void rememberCurrentStudent();
+
+  TDM& dm_;
+  TKestaMessenger& katalog_;
+  CheckRunner checks_;
+};
+
+}  // namespace kesta

@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+
+namespace kesta {
+
+class Connection;
+
+struct CompactionResult {
+  bool ok = false;
+  // The error-box text ("Fehler beim Komprimieren: …") when the engine failed; empty when the
+  // compaction failed silently (no backup could be made, or the file could not be replaced).
+  std::string message;
+};
+
+// Rewrites a closed planning file into "TMP<n>.mdb" beside it and puts that in its place,
+// keeping "<name>.sav" as a backup until the new file is in place. The file is replaced by an
+// atomic rename, so at every moment either the old or the new file carries the name. A
+// read-only or locked file is left unchanged and its backup stays.
+CompactionResult CompactPlanningFile(const std::string& fileName, const std::string& password);
+
+struct SingleStudentResult {
+  std::string fileName;  // where the reduced file now lies
+  CompactionResult compaction;
+};
+
+// Reduces the open file to one student: marks it as a student file of the given mode, sets the
+// allowed half-years by kind (1 "123456", 2 "23456", 3 "3456"), deletes counsellors, every other
+// student and their rows, the backup rows and all points; then closes the connection, compacts
+// the file and, with rename, moves it to "<Name>_<Vorname>_<Klasse>.kst" (sanitised) in the same
+// folder unless a file of that name exists. The statements run in one transaction.
+SingleStudentResult MakeSingleStudentFile(Connection& connection, long long studentId, int fileMode, int halfYearKind,
+                                          const std::string& name, const std::string& firstName,
+                                          const std::string& className, bool rename);
+
+}  // namespace kesta

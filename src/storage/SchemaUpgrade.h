@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+namespace kesta {
+
+class Connection;
+
+// Brings an older planning file to the current schema: adds every missing column (existing
+// rows get their value where one is defined), creates the backup table when missing, and
+// writes the version. Idempotent. Returns the error text of the version update, empty on
+// success; a column that already exists is not an error.
+std::string UpgradeSchema(Connection& connection);
+
+// Inserts the subject-group rows of the languages begun in the introductory phase that the
+// file lacks (matched case-insensitively by statistic code).
+void AddEntryLanguageGroups(Connection& connection);
+
+// Turns the old blank course type " " into NULL in all six course-type columns.
+void NormaliseBlankCourseTypes(Connection& connection);
+
+// Replaces \ / : * ? " < > | by "_".
+std::string SanitiseFileName(const std::string& text);
+
+}  // namespace kesta

@@ -1,0 +1,135 @@
+#include "storage/Vocabulary.h"
+#include "workspace/DataModule.h"
+#include "workspace/RowPredicates.h"
+
+namespace kesta {
+
+namespace {
+
+// Six characters: the first letter of each course type E1..Q4, or `empty` when not taken.
+std::string coursePattern(const Dataset& row, char empty) {
+  std::string p;
+  for (int n = 1; n <= 6; ++n) {
+    const std::string k = row.asString(vocab::HalfYearColumn("Kursart_", n));
+    p += k.empty() ? empty : k[0];
+  }
+  return p;
+}
+
+}  // namespace
+
+void TDM::PrepareStudentChecks() {
+  if (!qryNMFachKombi.active()) qryNMFachKombi.open();
+  NMFachKombi.Laden(qryNMFachKombi);
+  RegisterLanguagePairs();
+  if (!qryProfil.active()) qryProfil.open();
+  Schulprofil.Laden(qryProfil);
+
+  PruefPhaseAktuell = "E1";
+  const bool wb = Schulform() == vocab::kWeiterbildung;
+  for (qrySF_Pruefen.first(); !qrySF_Pruefen.eof(); qrySF_Pruefen.next()) {
+    const std::string fach = qrySF_Pruefen.asString("FachKrz");
+    const std::string pattern = coursePattern(qrySF_Pruefen, ' ');
+    NMFachKombi.KursartenSetzen(fach, pattern, qrySF_Pruefen.asString("AF12_Moegl") == "J",
+                                qrySF_Pruefen.asString("FS_BeginnJg"));
+    Schulprofil.KursartenSetzen(fach, pattern);
+    const bool hasE2 = !qrySF_Pruefen.asString("Kursart_E2").empty();
+    const bool hasQ1 = !qrySF_Pruefen.asString("Kursart_Q1").empty();
+    if (wb) {
+      if (hasQ1) PruefPhaseAktuell = "G";
+      else if (hasE2 && PruefPhaseAktuell != "G") PruefPhaseAktuell = "E2";
+    } else if (hasE2 || hasQ1) {
+      PruefPhaseAktuell = "G";
+    }
+  }
+  qrySF_Pruefen.first();
+  RebuildCellStates();
+}
+
+void TDM::RegisterLanguagePairs() {
+  Dataset joined(conABP);
+  joined.setSql("select SF.FachKrz, SF.FS_BeginnJg, SF.Kursart_E1, SF.Kursart_E2, SF.Kursart_Q1, SF.Kursart_Q2, "
+                "SF.Kursart_Q3, SF.Kursart_Q4, F.StatistikKrz, F.IstSprache, F.Unterichtssprache "
+                "from ABP_SchuelerFaecher SF, ABP_Faecher F where SF.Schueler_ID=:ID and F.FachKrz=SF.FachKrz "
+                "order by SF.Aufgabenfeld, SF.Sortierung, SF.ID");
+  joined.setParam(":ID", Value(rowsStudentId_));
+  joined.open();
+  for (qrySF_Pruefen.first(); !qrySF_Pruefen.eof(); qrySF_Pruefen.next()) {
+    const std::string a = qrySF_Pruefen.asString("FachKrz");
+    const std::string aStat = qrySF_Pruefen.asString("StatistikKrz");
+    const bool aIsLanguage = qrySF_Pruefen.asString("IstFS") == "J";
+    for (joined.first(); !joined.eof(); joined.next()) {
+      const std::string b = joined.asString("FachKrz");
+      if (b == a) continue;
+      std::string bStat = joined.asString("StatistikKrz");
+      if (vocab::IsReligionCode(bStat)) bStat = "RE";
+      if (bStat.empty()) continue;
+      if (aIsLanguage && joined.asString("IstSprache") == "J" && !aStat.empty() && aStat[0] == bStat[0])
+        NMFachKombi.VerbotHinzufuegen(a, coursePattern(qrySF_Pruefen, '-'), coursePattern(joined, '-'), b);
+    }
+  }
+  qrySF_Pruefen.first();
+}
+
+void TDM::RebuildCellStates() {
+  Grid.AllesLeeren();
+  for (qrySF_Pruefen.first(); !qrySF_Pruefen.eof(); qrySF_Pruefen.next())
+    ComputeRowCellStates(qrySF_Pruefen.asString("FachKrz"), qrySF_Pruefen.asString("StatistikKrz"));
+  qrySF_Pruefen.first();
+}
+
+void TDM::ComputeRowCellStates(const std::string& fach, const std::string& stat) {
+  const Dataset& row = qrySF_Pruefen;
+  const bool isLanguage = row.asString("IstFS") == "J";
+  const bool languageLocked = isLanguage ? Dateimodus == 1 : true;
+  Grid.ZeileAnlegen(fach, isLanguage, static_cast<int>(row.asInt("Aufgabenfeld")), languageLocked, languageLocked);
+
+  bool rowLocked = !IsBeginGradePlausible(row, upperSecondaryBeginGrades_);
+  if (!rowLocked && isLanguage && HasSekIStatDigit(stat) && School("FS_NurMitSF") == "J")
+    rowLocked = row.asString("Sprachenfolge").empty();
+
+  std::string blockMask = NMFachKombi.SperrMaske(fach, stat);
+  if (stat == "GE" || stat == "SW")
+    for (int i = 4; i < 6; ++i)
+      if (blockMask[i] == '+') blockMask[i] = '-';
+  const std::string profileMask = Schulprofil.ProfilMaske(fach);
+
+  const bool afConflict = row.asString("Konflikt_AF") != "N";
+  for (int n = 1; n <= 6; ++n) {
+    const bool allowed = !rowLocked && ErlaubteHalbjahre.find(static_cast<char>('0' + n)) != std::string::npos;
+    const bool offered = row.asString(vocab::OfferedColumn(n)) != "N";
+    const bool locked = !allowed || !offered || blockMask[n - 1] == '+';
+    bool conflict;
+    if (n <= 2) conflict = row.asString(vocab::HalfYearColumn("Konflikt_", n)) != "N";
+    else conflict = afConflict || row.asString(vocab::HalfYearColumn("Konflikt_", n)) != "N";
+    const bool profile = profileMask[n - 1] == '+';
+    bool pointsPresent, pointsLocked;
+    if (n <= 2) {
+      pointsPresent = !row.asString(vocab::HalfYearColumn("Punkte_", n)).empty();
+      pointsLocked = true;
+    } else {
+      const int lock = vocab::PointsLockState(row.asString(vocab::HalfYearColumn("Aendern_", n)));
+      pointsPresent = lock >= 0;
+      pointsLocked = lock == 0;
+    }
+    Grid.ZelleSetzen(fach, vocab::OfferedColumn(n), pointsLocked, pointsPresent, profile, conflict, locked);
+  }
+
+  const bool lk = row.asString("AF12_Moegl") == "J", abi = row.asString("AF14_Moegl") == "J";
+  std::string q[4];
+  for (int i = 0; i < 4; ++i) q[i] = row.asString(vocab::HalfYearColumn("Kursart_", i + 3));
+  bool eligible = false;
+  if (lk && abi) {
+    eligible = true;
+    for (int i = 0; i < 3; ++i) eligible = eligible && (q[i] == "LK" || q[i] == "S");
+    for (int i = 0; i < 4; ++i) eligible = eligible && !q[i].empty();
+  } else if (lk) {
+    eligible = q[0] == "LK" && q[1] == "LK" && q[2] == "LK" && q[3] == "LK";
+  } else if (abi) {
+    eligible = q[0] == "S" && q[1] == "S" && q[2] == "S" && (q[3] == "S" || q[3] == "M");
+  }
+  Grid.ZelleSetzen(fach, vocab::kAbiturColumnCode, false, false, false, row.asString("Konflikt_AF") == "K",
+                   rowLocked || !eligible);
+}
+
+}  // namespace kesta

@@ -1,0 +1,223 @@
+#include "storage/SqlText.h"
+#include "storage/Vocabulary.h"
+#include "workspace/DataModule.h"
+#include "workspace/RowPredicates.h"
+
+namespace kesta {
+
+namespace {
+
+const char* const kLockableFields[] = {"Kursart_E1", "Kursart_E2", "Kursart_Q1", "Kursart_Q2",
+                                       "Kursart_Q3", "Kursart_Q4", "AbiturFach", "FS_BeginnJg"};
+
+std::string q(int n) { return "Kursart_Q" + std::to_string(n); }
+
+bool isReligionLike(const std::string& group) { return group == "RE" || group == "MS" || group == "ME"; }
+
+// Empties CascadeSource whatever happens inside.
+class CascadeScope {
+ public:
+  CascadeScope(std::string& source, const char* name) : source_(source) { source_ = name; }
+  ~CascadeScope() { source_.clear(); }
+
+ private:
+  std::string& source_;
+};
+
+}  // namespace
+
+std::string TDM::CoursePattern(const Dataset& row) {
+  std::string p;
+  for (int n = 1; n <= 6; ++n) {
+    const std::string k = row.asString(vocab::HalfYearColumn("Kursart_", n));
+    p += k.empty() ? ' ' : k[0];
+  }
+  return p;
+}
+
+void TDM::BindSubjectRowHandlers() {
+  Dataset& d = qrySchuelerFaecher;
+  d.addCalculatedField("Reset");
+  d.onCalcFields = [](Dataset& row) { row.setValue("Reset", Value(0)); };
+  d.onFilterRecord = [this](const Dataset& row) {
+    if (!ShowOnlyChosen) return true;
+    for (int n = 1; n <= 6; ++n)
+      if (!row.asString(vocab::HalfYearColumn("Kursart_", n)).empty()) return true;
+    return false;
+  };
+  d.afterEdit = [this](Dataset& row) {
+    // Cascades must be able to write into cells the grid shows as locked.
+    for (size_t i = 0; i < 8; ++i) {
+      SavedReadOnly[i] = row.isReadOnly(kLockableFields[i]);
+      row.setReadOnly(kLockableFields[i], false);
+    }
+  };
+  for (int n = 1; n <= 4; ++n) {
+    d.setFieldChangeHandler(q(n), [this, n](Dataset& row) {
+      if (BulkCopyActive || row.isReadOnly(q(n)) || !CascadeSource.empty()) return;
+      CascadeScope scope(CascadeSource, n == 1 ? "Q1" : n == 2 ? "Q2" : n == 3 ? "Q3" : "Q4");
+      switch (n) {
+        case 1: cascadeQ1(row); break;
+        case 2: cascadeQ2(row); break;
+        case 3: cascadeQ3(row); break;
+        default: cascadeQ4(row); break;
+      }
+    });
+  }
+  d.beforePost = [this](Dataset& row) {
+    CascadeScope scope(CascadeSource, "POST");
+    normaliseBeforePost(row);
+  };
+  d.afterPost = [this](Dataset& row) {
+    if (row.lastPostInserted() || ControlsDisabled) return;
+    afterSubjectRowPosted(row);
+  };
+}
+
+void TDM::cascadeQ1(Dataset& row) {
+  const std::string v = row.asString("Kursart_Q1");
+  const std::string stat = row.asString("StatistikKrz");
+  const std::string fach = row.asString("FachKrz");
+  row.setValue("AbiturFach", Value());
+  if (v.empty()) {
+    for (int n = 2; n <= 4; ++n) row.setValue(q(n), Value());
+    return;
+  }
+  if (stat == "VX") return;
+  if (stat == "PX") {
+    try {
+      row.setValue("Kursart_Q2", row.value("Kursart_Q1"));
+      row.setValue("Kursart_Q3", Value());
+      row.setValue("Kursart_Q4", Value());
+    } catch (const std::exception&) {
+    }
+    return;
+  }
+  const bool shortRun = (isReligionLike(row.asString("Fachgruppe")) && v == "M") || ((stat == "GE" || stat == "SW") && v == "ZK");
+  const int last = shortRun ? 2 : 3;
+  for (int n = 2; n <= last; ++n) {
+    const TZellZustand* cell = Grid.Zelle(fach, vocab::OfferedColumn(n + 2));
+    if (cell && cell->Gesperrt) continue;
+    row.setValue(q(n), row.asString(vocab::OfferedColumn(n + 2)) == "J" ? Value(v) : Value());
+  }
+  if (last == 3) {
+    if (row.asString("Q4") != "J") row.setValue("Kursart_Q4", Value());
+    else if (v == "LK") row.setValue("Kursart_Q4", Value("LK"));
+    else if (v == "S") row.setValue("Kursart_Q4", Value(HasSekIIStatDigit(fach) ? "S" : "M"));
+    else if (v == "M") row.setValue("Kursart_Q4", Value("M"));
+  }
+  if ((stat == "GE" || stat == "SW") && row.asString("Kursart_Q1") == "ZK") {
+    row.setValue("Kursart_Q3", Value());
+    row.setValue("Kursart_Q4", Value());
+  }
+  if (v == "LK" && !row.asString("Kursart_E1").empty() && !row.asString("Kursart_E2").empty())
+    row.setValue("AbiturFach", Value(AdvancedAbiturNumber(row)));
+}
+
+long long TDM::AdvancedAbiturNumber(const Dataset& row) const {
+  if (!CanBeFirstAdvancedSubject(row, Schulform())) return 2;
+  const std::string used = AbiFachNummern ? AbiFachNummern() : std::string();
+  return used.find('1') != std::string::npos ? 2 : 1;
+}
+
+void TDM::cascadeQ2(Dataset& row) {
+  row.setValue("AbiturFach", Value());
+  if (row.asString("StatistikKrz") == "PX") {
+    try {
+      row.setValue("Kursart_Q1", Value());
+      row.setValue("Kursart_Q3", row.value("Kursart_Q2"));
+      row.setValue("Kursart_Q4", Value());
+    } catch (const std::exception&) {
+    }
+  } else if (row.asString("Kursart_Q2").empty()) {
+    for (int n : {1, 3, 4})
+      if (row.asString(q(n)) == "LK") row.setValue(q(n), Value());
+  }
+}
+
+void TDM::cascadeQ3(Dataset& row) {
+  row.setValue("AbiturFach", Value());
+  if (row.asString("StatistikKrz") == "PX") {
+    try {
+      row.setValue("Kursart_Q1", Value());
+      row.setValue("Kursart_Q2", Value());
+      row.setValue("Kursart_Q4", row.value("Kursart_Q3"));
+    } catch (const std::exception&) {
+    }
+  } else if (row.asString("Kursart_Q3").empty()) {
+    for (int n : {1, 2, 4})
+      if (row.asString(q(n)) == "LK") row.setValue(q(n), Value());
+  }
+}
+
+void TDM::cascadeQ4(Dataset& row) {
+  if (row.asString("Kursart_Q4").empty() && !row.isNull("AbiturFach")) row.setValue("AbiturFach", Value());
+  if (row.asString("StatistikKrz") == "PX" && !row.asString("Kursart_Q2").empty() && !row.asString("Kursart_Q4").empty())
+    row.setValue("Kursart_Q2", Value());
+  if (row.asString("Kursart_Q4").empty())
+    for (int n : {1, 2, 3})
+      if (row.asString(q(n)) == "LK") row.setValue(q(n), Value());
+}
+
+void TDM::normaliseBeforePost(Dataset& row) {
+  auto trimmed = [&](const char* f) {
+    std::string s = row.asString(f);
+    size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
+    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+  };
+  if (trimmed("FS_BeginnJg") == "-") row.setValue("FS_BeginnJg", Value());
+  if (trimmed("Sprachenfolge") == "-") {
+    row.setValue("Sprachenfolge", Value());
+    row.setValue("FS_BeginnJg", Value());
+  }
+  const std::string stat = row.asString("StatistikKrz");
+  if (!row.asString("Sprachenfolge").empty() && row.asString("FS_BeginnJg").empty() && stat.size() > 1 && stat[1] >= '5' &&
+      stat[1] <= '9')
+    row.setValue("FS_BeginnJg", Value(stat.substr(1, 1)));
+  for (const char* f : {"Kursart_E1", "Kursart_E2"})
+    if (trimmed(f).empty() && !row.isNull(f)) row.setValue(f, Value());
+  for (int n = 1; n <= 4; ++n) {
+    const std::string k = q(n), mark = "Markiert_Q" + std::to_string(n), conflict = "Konflikt_Q" + std::to_string(n);
+    if (trimmed(k.c_str()).empty() && !row.isNull(k)) row.setValue(k, Value());
+    if (row.isNull(k)) {
+      if (row.hasField(mark)) row.setValue(mark, Value());
+      if (row.asString(conflict) != "N") row.setValue(conflict, Value("N"));
+    }
+  }
+  for (const char* hy : {"E1", "E2"})
+    if (row.isNull(std::string("Kursart_") + hy) && row.asString(std::string("Konflikt_") + hy) != "N")
+      row.setValue(std::string("Konflikt_") + hy, Value("N"));
+  if (row.isNull("AbiturFach") && row.asString("Konflikt_AF") != "N") row.setValue("Konflikt_AF", Value("N"));
+  // A foreign language without a usable begin grade cannot keep any course.
+  if (!IsBeginGradePlausible(row, upperSecondaryBeginGrades_)) {
+    for (int n = 1; n <= 6; ++n) {
+      const std::string f = vocab::HalfYearColumn("Kursart_", n);
+      if (!row.isNull(f)) row.setValue(f, Value());
+    }
+    row.setValue("AbiturFach", Value());
+  }
+}
+
+void TDM::afterSubjectRowPosted(Dataset& row) {
+  const std::string fach = row.asString("FachKrz");
+  const std::string pattern = CoursePattern(row);
+  NMFachKombi.KursartenSetzen(fach, pattern, row.asString("AF12_Moegl") == "J", row.asString("FS_BeginnJg"));
+  Schulprofil.KursartenSetzen(fach, pattern);
+  for (size_t i = 0; i < 8; ++i) row.setReadOnly(kLockableFields[i], SavedReadOnly[i]);
+  const long long studentId = row.asInt("Schueler_ID");
+  if (!BulkCopyActive) {
+    qrySF_Pruefen.requery();
+    RebuildCellStates();
+  }
+  // Every course change invalidates the student's Abitur calculation.
+  if (LocateStudent(studentId)) {
+    qrySchueler.edit();
+    qrySchueler.setValue("Zulassung", Value("N"));
+    qrySchueler.post();
+  }
+  conABP.execute(SqlFormat("update ABP_SchuelerFaecher set AbiPruefErgebnis=null, MdlPflichtPruefung=%s, MdlPruefErgebnis=null, "
+                           "Markiert_Q1=null, Markiert_Q2=null, Markiert_Q3=null, Markiert_Q4=null where Schueler_ID=%d",
+                           QuotedStr("?"), studentId));
+}
+
+}  // namespace kesta

@@ -1,0 +1,153 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "check/AbiturGrid.h"
+#include "check/NMFachKombi.h"
+#include "check/Schulprofil.h"
+#include "check/SprachenfolgenPruefer.h"
+#include "storage/Compaction.h"
+#include "storage/Connection.h"
+#include "storage/Dataset.h"
+#include "storage/Vocabulary.h"
+#include "workspace/Clock.h"
+#include "workspace/Prompter.h"
+
+namespace kesta {
+
+// The data module: the one connection to the planning file, every dataset on it, and the
+// working state the windows and the checks share. Boxes go through the prompter.
+class TDM {
+ public:
+  TDM(Prompter& prompter, const Clock& clock);
+  ~TDM();
+
+  Prompter& prompter() { return prompter_; }
+  const Clock& clock() const { return clock_; }
+
+  // --- opening a planning file ---
+
+  // The whole opening sequence: connect, version check (and upgrade), normalisation, marker
+  // check, school data, students, combinations, subjects, begin grades. Shows its own boxes
+  // and returns false when the file is not opened.
+  bool OpenPlanningFile(const std::string& fileName);
+  // Reads the version and upgrades when needed (exclusive reopen). Shows its boxes.
+  bool CheckSchemaVersion();
+  // Reduces the open file to the student's own file; returns where the file now lies.
+  std::string MakeSingleStudentFile(long long studentId, int fileMode, int halfYearKind, const std::string& name,
+                                    const std::string& firstName, const std::string& className, bool rename);
+  void Close();
+  bool IsOpen() const { return conABP.isOpen(); }
+  const std::string& FileName() const { return conABP.fileName(); }
+
+  // --- the school ---
+
+  std::string School(const std::string& column) const;  // "" when missing
+  std::string Schulform() const { return School("SchulformKrz"); }
+  // Sets the upper-secondary begin grades for the school form; "WB" files have "1" rewritten to "10".
+  void SetUpperSecondaryBeginGrades(const std::string& schulform);
+  const std::vector<std::string>& UpperSecondaryBeginGrades() const { return upperSecondaryBeginGrades_; }
+  vocab::BeginGradeList BeginGrades;
+
+  // --- students ---
+
+  // Moves the student query to the student; false when not there.
+  bool LocateStudent(long long id);
+  // Re-runs the student query and returns to the student.
+  void RefreshStudents(long long id);
+  // "update ABP_Schueler set Zeitstempel=…" with now, then back to the student.
+  void TouchTimestamp(long long id);
+  std::string Student(const std::string& column) const;
+
+  // --- a student's subject rows ---
+
+  // Creates a row for every subject of the offer the student lacks; returns how many.
+  int CompleteSubjectRows(long long studentId);
+  // Takes over the recorded language sequence and gives languages begun in the upper stage
+  // their begin grade and the next position.
+  void DeriveEntryLanguageGrades(long long studentId);
+  // Opens the student's rows for the checks (qrySF_Pruefen) and the grid (qrySchuelerFaecher).
+  void OpenStudentRows(long long studentId);
+
+  // --- combination rules, school profile and cell states ---
+
+  // Loads the combination rules and the profile, registers the student's choices with both,
+  // derives the working scope PruefPhaseAktuell and rebuilds the cell states.
+  void PrepareStudentChecks();
+  // Registers every pair of the student's languages with the same letter as forbidden.
+  void RegisterLanguagePairs();
+  void RebuildCellStates();
+  // The cell states of the current check row.
+  void ComputeRowCellStates(const std::string& fach, const std::string& statistikKrz);
+
+  // The connection and the datasets, named as in the program.
+  Connection conABP;
+  Dataset qrySchuldaten;
+  Dataset qrySchueler;
+  Dataset qryFaecher;
+  Dataset qryNMFachKombi;
+  Dataset qryProfil;
+  Dataset qrySF_Pruefen;       // the student's rows with their subjects' values, read-only
+  Dataset qrySchuelerFaecher;  // the same rows for the grid, editable
+
+  // The supplementary checkers, one each for the program's lifetime.
+  TSprachenfolgenPruefer Sprachenfolge;
+  TNMFachKombi NMFachKombi;
+  TSchulprofil Schulprofil;
+  TAbiturGrid Grid;
+
+  // Working state.
+  int Dateimodus = 0;
+  bool UpgradedOnLastOpen = false;  // the last open brought the file to the current schema
+  std::string ErlaubteHalbjahre = vocab::kAllHalfYears;
+  std::string CascadeSource;
+  bool BulkCopyActive = false;
+  std::string PruefPhaseAktuell = "E1";
+
+  // The statement text of the student's rows with the looked-up subject values.
+  static std::string StudentRowsSql();
+  // Six characters: the first letter of each course type E1..Q4, blank when not taken.
+  static std::string CoursePattern(const Dataset& row);
+
+  // --- editing the student's rows (handlers of qrySchuelerFaecher) ---
+
+  // The Abitur-subject numbers the last check found ("12" …); set by whoever owns the checker.
+  std::function<std::string()> AbiFachNummern;
+  // The number an advanced course gets: 1 for a possible first advanced subject unless 1 is
+  // taken, else 2.
+  long long AdvancedAbiturNumber(const Dataset& row) const;
+  // Copies each row's course type of the source half-year forward up to the target ("E1".."Q3",
+  // "E2".."Q4"), with the cascades quiet; the cell states are rebuilt in every case.
+  void CopyChoicesForward(long long studentId, const std::string& source, const std::string& target);
+  // One row, the current row of qrySchuelerFaecher (in edit state).
+  void CopyRowForward(const std::string& source, const std::string& target);
+  bool InCopyRange(const std::string& columnName) const;
+  bool HasCourseInHalfYear(const std::string& statistikKrz, const std::string& halfYear);
+  bool ControlsDisabled = false;  // the grid's display is suspended: after-save actions wait
+  bool ShowOnlyChosen = false;    // the grid shows only subjects with a course
+  std::array<bool, 8> SavedReadOnly{};
+
+ private:
+  void openSchoolData();
+  void openStudents();
+  void bindStudentHandlers();
+  void BindSubjectRowHandlers();
+  void cascadeQ1(Dataset& row);
+  void cascadeQ2(Dataset& row);
+  void cascadeQ3(Dataset& row);
+  void cascadeQ4(Dataset& row);
+  void normaliseBeforePost(Dataset& row);
+  void afterSubjectRowPosted(Dataset& row);
+  void finishCopy();
+  std::string copySource_, copyTarget_;
+
+  Prompter& prompter_;
+  const Clock& clock_;
+  std::vector<std::string> upperSecondaryBeginGrades_ = {"10", "11"};
+  long long rowsStudentId_ = 0;  // the student whose rows qrySF_Pruefen holds
+};
+
+}  // namespace kesta

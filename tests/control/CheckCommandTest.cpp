@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "storage/Dataset.h"
+#include "support/PlanningFiles.h"
+#include "support/TempDir.h"
+
+using namespace kesta;
+using namespace kesta::test;
+
+namespace {
+
+const char* const kStudent = R"({"base":"gy-g9","students":[{"ID":7,"Name":"Berger","Vorname":"Lena","Klasse":"EF",
+  "PruefOrdnung":"APO-GOSt(C)10/G9",
+  "plan":{"D":"S S S S S S 3","E":"S S LK LK LK LK 1","M":"S S LK LK LK LK 2","BI":"S S S S S S 4",
+          "F":"S S - - - -","KU":"M M M M M M","GE":"M M - - ZK ZK","SW":"S S S S S S","PH":"M M M M - -",
+          "KR":"M M M M M M","SP":"M M M M M M"},
+  "rows":{"E":{"Sprachenfolge":"1","FS_BeginnJg":"5"},"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}}}]})";
+
+std::string scalar(Connection& c, const std::string& sql) {
+  Dataset q(c);
+  q.setSql(sql);
+  q.open();
+  return q.eof() ? "<none>" : q.value(q.fieldNames().front()).asString();
+}
+
+}  // namespace
+
+TEST(CheckCommand, PrintsTheListsAndCountsAndStoresThem) {
+  TempDir dir;
+  std::string file = MakePlanningFile(dir.path(), "s.kst", kStudent);
+  std::string out, err;
+  ASSERT_EQ(RunCli("check " + ShellQuote(file), &out, &err), 0) << err;
+  EXPECT_NE(out.find("Ergebnisse der Prüfung für die Gesamtlaufbahn"), std::string::npos) << out;
+  for (const char* heading : {"Belegungsverpflichtungen", "Klausurverpflichtungen", "Informationen", "EF.1", "Q2.2", "Summe",
+                              "E-Phase: ", "Q-Phase: "})
+    EXPECT_NE(out.find(heading), std::string::npos) << heading << "\n" << out;
+
+  ASSERT_EQ(RunCli("check " + ShellQuote(file) + " --json", &out, &err), 0) << err;
+  auto j = nlohmann::json::parse(out);
+  EXPECT_EQ(j["range"], 6);
+  EXPECT_EQ(j["scope"], "G");
+  ASSERT_EQ(j["courses"].size(), 6u);
+  ASSERT_EQ(j["hours"].size(), 6u);
+  EXPECT_GT(j["courses"][0].get<int>(), 0);
+  EXPECT_GT(j["creditable"].get<int>(), 0);
+
+  auto c = OpenPlanningFile(file);
+  EXPECT_EQ(scalar(*c, "select PruefPhase from ABP_Schueler where ID=7"), "G");
+  EXPECT_EQ(scalar(*c, "select AnzK_E1 from ABP_Schueler where ID=7"), std::to_string(j["courses"][0].get<int>()));
+  EXPECT_EQ(scalar(*c, "select AnzK_Summe from ABP_Schueler where ID=7"), std::to_string(j["creditable"].get<int>()));
+  EXPECT_EQ(scalar(*c, "select count(*) from ABP_SchuelerFehlermeldungen where Schueler_ID=7"),
+            std::to_string(j["messages"].size()));
+
+  ASSERT_EQ(RunCli("check " + ShellQuote(file) + " --scope E1 --json", &out, &err), 0) << err;
+  j = nlohmann::json::parse(out);
+  EXPECT_EQ(j["range"], 1);
+  EXPECT_EQ(j["heading"], "Ergebnisse der Prüfung für EF.1");
+  EXPECT_EQ(scalar(*c, "select PruefPhase from ABP_Schueler where ID=7"), "E");
+}
+
+TEST(CheckCommand, ClassFilesNeedAStudentAndAreNeverReduced) {
+  TempDir dir;
+  std::string file = MakePlanningFile(dir.path(), "klasse.kst", R"({"base":"gy-g9","students":[
+      {"ID":1,"Name":"Alt","Vorname":"Ann","Klasse":"EF","plan":{"D":"S - - - - -"}},
+      {"ID":2,"Name":"Berg","Vorname":"Bo","Klasse":"EF","plan":{"D":"S - - - - -"}}]})");
+  std::string out, err;
+  EXPECT_EQ(RunCli("check " + ShellQuote(file), &out, &err), 2);
+  EXPECT_NE(err.find("1\tAlt\tAnn\tEF"), std::string::npos) << err;
+  EXPECT_NE(err.find("2\tBerg\tBo\tEF"), std::string::npos) << err;
+  ASSERT_EQ(RunCli("check " + ShellQuote(file) + " --student 2 --json", &out, &err), 0) << err;
+  EXPECT_EQ(nlohmann::json::parse(out)["range"], 1);
+  auto c = OpenPlanningFile(file);
+  EXPECT_EQ(scalar(*c, "select count(*) from ABP_Schueler"), "2");
+  EXPECT_EQ(RunCli("check " + ShellQuote(file) + " --student 9", &out, &err), 2);
+}
+
+TEST(CheckCommand, RefusedFilesEndWithTheirMessage) {
+  TempDir dir;
+  std::ofstream(dir.file("junk.kst")) << "no database";
+  std::string file = MakePlanningFile(dir.path(), "b.kst", R"({"base":"gy-g9","tables":{"ABP_Schuldaten":[{"Schulnr":"123456"}]}})");
+  std::string out, err;
+  EXPECT_EQ(RunCli("check " + ShellQuote(dir.file("junk.kst")), &out, &err), 1);
+  EXPECT_NE(err.find("Fehler beim Öffnen der Datei"), std::string::npos) << err;
+  EXPECT_EQ(RunCli("check " + ShellQuote(file), &out, &err), 1);
+  EXPECT_NE(err.find("ist keine Schülerdatei, sie kann nicht geöffnet werden."), std::string::npos) << err;
+  EXPECT_EQ(RunCli("check " + ShellQuote(file) + " --scope X", &out, &err), 2);
+}
