@@ -12,5 +12,10 @@ constexpr int kBadInput = 2;     // wrong arguments or bad input
 // Each command gets the arguments after its name and returns the exit code.
 int MakeFile(const std::vector<std::string>& args);
 int Check(const std::vector<std::string>& args);
+int Act(const std::vector<std::string>& args);
+int Print(const std::vector<std::string>& args);
+int Pack(const std::vector<std::string>& args);
+int Unpack(const std::vector<std::string>& args);
+int Abitur(const std::vector<std::string>& args);
 
 }  // namespace kesta::cli

@@ -15,6 +15,13 @@ const char* const kUsage =
     "  make-file BESCHREIBUNG.json AUSGABE.kst   Planungsdatei aus einer JSON-Beschreibung erstellen\n"
     "  check DATEI [--student ID] [--scope E1|E2|G] [--json]\n"
     "                                            Laufbahn eines Schülers prüfen wie das Programm\n"
+    "  act DATEI [--student ID] [AKTION ...] [--json]\n"
+    "                                            Aktionen im Kursplan ausführen wie im Programm\n"
+    "  print DATEI --pdf AUSGABE.pdf [--student ID] [--chosen-only]\n"
+    "                                            Beratungsbogen als PDF ausgeben\n"
+    "  pack DATEI                                Datei für die Rücksendung verpacken\n"
+    "  unpack DATEI                              Rücksendepaket entpacken\n"
+    "  abitur DATEI [--student ID] [--json]      Abiturpunkte und Summen zeigen\n"
     "\n"
     "  --help      diese Hilfe\n"
     "  --version   Programmversion\n";
@@ -40,6 +47,11 @@ int main(int argc, char** argv) {
   static const std::map<std::string, std::function<int(const std::vector<std::string>&)>> commands = {
       {"make-file", kesta::cli::MakeFile},
       {"check", kesta::cli::Check},
+      {"act", kesta::cli::Act},
+      {"print", kesta::cli::Print},
+      {"pack", kesta::cli::Pack},
+      {"unpack", kesta::cli::Unpack},
+      {"abitur", kesta::cli::Abitur},
   };
   auto it = commands.find(command);
   if (it == commands.end()) {
