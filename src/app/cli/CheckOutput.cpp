@@ -1,6 +1,5 @@
 #include "app/cli/CheckOutput.h"
 
-#include <iomanip>
 
 #include "storage/Vocabulary.h"
 
@@ -23,6 +22,13 @@ const char* colourWord(BoxColour c) {
 
 std::string box(const CountBox& b) { return b.text + " [" + colourWord(b.colour) + "]"; }
 
+// Pads to a width in characters (UTF-8 code points), so umlauts keep the columns straight.
+std::string pad(const std::string& s, size_t width) {
+  size_t chars = 0;
+  for (unsigned char c : s) chars += (c & 0xC0) != 0x80;
+  return chars >= width ? s + " " : s + std::string(width - chars, ' ');
+}
+
 void printList(std::ostream& out, const char* title, const std::vector<std::string>& texts) {
   out << title << "\n";
   if (texts.empty()) out << "  (keine)\n";
@@ -36,10 +42,9 @@ void PrintCheck(std::ostream& out, const CheckView& v) {
   printList(out, "Belegungsverpflichtungen", v.obligations);
   printList(out, "Klausurverpflichtungen", v.writtenObligations);
   printList(out, "Informationen", v.information);
-  out << "\n" << std::left << std::setw(12) << "Halbjahr" << std::setw(22) << "Kurse" << "Wochenstd.\n";
-  for (int n = 0; n < 6; ++n)
-    out << std::setw(12) << vocab::kHalfYears[n].display << std::setw(22) << box(v.courses[n]) << box(v.hours[n]) << "\n";
-  out << std::setw(12) << "Summe" << std::setw(22) << box(v.totalCourses) << box(v.totalHours) << "\n";
+  out << "\n" << pad("Halbjahr", 12) << pad("Kurse", 22) << "Wochenstd.\n";
+  for (int n = 0; n < 6; ++n) out << pad(vocab::kHalfYears[n].display, 12) << pad(box(v.courses[n]), 22) << box(v.hours[n]) << "\n";
+  out << pad("Summe", 12) << pad(box(v.totalCourses), 22) << box(v.totalHours) << "\n";
   out << "Durchschnitt: " << box(v.averageE) << "   " << box(v.averageQ) << "\n";
 }
 
