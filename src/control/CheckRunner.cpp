@@ -1,9 +1,7 @@
 #include "control/CheckRunner.h"
 
-#include <cmath>
-#include <cstdio>
-
 #include "check/FachListe.h"
+#include "control/CountDisplay.h"
 #include "storage/SqlText.h"
 #include "storage/Vocabulary.h"
 
@@ -17,12 +15,6 @@ std::string trim(const std::string& s) {
   return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
 
-std::string printf1(const char* pattern, double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, v);
-  return buf;
-}
-
 long long countRows(Connection& c, const char* sql, long long id) {
   Dataset q(c);
   q.setSql(sql);
@@ -30,23 +22,6 @@ long long countRows(Connection& c, const char* sql, long long id) {
   q.setParam(":ID", Value(id));
   q.open();
   return q.asInt("Anzahl");
-}
-
-// Cuts a value to d decimals the way the footer shows averages.
-double cutTo(double v, int d) {
-  const double f = std::pow(10.0, d);
-  return std::trunc(v * f + 0.1 / f) / f;
-}
-
-std::string floatText(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", v);
-  return buf;
-}
-
-bool fractionIn(double v, double lo, double hi) {
-  double frac = v - std::floor(v);
-  return frac >= lo && frac <= hi;
 }
 
 }  // namespace
@@ -71,11 +46,6 @@ void CheckRunner::FileOpened() {
   if (pruefer_) pruefer_->LadeSprachAngebot();
 }
 
-std::string CheckRunner::withSeparator(std::string text) const {
-  for (char& c : text)
-    if (c == '.') c = decimalSeparator;
-  return text;
-}
 
 void CheckRunner::RunCheck(long long studentId) {
   const std::string schulform = dm_.Schulform();
@@ -90,16 +60,7 @@ void CheckRunner::RunCheck(long long studentId) {
   if (!pruefer_) pruefer_ = std::make_unique<TAbiturBelegPruefer>(&dm_.conABP, schulform, katalog_);
   if (dm_.qrySchuelerFaecher.state() == Dataset::State::Edit || dm_.qrySchuelerFaecher.state() == Dataset::State::Insert)
     dm_.qrySchuelerFaecher.post();
-  const std::string& v = scope_;
-  int range;
-  if (wb) {
-    if (!hasE2 && hasQ1) range = 6;
-    else if (v == "E1" || (!hasE2 && !hasQ1)) range = 1;
-    else if (v == "E2" || (hasE2 && !hasQ1)) range = 2;
-    else range = 6;
-  } else {
-    range = (v == "E1" || !hasE2) ? 1 : 6;
-  }
+  const int range = ChooseRange(wb, scope_, hasE2, hasQ1);
   CheckWithRange(studentId, range);
   view_.detail.clear();
   if (!view_.obligations.empty()) view_.detail = view_.obligations.front() + " ";
@@ -231,77 +192,43 @@ std::vector<MessageRow> CheckRunner::AllMessages(long long studentId) {
 }
 
 void CheckRunner::showCountsGOSt(long long studentId, const std::string& scope) {
-  const std::string track = vocab::DeriveGliederung(dm_.Schulform(), dm_.Student("PruefOrdnung"));
-  const bool g8 = track == "G8";
+  const bool g8 = vocab::DeriveGliederung(dm_.Schulform(), dm_.Student("PruefOrdnung")) == "G8";
   for (int n = 1; n <= 6; ++n) {
-    const int k = view_.courseCounts[n - 1];
-    const double h = view_.hourSums[n - 1];
-    BoxColour& hc = view_.hours[n - 1].colour;
-    BoxColour& kc = view_.courses[n - 1].colour;
-    const bool ef = n <= 2;
-    if (g8 && ef) {
-      hc = h < 32 ? BoxColour::Red : h == 32 ? BoxColour::Yellow : h <= 36 ? BoxColour::LightGreen : BoxColour::DarkGreen;
-      kc = k < 10 ? BoxColour::Red : k == 10 ? BoxColour::Yellow : BoxColour::LightGreen;
-    } else if (g8) {
-      hc = h < 31 ? BoxColour::Red : h <= 32 ? BoxColour::Yellow : h <= 36 ? BoxColour::LightGreen : BoxColour::DarkGreen;
-      kc = k < 9 ? BoxColour::Red : k == 9 ? BoxColour::Yellow : BoxColour::LightGreen;
-    } else if (ef) {
-      hc = h < 30 ? BoxColour::Red : h <= 34 ? BoxColour::LightGreen : BoxColour::Green;
-      kc = k < 10 ? BoxColour::Red : BoxColour::LightGreen;
-    } else {
-      hc = h < 28 ? BoxColour::Red : h <= 32 ? BoxColour::LightGreen : BoxColour::Green;
-      kc = k < 8 ? BoxColour::Red : BoxColour::LightGreen;
-    }
+    view_.hours[n - 1].colour = HoursColourGOSt(g8, n, view_.hourSums[n - 1]);
+    view_.courses[n - 1].colour = CountColourGOSt(g8, n, view_.courseCounts[n - 1]);
   }
   storeCounts(studentId, scope);
-  showTotalsGOSt(studentId);
+  storeTotals(studentId);
+  view_.totalCourses.colour = TotalCoursesColourGOSt(g8, view_.creditable);
+  view_.totalHours.colour = TotalHoursColourGOSt(g8, view_.annualHours);
 
   const auto& hs = view_.hourSums;
-  const double e = (hs[0] + hs[1]) / 2;
-  const double q = (hs[2] + hs[3] + hs[4] + hs[5]) / 4;
-  const double eShown = fractionIn(e, 0.49, 0.51) ? cutTo(e, 1) : std::trunc(e);
-  double qShown = std::trunc(q);
-  if (fractionIn(q, 0.49, 0.51)) qShown = cutTo(q, 1);
-  else if (fractionIn(q, 0.24, 0.26) || fractionIn(q, 0.74, 0.76)) qShown = cutTo(q, 2);
-  view_.averageE.text = "E-Phase: " + withSeparator(floatText(eShown));
-  view_.averageQ.text = "Q-Phase: " + withSeparator(floatText(qShown));
-  if (g8) {
-    view_.averageE.colour = eShown >= 34 ? BoxColour::LightGreen : BoxColour::Red;
-    view_.averageQ.colour = qShown >= 34 ? BoxColour::LightGreen : BoxColour::Red;
-  } else {
-    view_.averageE.colour = view_.averageQ.colour = BoxColour::Window;
-  }
+  const double e = ShownAverageE((hs[0] + hs[1]) / 2);
+  const double q = ShownAverageQ((hs[2] + hs[3] + hs[4] + hs[5]) / 4);
+  view_.averageE = {"E-Phase: " + AverageText(e, decimalSeparator), AverageColourGOSt(g8, e)};
+  view_.averageQ = {"Q-Phase: " + AverageText(q, decimalSeparator), AverageColourGOSt(g8, q)};
 }
 
 void CheckRunner::showCountsWB(long long studentId, const std::string& scope) {
-  const std::string regulation = dm_.Student("PruefOrdnung");
-  double hourThreshold = 0;
-  int countThreshold = 0;
-  if (regulation == "APO-WBK10-KL") {
-    hourThreshold = 30;
-    countThreshold = 7;
-  } else if (regulation == "APO-WBK10-AG") {
-    hourThreshold = 20;
-    countThreshold = 5;
-  }
+  const CollegeThresholds t = ThresholdsFor(dm_.Student("PruefOrdnung"));
   for (int n = 1; n <= 6; ++n) {
-    const int k = view_.courseCounts[n - 1];
-    const double h = view_.hourSums[n - 1];
-    view_.hours[n - 1].colour = hourThreshold > h    ? BoxColour::Red
-                                : hourThreshold == h ? BoxColour::Yellow
-                                                     : BoxColour::LightGreen;
-    view_.courses[n - 1].colour =
-        n >= 3 ? BoxColour::Neutral : (k < countThreshold ? BoxColour::Red : BoxColour::LightGreen);
+    view_.hours[n - 1].colour = HoursColourWB(t, view_.hourSums[n - 1]);
+    view_.courses[n - 1].colour = CountColourWB(t, n, view_.courseCounts[n - 1]);
   }
   storeCounts(studentId, scope);
-  showTotalsWB(studentId);
+  storeTotals(studentId);
+  // An unknown regulation leaves the total boxes as they were.
+  if (t.known) {
+    view_.totalCourses.colour = TotalCoursesColourWB(t, view_.creditable);
+    view_.totalHours.colour = BoxColour::Neutral;
+  }
 }
 
 void CheckRunner::storeCounts(long long studentId, const std::string& scope) {
   std::string pieces;
   for (int n = 1; n <= 6; ++n) {
     const double h = view_.hourSums[n - 1];
-    view_.hours[n - 1].text = printf1(h > 9 ? "%2.0f" : "%1.0f", h);
+    view_.hours[n - 1].text = HoursText(h);
     view_.courses[n - 1].text = std::to_string(view_.courseCounts[n - 1]);
     const std::string hy = vocab::OfferedColumn(n);
     if (!pieces.empty()) pieces += ",";
@@ -313,42 +240,8 @@ void CheckRunner::storeCounts(long long studentId, const std::string& scope) {
       SqlFormat("update ABP_Schueler set %s, PruefPhase=%s where ID=%d", SqlPiece::trusted(pieces), QuotedStr(scope), studentId));
 }
 
-void CheckRunner::showTotalsGOSt(long long studentId) {
-  const double t = view_.annualHours;
-  const int c = view_.creditable;
-  storeTotals(studentId);
-  const std::string track = vocab::DeriveGliederung(dm_.Schulform(), dm_.Student("PruefOrdnung"));
-  if (track == "G8") {
-    view_.totalCourses.colour = c >= 41 ? BoxColour::Green : c >= 38 ? BoxColour::LightGreen : BoxColour::Red;
-    view_.totalHours.colour = t > 104    ? BoxColour::Green
-                              : t >= 102 ? BoxColour::LightGreen
-                              : t >= 100 ? BoxColour::Yellow
-                                         : BoxColour::Red;
-  } else {
-    view_.totalCourses.colour = c >= 35 ? BoxColour::Green : c >= 32 ? BoxColour::LightGreen : BoxColour::Red;
-    view_.totalHours.colour = BoxColour::Neutral;
-  }
-}
-
-void CheckRunner::showTotalsWB(long long studentId) {
-  const int c = view_.creditable;
-  storeTotals(studentId);
-  const std::string regulation = dm_.Student("PruefOrdnung");
-  if (regulation == "APO-WBK10-KL") {
-    view_.totalCourses.colour = c >= 35 ? BoxColour::DarkGreen : c >= 28 ? BoxColour::LightGreen : BoxColour::Red;
-    view_.totalHours.colour = BoxColour::Neutral;
-  } else if (regulation == "APO-WBK10-AG") {
-    view_.totalCourses.colour = c >= 25 ? BoxColour::DarkGreen : c >= 16 ? BoxColour::LightGreen : BoxColour::Red;
-    view_.totalHours.colour = BoxColour::Neutral;
-  }
-}
-
 void CheckRunner::storeTotals(long long studentId) {
-  const double t = view_.annualHours;
-  const bool fraction = t != std::floor(t);
-  view_.totalHours.text = withSeparator(printf1(fraction ? (t >= 100 ? "%4.1f" : t >= 10 ? "%3.1f" : "%2.1f")
-                                                         : (t >= 100 ? "%3.0f" : t >= 10 ? "%2.0f" : "%1.0f"),
-                                                t));
+  view_.totalHours.text = TotalHoursText(view_.annualHours, decimalSeparator);
   view_.totalCourses.text = std::to_string(view_.creditable);
   dm_.conABP.execute(SqlFormat("update ABP_Schueler set AnzK_Summe=%s, AnzS_Summe=%s where ID=%d",
                                QuotedStr(view_.totalCourses.text), QuotedStr(view_.totalHours.text), studentId));

@@ -48,11 +48,8 @@ class CheckRunner {
   void showCountsWB(long long studentId, const std::string& scope);
   // Fills the count and hour boxes' texts and stores them with the scope.
   void storeCounts(long long studentId, const std::string& scope);
-  void showTotalsGOSt(long long studentId);
-  void showTotalsWB(long long studentId);
   // Fills the two total boxes' texts and stores them.
   void storeTotals(long long studentId);
-  std::string withSeparator(std::string text) const;
 
   TDM& dm_;
   TKestaMessenger& katalog_;
