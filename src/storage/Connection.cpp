@@ -70,6 +70,19 @@ void Connection::lockFile() {
   }
 }
 
+void Connection::changeMode(ShareMode mode) {
+  if (!isOpen() || mode == mode_) {
+    mode_ = mode;
+    return;
+  }
+  // flock converts by dropping the old lock first, so a refused exclusive lock must be taken back.
+  if (::flock(lockFd_, (mode == ShareMode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    ::flock(lockFd_, (mode_ == ShareMode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+    throw DbError("Die Datei wird von einem anderen Prozess verwendet.");
+  }
+  mode_ = mode;
+}
+
 void Connection::unlockFile() {
   if (lockFd_ >= 0) {
     ::flock(lockFd_, LOCK_UN);

@@ -28,6 +28,10 @@ class Connection {
   const std::string& fileName() const { return fileName_; }
 
   void setMode(ShareMode mode) { mode_ = mode; }
+  // Switches an open connection to another mode by changing only the lock on the file, so the
+  // key is not derived again. Throws DbError (still holding the old mode) when another process
+  // keeps the file from being held exclusively.
+  void changeMode(ShareMode mode);
   ShareMode mode() const { return mode_; }
 
   // Opens an existing file (create = false) or creates a new one. Throws DbError when the file

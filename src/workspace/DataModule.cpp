@@ -120,12 +120,9 @@ bool TDM::CheckSchemaVersion() {
   if (!needsUpgrade) {
     if (version > kSchemaVersion) prompter_.warning(kNewerVersionWarning);
   } else {
-    conABP.close();
-    conABP.setMode(ShareMode::Exclusive);
     try {
-      conABP.open();
+      conABP.changeMode(ShareMode::Exclusive);
     } catch (const DbError&) {
-      conABP.setMode(ShareMode::Shared);
       prompter_.error("Datenbank konnte nicht im Exklusivmodus geöffnet werden");
       return false;
     }
@@ -149,11 +146,7 @@ bool TDM::CheckSchemaVersion() {
     prompter_.error("Fehler beim Aktualisieren der Datenbankstruktur: " + upgradeError);
     return false;
   }
-  if (needsUpgrade) {
-    conABP.close();
-    conABP.setMode(ShareMode::Shared);
-    conABP.open();
-  }
+  if (needsUpgrade) conABP.changeMode(ShareMode::Shared);
   return true;
 }
 
