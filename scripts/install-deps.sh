@@ -10,7 +10,8 @@ packages=(
   qt6-base-dev libgl1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils python3 python3-xlrd unzip zip poppler-utils
-  xvfb xauth
+  fonts-liberation
+  xvfb xauth time
 )
 
 missing=()

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Runs the benchmarks and writes docs/PERFORMANCE.md with each figure beside its floor.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${BUILD_DIR:-build}"
+cmake -S . -B "$build" -DKESTA_BUILD_BENCH=ON > /dev/null
+cmake --build "$build" -j "$(nproc)" --target kesta-bench kesta-cli > /dev/null
+
+work=$(mktemp -d "$PWD/$build/bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+(cd "$work" && "../bench/kesta-bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_format=json > results.json)
+
+# 200 student files, checked one after the other by the command-line program.
+for i in $(seq 1 200); do
+  cat > "$work/s$i.json" <<JSON
+{"base":"gy-g9","students":[{"Name":"Schüler$i","Vorname":"V","Klasse":"EF","plan":{
+ "D":"S S S S S S 3","E":"S S LK LK LK LK 1","M":"S S LK LK LK LK 2","BI":"S S S S S S 4","F":"S S - - - -",
+ "KU":"M M M M M M","GE":"M M - - ZK ZK","SW":"S S S S S S","PH":"M M M M - -","KR":"M M M M M M","SP":"M M M M M M"}}]}
+JSON
+  "$build/src/kesta-cli" make-file "$work/s$i.json" "$work/s$i.kst" > /dev/null
+done
+start=$(date +%s.%N)
+for i in $(seq 1 200); do "$build/src/kesta-cli" check "$work/s$i.kst" --json > /dev/null; done
+end=$(date +%s.%N)
+peak_kb=$( { /usr/bin/time -f "%M" "$build/src/kesta-cli" check "$work/s1.kst" --json > /dev/null; } 2>&1 | tail -1)
+
+python3 - "$work/results.json" "$start" "$end" "$peak_kb" > docs/PERFORMANCE.md <<'PY'
+import json, sys
+data = json.load(open(sys.argv[1]))
+start, end, peak = float(sys.argv[2]), float(sys.argv[3]), int(sys.argv[4])
+med = {}
+for b in data["benchmarks"]:
+    if b.get("aggregate_name") == "median":
+        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+        med[b["run_name"]] = (b["real_time"] * scale, b)
+def ms(name):
+    return med[name][0] if name in med else float("nan")
+commit, key = ms("BM_FloorDurableCommit"), ms("BM_FloorKeyDerivation")
+rows = []
+def row(what, name, target, ratio=None):
+    v = ms(name)
+    extra = "" if ratio is None else f"{ratio(v):.2f}"
+    rows.append(f"| {what} | {v:.3f} ms | {extra} | {target} |")
+print("# Performance\n")
+print(f"Measured on {data['context'].get('host_name','this machine')} ({data['context'].get('num_cpus')} cores), "
+      f"{data['context'].get('date','')}, medians of 5 repetitions.\n")
+print("Produced by `scripts/bench.sh` (Google Benchmark programs in `bench/`, and 200 runs of `kesta-cli check`).\n")
+print("| figure | median | ratio | target |\n|---|---|---|---|")
+row("floor: one durable SQLite commit", "BM_FloorDurableCommit", "")
+row("floor: one SQLCipher key derivation", "BM_FloorKeyDerivation", "")
+row("in-memory check, introductory phase", "BM_PruefungEinfuehrungsphase", "< 0.050 ms")
+row("in-memory check, whole course", "BM_PruefungGesamtlaufbahn", "< 0.100 ms")
+row("one click cycle end to end", "BM_ClickCycle", "≤ 2 × durable commit", lambda v: v / commit)
+row("opening a current file", "BM_OpenCurrentFile", "≤ 1.5 × key derivation + 20 ms", lambda v: v / (1.5 * key + 20))
+row("opening and upgrading a legacy file", "BM_OpenAndUpgradeLegacyFile", "")
+row("compacting a class file of 30 students", "BM_CompactClassFileOf30", "")
+print("\n".join(rows))
+print(f"\n`kesta-cli check` over 200 student files: {end - start:.2f} s (target < 10 s); "
+      f"peak memory of one run: {peak / 1024:.1f} MB (target < 30 MB).")
+commits = [b for n, (v, b) in med.items() if n == "BM_ClickCycle"]
+if commits and "commits" in commits[0]:
+    print(f"\nDurable commits per click: {commits[0]['commits']:.0f} (target ≤ 2).")
+PY
+echo "docs/PERFORMANCE.md geschrieben."
