@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Rebuilds the broken and hostile planning files the robustness tests open.
+# Needs a built kesta-cli (first argument) and sqlite3/sqlcipher.
+set -euo pipefail
+cli="$1"
+cd "$(dirname "$0")"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+: > empty.kst
+python3 -c "import random; random.seed(7); open('random.kst','wb').write(bytes(random.randrange(256) for _ in range(4096)))"
+rm -f plain-sqlite.kst && sqlite3 plain-sqlite.kst "create table ABP_Schuldaten (Schulnr varchar(6)); insert into ABP_Schuldaten values ('Kesta0');"
+echo '{"base":"gy-g9","students":[{"Name":"A","Vorname":"B","plan":{"D":"S S S S S S"}}]}' > "$tmp/good.json"
+"$cli" make-file "$tmp/good.json" "$tmp/good.kst" > /dev/null
+head -c 3072 "$tmp/good.kst" > truncated.kst
+rm -f wrong-password.kst
+printf "PRAGMA key='falsch';\ncreate table ABP_Schuldaten (Schulnr varchar(6));\ninsert into ABP_Schuldaten values ('Kesta0');\n" | sqlcipher wrong-password.kst > /dev/null
+echo '{"base":"gy-g9","tables":{"ABP_Schuldaten":[{"Schulnr":"123456"}]},"students":[{"Name":"A","Vorname":"B"}]}' > "$tmp/c.json"
+rm -f counsellor.kst && "$cli" make-file "$tmp/c.json" counsellor.kst > /dev/null
