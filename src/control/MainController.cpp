@@ -2,11 +2,14 @@
 
 #include <filesystem>
 
+#include "output/SendBackPackage.h"
 #include "storage/Vocabulary.h"
 
 namespace kesta {
 
-MainController::MainController(TDM& dm, TKestaMessenger& katalog) : dm_(dm), katalog_(katalog), checks_(dm, katalog) {}
+MainController::MainController(TDM& dm, TKestaMessenger& katalog) : dm_(dm), katalog_(katalog), checks_(dm, katalog) {
+  dm.AbiFachNummern = [this] { return checks_.AbiFachNummern(); };
+}
 
 bool MainController::Start(const std::optional<std::string>& fileArgument) {
   if (fileArgument) {
@@ -43,8 +46,10 @@ void MainController::rememberCurrentStudent() {
 
 bool MainController::OpenFile(const std::string& path) {
   fileName = path;
+  UnpackFile(path);
   caption = "Kesta";
   studentBox.clear();
+  abiturTabVisible = false;
   if (!dm_.OpenPlanningFile(path)) {
     opened = false;
     return false;
@@ -123,6 +128,7 @@ void MainController::LoadStudent(const std::optional<std::string>& scope) {
   currentStudentId = dm_.qrySchueler.asInt("ID");
   ReadStudentRows(currentStudentId);
   checks_.SetScope(scope ? *scope : dm_.PruefPhaseAktuell);
+  abiturTabVisible = false;
   RunCheck();
 }
 
@@ -154,5 +160,10 @@ void MainController::RunCheck() {
 }
 
 void MainController::TouchTimestamp() { dm_.TouchTimestamp(currentStudentId); }
+
+void MainController::ChooseScope(const std::string& value) {
+  checks_.SetScope(value);
+  RunCheck();
+}
 
 }  // namespace kesta

@@ -30,6 +30,8 @@ class MainController {
   // Runs the check for the loaded student inside one transaction.
   void RunCheck();
   void TouchTimestamp();
+  // A value picked in the check-scope box ("E1", "E2", "G"): the check runs with it.
+  void ChooseScope(const std::string& value);
 
   CheckRunner& Checks() { return checks_; }
   TDM& Data() { return dm_; }
@@ -46,6 +48,7 @@ class MainController {
   std::string sendButtonCaption;  // "Beenden" when the school gave no counsellor address
   bool compressBoxVisible = true;
   std::string hiddenScopeValue;   // the counsellor's hidden scope box, preset from the school data
+  bool abiturTabVisible = false;  // only copying "EF.1 bis Q2.2" forward marks the Abitur tab visible
 
  private:
   void rememberCurrentStudent();

@@ -25,14 +25,10 @@ void TDM::PrepareStudentChecks() {
   if (!qryProfil.active()) qryProfil.open();
   Schulprofil.Laden(qryProfil);
 
+  RegisterStudentChoices();
   PruefPhaseAktuell = "E1";
   const bool wb = Schulform() == vocab::kWeiterbildung;
   for (qrySF_Pruefen.first(); !qrySF_Pruefen.eof(); qrySF_Pruefen.next()) {
-    const std::string fach = qrySF_Pruefen.asString("FachKrz");
-    const std::string pattern = coursePattern(qrySF_Pruefen, ' ');
-    NMFachKombi.KursartenSetzen(fach, pattern, qrySF_Pruefen.asString("AF12_Moegl") == "J",
-                                qrySF_Pruefen.asString("FS_BeginnJg"));
-    Schulprofil.KursartenSetzen(fach, pattern);
     const bool hasE2 = !qrySF_Pruefen.asString("Kursart_E2").empty();
     const bool hasQ1 = !qrySF_Pruefen.asString("Kursart_Q1").empty();
     if (wb) {
@@ -44,6 +40,17 @@ void TDM::PrepareStudentChecks() {
   }
   qrySF_Pruefen.first();
   RebuildCellStates();
+}
+
+void TDM::RegisterStudentChoices() {
+  for (qrySF_Pruefen.first(); !qrySF_Pruefen.eof(); qrySF_Pruefen.next()) {
+    const std::string fach = qrySF_Pruefen.asString("FachKrz");
+    const std::string pattern = coursePattern(qrySF_Pruefen, ' ');
+    NMFachKombi.KursartenSetzen(fach, pattern, qrySF_Pruefen.asString("AF12_Moegl") == "J",
+                                qrySF_Pruefen.asString("FS_BeginnJg"));
+    Schulprofil.KursartenSetzen(fach, pattern);
+  }
+  qrySF_Pruefen.first();
 }
 
 void TDM::RegisterLanguagePairs() {

@@ -23,6 +23,11 @@ bool TDM::InCopyRange(const std::string& columnName) const {
   return columnName > "Kursart_" + copySource_ && columnName <= "Kursart_" + copyTarget_;
 }
 
+bool TDM::KeepsLockedCell(const Dataset& row, int halfYear) {
+  const TZellZustand* cell = Grid.Zelle(row.asString("FachKrz"), vocab::OfferedColumn(halfYear));
+  return cell && cell->Gesperrt && row.asString(vocab::OfferedColumn(halfYear)) != "N";
+}
+
 bool TDM::HasCourseInHalfYear(const std::string& statistikKrz, const std::string& halfYear) {
   for (qrySF_Pruefen.first(); !qrySF_Pruefen.eof(); qrySF_Pruefen.next())
     if (qrySF_Pruefen.asString("StatistikKrz") == statistikKrz && !qrySF_Pruefen.asString("Kursart_" + halfYear).empty())
@@ -30,33 +35,57 @@ bool TDM::HasCourseInHalfYear(const std::string& statistikKrz, const std::string
   return false;
 }
 
+void TDM::ForEachSubjectRow(const std::function<void(Dataset&)>& fn) {
+  Dataset& rows = qrySchuelerFaecher;
+  // Saving a row can make it fail the "only chosen subjects" filter; with the filter on, rows
+  // would drop out of the walk or be skipped.
+  const bool filtered = ShowOnlyChosen;
+  ShowOnlyChosen = false;
+  rows.refilter();
+  try {
+    for (int i = 0; i < rows.recordCount(); ++i) {
+      rows.moveTo(i);
+      fn(rows);
+    }
+  } catch (...) {
+    ShowOnlyChosen = filtered;
+    rows.refilter();
+    throw;
+  }
+  ShowOnlyChosen = filtered;
+  rows.refilter();
+}
+
 void TDM::CopyChoicesForward(long long studentId, const std::string& source, const std::string& target) {
   BulkCopyActive = true;
   CascadeSource = "HS";
   try {
+    LocateStudent(studentId);  // the bilingual branch is read from the student's row
     if (ControlsDisabled) {
       qrySchuelerFaecher.setParam(":ID", Value(studentId));
       qrySchuelerFaecher.requery();
     }
-    for (int i = 0; i < qrySchuelerFaecher.recordCount(); ++i) {
-      qrySchuelerFaecher.moveTo(i);
-      Dataset& row = qrySchuelerFaecher;
+    ForEachSubjectRow([&](Dataset& row) {
+      // What the student may not change keeps its value, also when it lies after the source.
+      auto locked = [&](int n) { return KeepsLockedCell(row, n); };
       row.edit();
-      if (source == "E1") row.setValue("Kursart_E2", Value());
+      if (source == "E1" && !locked(2)) row.setValue("Kursart_E2", Value());
       for (int n = 3; n <= 6; ++n)
-        if (column(n) > "Kursart_" + source) row.setValue(column(n), Value());
+        if (column(n) > "Kursart_" + source && !locked(n)) row.setValue(column(n), Value());
       if (row.asString("StatistikKrz") != "VX" && source == "E1" && !row.asString("Kursart_E1").empty() &&
-          row.asString("E2") != "N")
+          row.asString("E2") != "N" && !locked(2))
         row.setValue("Kursart_E2", row.value("Kursart_E1"));
       CopyRowForward(source, target);
       row.post();
-    }
+    });
   } catch (...) {
-    if (qrySchuelerFaecher.state() != Dataset::State::Browse) qrySchuelerFaecher.cancel();
+    CancelSubjectRowEdit();
     finishCopy();
     throw;
   }
-  finishCopy();
+  BulkCopyActive = false;
+  CascadeSource.clear();
+  FinishBulkChange(studentId);
 }
 
 void TDM::finishCopy() {
@@ -64,6 +93,13 @@ void TDM::finishCopy() {
   CascadeSource.clear();
   qrySF_Pruefen.requery();
   RebuildCellStates();
+}
+
+void TDM::FinishBulkChange(long long studentId) {
+  qrySF_Pruefen.requery();
+  RegisterStudentChoices();
+  RebuildCellStates();
+  InvalidateAbiturResults(studentId);
 }
 
 void TDM::CopyRowForward(const std::string& source, const std::string& target) {
@@ -100,21 +136,24 @@ void TDM::CopyRowForward(const std::string& source, const std::string& target) {
   if (l + 1 < t) t = l;
 
   for (int n = f; n <= l; ++n) {
-    const TZellZustand* cell = Grid.Zelle(fach, vocab::OfferedColumn(n));
-    if (cell && cell->Gesperrt) continue;
+    if (KeepsLockedCell(row, n)) continue;
     const bool offered = row.asString(vocab::OfferedColumn(n)) != "N";
     if (v.empty() || !offered || (stat == "VX" && n > 2)) {
       row.setValue(column(n), Value());
     } else if (stat == "PX") {
-      if (n == 3 && InCopyRange("Kursart_Q2")) {
+      // A project course runs for two half-years: it continues from the source half-year into the
+      // next one, as when that half-year's course type is set. Keyed by the source, so copying
+      // never empties the half-year it copies from.
+      if (n != f) continue;
+      if (s == 3 && InCopyRange("Kursart_Q2")) {
         row.setValue("Kursart_Q2", Value(v));
         row.setValue("Kursart_Q3", Value());
         row.setValue("Kursart_Q4", Value());
-      } else if (n == 4 && InCopyRange("Kursart_Q3")) {
+      } else if (s == 4 && InCopyRange("Kursart_Q3")) {
         row.setValue("Kursart_Q1", Value());
         row.setValue("Kursart_Q3", Value(v));
         row.setValue("Kursart_Q4", Value());
-      } else if (n == 5 && InCopyRange("Kursart_Q4")) {
+      } else if (s == 5 && InCopyRange("Kursart_Q4")) {
         row.setValue("Kursart_Q1", Value());
         row.setValue("Kursart_Q2", Value());
         row.setValue("Kursart_Q4", Value(v));
@@ -130,13 +169,15 @@ void TDM::CopyRowForward(const std::string& source, const std::string& target) {
   if (t == 6) {
     if (row.asString("Q4") == "N" || v.empty()) {
       row.setValue("Kursart_Q4", Value());
-    } else if (bilingualLanguage || v == "LK") {
-      row.setValue("Kursart_Q4", Value("LK"));
-      istLK = true;
-    } else if (v == "S") {
-      row.setValue("Kursart_Q4", Value(HasSekIIStatDigit(fach) || row.asInt("AbiturFach") == 3 ? "S" : "M"));
-    } else if (v == "M" || v == "ZK") {
-      row.setValue("Kursart_Q4", Value(v));
+    } else if (stat != "PX") {  // a project course was carried above; Q2.2 does not continue it
+      if (bilingualLanguage || v == "LK") {
+        row.setValue("Kursart_Q4", Value("LK"));
+        istLK = true;
+      } else if (v == "S") {
+        row.setValue("Kursart_Q4", Value(HasSekIIStatDigit(fach) || row.asInt("AbiturFach") == 3 ? "S" : "M"));
+      } else if (v == "M" || v == "ZK") {
+        row.setValue("Kursart_Q4", Value(v));
+      }
     }
   }
 

@@ -67,6 +67,9 @@ void TDM::BindSubjectRowHandlers() {
   d.beforePost = [this](Dataset& row) {
     CascadeScope scope(CascadeSource, "POST");
     normaliseBeforePost(row);
+    // After the save the filter may hide the row, and another row is current then.
+    posted_ = {row.asString("FachKrz"), CoursePattern(row), row.asString("FS_BeginnJg"), row.asString("AF12_Moegl") == "J",
+               row.asInt("Schueler_ID")};
   };
   d.afterPost = [this](Dataset& row) {
     if (row.lastPostInserted() || ControlsDisabled) return;
@@ -96,9 +99,11 @@ void TDM::cascadeQ1(Dataset& row) {
   const bool shortRun = (isReligionLike(row.asString("Fachgruppe")) && v == "M") || ((stat == "GE" || stat == "SW") && v == "ZK");
   const int last = shortRun ? 2 : 3;
   for (int n = 2; n <= last; ++n) {
+    // Not being offered locks a cell too; such a cell is cleared, any other locked cell is left.
+    const bool offered = row.asString(vocab::OfferedColumn(n + 2)) == "J";
     const TZellZustand* cell = Grid.Zelle(fach, vocab::OfferedColumn(n + 2));
-    if (cell && cell->Gesperrt) continue;
-    row.setValue(q(n), row.asString(vocab::OfferedColumn(n + 2)) == "J" ? Value(v) : Value());
+    if (offered && cell && cell->Gesperrt) continue;
+    row.setValue(q(n), offered ? Value(v) : Value());
   }
   if (last == 3) {
     if (row.asString("Q4") != "J") row.setValue("Kursart_Q4", Value());
@@ -199,17 +204,17 @@ void TDM::normaliseBeforePost(Dataset& row) {
 }
 
 void TDM::afterSubjectRowPosted(Dataset& row) {
-  const std::string fach = row.asString("FachKrz");
-  const std::string pattern = CoursePattern(row);
-  NMFachKombi.KursartenSetzen(fach, pattern, row.asString("AF12_Moegl") == "J", row.asString("FS_BeginnJg"));
-  Schulprofil.KursartenSetzen(fach, pattern);
+  NMFachKombi.KursartenSetzen(posted_.fach, posted_.pattern, posted_.lkMoeglich, posted_.beginnJg);
+  Schulprofil.KursartenSetzen(posted_.fach, posted_.pattern);
   for (size_t i = 0; i < 8; ++i) row.setReadOnly(kLockableFields[i], SavedReadOnly[i]);
-  const long long studentId = row.asInt("Schueler_ID");
   if (!BulkCopyActive) {
     qrySF_Pruefen.requery();
     RebuildCellStates();
   }
-  // Every course change invalidates the student's Abitur calculation.
+  InvalidateAbiturResults(posted_.studentId);
+}
+
+void TDM::InvalidateAbiturResults(long long studentId) {
   if (LocateStudent(studentId)) {
     qrySchueler.edit();
     qrySchueler.setValue("Zulassung", Value("N"));
@@ -218,6 +223,15 @@ void TDM::afterSubjectRowPosted(Dataset& row) {
   conABP.execute(SqlFormat("update ABP_SchuelerFaecher set AbiPruefErgebnis=null, MdlPflichtPruefung=%s, MdlPruefErgebnis=null, "
                            "Markiert_Q1=null, Markiert_Q2=null, Markiert_Q3=null, Markiert_Q4=null where Schueler_ID=%d",
                            QuotedStr("?"), studentId));
+}
+
+void TDM::CancelSubjectRowEdit() {
+  Dataset& d = qrySchuelerFaecher;
+  if (d.state() != Dataset::State::Edit && d.state() != Dataset::State::Insert) return;
+  const bool edited = d.state() == Dataset::State::Edit;
+  d.cancel();
+  if (edited)
+    for (size_t i = 0; i < 8; ++i) d.setReadOnly(kLockableFields[i], SavedReadOnly[i]);
 }
 
 }  // namespace kesta

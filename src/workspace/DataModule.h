@@ -130,6 +130,25 @@ class TDM {
   bool ShowOnlyChosen = false;    // the grid shows only subjects with a course
   std::array<bool, 8> SavedReadOnly{};
 
+  // Cancels a pending edit of qrySchuelerFaecher and gives its fields back the read-only flags
+  // they had before the edit began.
+  void CancelSubjectRowEdit();
+  // Calls fn on every row of qrySchuelerFaecher from the first, the row being current, also on
+  // rows that ShowOnlyChosen hides; the filter is applied again afterwards in every case.
+  void ForEachSubjectRow(const std::function<void(Dataset&)>& fn);
+  // Whether copying forward leaves the row's cell of half-year 1..6 alone: it is locked for a
+  // reason other than not being offered (a cell of a half-year without the subject is cleared).
+  bool KeepsLockedCell(const Dataset& row, int halfYear);
+  // Hands every check row's course pattern to the combination rules and the school profile.
+  void RegisterStudentChoices();
+  // Every course change invalidates the student's Abitur calculation: admission "N", the
+  // results and the marks of all rows cleared.
+  void InvalidateAbiturResults(long long studentId);
+  // After rows were saved with the after-save actions held back (copying forward, resetting):
+  // re-reads the check rows, registers the choices, rebuilds the cell states and invalidates
+  // the Abitur calculation once, so nothing derived from the old choices remains.
+  void FinishBulkChange(long long studentId);
+
  private:
   void openSchoolData();
   void openStudents();
@@ -143,6 +162,13 @@ class TDM {
   void afterSubjectRowPosted(Dataset& row);
   void finishCopy();
   std::string copySource_, copyTarget_;
+  // The subject row being saved, as it is written.
+  struct PostedRow {
+    std::string fach, pattern, beginnJg;
+    bool lkMoeglich = false;
+    long long studentId = 0;
+  };
+  PostedRow posted_;
 
   Prompter& prompter_;
   const Clock& clock_;

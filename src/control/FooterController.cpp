@@ -1,0 +1,160 @@
+#include "control/FooterController.h"
+
+#include <stdexcept>
+
+#include "control/MainController.h"
+#include "control/RowLocks.h"
+#include "control/UserAction.h"
+#include "storage/Vocabulary.h"
+#include "workspace/DataModule.h"
+
+namespace kesta {
+
+namespace {
+
+using CodeList = std::vector<std::pair<std::string, std::string>>;
+
+int position(const CodeList& list, const std::string& code) {
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].second == code) return static_cast<int>(i);
+  return -1;
+}
+
+bool editing(const Dataset& d) { return d.state() == Dataset::State::Edit || d.state() == Dataset::State::Insert; }
+
+}  // namespace
+
+FooterController::FooterController(MainController& main) : main_(main), dm_(main.Data()) {}
+
+const std::vector<std::string>& FooterController::CopyRangeItems() {
+  static const std::vector<std::string> items = {"EF.1 bis Q2.2", "EF.2 bis Q2.2", "von... bis..."};
+  return items;
+}
+
+const std::vector<std::string>& FooterController::ResetRangeItems() {
+  static const std::vector<std::string> items = {"EF.1 bis Q2.2", "Q1.1 bis Q2.2"};
+  return items;
+}
+
+const std::vector<std::pair<std::string, std::string>>& FooterController::VonItems() {
+  static const CodeList items = {{"EF.1", "E1"}, {"EF.2", "E2"}, {"Q1.1", "Q1"}, {"Q1.2", "Q2"}, {"Q2.1", "Q3"}};
+  return items;
+}
+
+const std::vector<std::pair<std::string, std::string>>& FooterController::BisItems() {
+  static const CodeList items = {{"EF.2", "E2"}, {"Q1.1", "Q1"}, {"Q1.2", "Q2"}, {"Q2.1", "Q3"}, {"Q2.2", "Q4"}};
+  return items;
+}
+
+bool FooterController::RangeInOrder(const std::string& von, const std::string& bis) {
+  const int v = position(VonItems(), von), b = position(BisItems(), bis);
+  // The "Bis" list starts one half-year later, so equal positions mean the end lies after the start.
+  return v >= 0 && b >= 0 && b >= v;
+}
+
+bool FooterController::RangeValid(const std::string& von, const std::string& bis) {
+  if (RangeInOrder(von, bis)) return true;
+  dm_.prompter().error("Falsche Angaben");
+  return false;
+}
+
+Outcome FooterController::Hochschreiben(CopyRange range) {
+  switch (range) {
+    case CopyRange::EF1BisQ22: return copyAndCheck("E1", "Q4", "G", true);
+    case CopyRange::EF2BisQ22: return copyAndCheck("E2", "Q4", "G", false);
+    case CopyRange::VonBis: break;
+  }
+  throw std::invalid_argument("\"von... bis...\" kopiert erst nach dem Bereichsdialog (CopyVonBis)");
+}
+
+Outcome FooterController::CopyVonBis(const std::string& von, const std::string& bis) {
+  if (!RangeValid(von, bis)) return Outcome::Refused;
+  von_ = von;
+  bis_ = bis;
+  return copyAndCheck(von, bis, bis > "E2" ? "G" : "E1", false);
+}
+
+Outcome FooterController::CopyForward(const std::string& von, const std::string& bis) {
+  if (!RangeInOrder(von, bis)) throw std::invalid_argument("Falsche Angaben: " + von + " bis " + bis);
+  return RunUserAction(main_, [&] {
+    copy(von, bis);
+    main_.RunCheck();
+    return Outcome::Done;
+  });
+}
+
+Outcome FooterController::copyAndCheck(const std::string& von, const std::string& bis, const std::string& scope,
+                                       bool abiturTab) {
+  return RunUserAction(main_, [&] {
+    copy(von, bis);
+    main_.Checks().SetScope(scope);
+    main_.abiturTabVisible = abiturTab;
+    main_.RunCheck();
+    return Outcome::Done;
+  });
+}
+
+void FooterController::copy(const std::string& von, const std::string& bis) {
+  Dataset& rows = dm_.qrySchuelerFaecher;
+  if (editing(rows)) rows.post();
+  const std::string fach = rows.recordCount() > 0 ? rows.asString("FachKrz") : "";
+  dm_.ControlsDisabled = true;
+  try {
+    dm_.CopyChoicesForward(main_.currentStudentId, von, bis);
+  } catch (...) {
+    dm_.ControlsDisabled = false;
+    throw;
+  }
+  dm_.ControlsDisabled = false;
+  if (!fach.empty()) rows.locate("FachKrz", Value(fach));
+  ApplyRowLocks(dm_);
+  main_.TouchTimestamp();
+}
+
+bool FooterController::ResetEnabled() const { return dm_.ErlaubteHalbjahre == vocab::kAllHalfYears; }
+
+Outcome FooterController::Loeschen(ResetRange range) { return ResetChoices(range == ResetRange::EF1BisQ22); }
+
+Outcome FooterController::ResetChoices(bool withIntroductoryPhase) {
+  if (!ResetEnabled()) return Outcome::Refused;
+  const char* question = withIntroductoryPhase ? "Wirklich alle Belegungen von EF.1 bis Q2.2 zurücksetzen?"
+                                               : "Wirklich alle Belegungen von Q1.1 bis Q2.2 zurücksetzen?";
+  if (!dm_.prompter().confirmYesNo(question)) return Outcome::Refused;
+  return RunUserAction(main_, [&] {
+    Dataset& rows = dm_.qrySchuelerFaecher;
+    if (editing(rows)) rows.post();
+    const std::string fach = rows.recordCount() > 0 ? rows.asString("FachKrz") : "";
+    dm_.ControlsDisabled = true;
+    try {
+      dm_.ForEachSubjectRow([&](Dataset& row) {
+        row.edit();
+        if (withIntroductoryPhase) {
+          for (const char* hy : {"E1", "E2"}) {
+            row.setValue(std::string("Kursart_") + hy, Value());
+            row.setValue(std::string("Konflikt_") + hy, Value("N"));
+          }
+          const std::string s = row.asString("StatistikKrz");
+          if (s == vocab::kGerman || s == vocab::kMathematics) row.setValue("Kursart_E1", Value(vocab::kWritten));
+        }
+        for (int n = 3; n <= 6; ++n) row.setValue(vocab::HalfYearColumn("Kursart_", n), Value());
+        row.setValue("AbiturFach", Value());
+        for (int n = 3; n <= 7; ++n) row.setValue(vocab::HalfYearColumn("Konflikt_", n), Value("N"));
+        row.post();
+      });
+    } catch (...) {
+      dm_.ControlsDisabled = false;
+      throw;
+    }
+    dm_.ControlsDisabled = false;
+    dm_.FinishBulkChange(main_.currentStudentId);
+    if (!fach.empty()) rows.locate("FachKrz", Value(fach));
+    ApplyRowLocks(dm_);
+    main_.Checks().SetScope("E1");
+    main_.abiturTabVisible = false;
+    main_.TouchTimestamp();
+    main_.RunCheck();
+    return Outcome::Done;
+  });
+}
+
+}  // namespace kesta

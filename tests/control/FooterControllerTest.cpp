@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "check/KestaMessenger.h"
+#include "control/FooterController.h"
+#include "control/MainController.h"
+#include "storage/Vocabulary.h"
+#include "support/PlanningFiles.h"
+#include "support/TempDir.h"
+
+using namespace kesta;
+using namespace kesta::test;
+
+namespace {
+
+std::string scalar(Connection& c, const std::string& sql) {
+  Dataset q(c);
+  q.setSql(sql);
+  q.open();
+  return q.eof() ? "<none>" : q.value(q.fieldNames().front()).asString();
+}
+
+struct Window {
+  TempDir dir;
+  ScriptedPrompter prompter;
+  Clock clock;
+  TKestaMessenger katalog;
+  TDM dm{prompter, clock};
+  MainController main{dm, katalog};
+  FooterController footer{main};
+
+  explicit Window(const std::string& description) {
+    EXPECT_TRUE(main.OpenFile(MakePlanningFile(dir.path(), "f.kst", description)));
+    main.LoadStudent();
+  }
+
+  std::string plan(const std::string& fach) {
+    Dataset q(dm.conABP);
+    q.setSql("select * from ABP_SchuelerFaecher where FachKrz=:F");
+    q.setParam(":F", Value(fach));
+    q.open();
+    std::string out;
+    for (int n = 1; n <= 6; ++n) {
+      const std::string k = q.asString(vocab::HalfYearColumn("Kursart_", n));
+      out += (n > 1 ? " " : "") + (k.empty() ? std::string("-") : k);
+    }
+    return q.isNull("AbiturFach") ? out : out + " " + q.asString("AbiturFach");
+  }
+};
+
+std::string file(const std::string& plan, const std::string& more = "", const std::string& tables = "{}") {
+  return R"({"base":"gy-g9","tables":)" + tables +
+         R"(,"students":[{"ID":1,"Name":"A","Vorname":"B","PruefOrdnung":"APO-GOSt(C)10/G9")" + more + R"(,"plan":)" + plan +
+         "}]}";
+}
+
+const char* const kEF1 = R"({"D":"S - - - - -","M":"S - - - - -","E":"S - - - - -","BI":"S - - - - -","GE":"M - - - - -"})";
+
+struct RangeCase {
+  const char* von;
+  const char* bis;
+  bool valid;
+  const char* scope;  // afterwards, when valid
+};
+
+}  // namespace
+
+// The range dialog accepts exactly the ranges whose end lies after their start.
+TEST(FooterRange, TheDialogRefusesRangesThatDoNotGoForward) {
+  const RangeCase cases[] = {
+      {"Q1", "Q1", false, ""}, {"Q3", "Q3", false, ""}, {"Q2", "Q1", false, ""}, {"E1", "X", false, ""},
+      {"Q1", "Q2", true, "G"}, {"E1", "E2", true, "E1"}, {"E2", "Q4", true, "G"},
+  };
+  Window w(file(kEF1));
+  EXPECT_EQ(w.footer.RememberedVon() + w.footer.RememberedBis(), "E1Q4");
+  for (const RangeCase& c : cases) {
+    w.prompter.shown.clear();
+    const Outcome o = w.footer.CopyVonBis(c.von, c.bis);
+    EXPECT_EQ(o == Outcome::Done, c.valid) << c.von << "-" << c.bis;
+    if (c.valid) {
+      EXPECT_EQ(w.main.Checks().Scope(), c.scope) << c.von << "-" << c.bis;
+      EXPECT_EQ(w.footer.RememberedVon() + w.footer.RememberedBis(), std::string(c.von) + c.bis);
+      EXPECT_FALSE(w.main.abiturTabVisible);
+    } else {
+      ASSERT_EQ(w.prompter.shown.size(), 1u) << c.von << "-" << c.bis;
+      EXPECT_EQ(w.prompter.shown[0].kind, "error");
+      EXPECT_EQ(w.prompter.shown[0].text, "Falsche Angaben");
+    }
+  }
+}
+
+TEST(FooterCopy, EF1ToQ22FillsThePlanAndChecksTheWholeCourse) {
+  Window w(file(kEF1, R"(,"Zulassung":"J")"));
+  const std::string zeit = scalar(w.dm.conABP, "select coalesce(Zeitstempel,'-') from ABP_Schueler");
+  EXPECT_EQ(w.footer.Hochschreiben(FooterController::CopyRange::EF1BisQ22), Outcome::Done);
+  EXPECT_EQ(w.plan("M"), "S S S S S M");
+  EXPECT_EQ(w.plan("GE"), "M M M M M M");
+  EXPECT_EQ(w.main.Checks().Scope(), "G");
+  EXPECT_TRUE(w.main.abiturTabVisible);
+  EXPECT_EQ(w.main.Checks().View().range, 6);
+  EXPECT_EQ(scalar(w.dm.conABP, "select PruefPhase || Zulassung from ABP_Schueler"), "GN");
+  EXPECT_NE(scalar(w.dm.conABP, "select coalesce(Zeitstempel,'-') from ABP_Schueler"), zeit);
+
+  EXPECT_EQ(w.footer.Hochschreiben(FooterController::CopyRange::EF2BisQ22), Outcome::Done);
+  EXPECT_FALSE(w.main.abiturTabVisible);
+  EXPECT_THROW(w.footer.Hochschreiben(FooterController::CopyRange::VonBis), std::invalid_argument);
+}
+
+TEST(FooterReset, ResetsTheWholeCourseOrTheQualificationPhase) {
+  const char* plan = R"({"D":"S S LK LK LK LK 1","M":"M M S S S S 3","BI":"S S S S S M","GE":"M M - - ZK ZK"})";
+  Window all(file(plan, R"(,"rows":{"BI":{"Konflikt_Q1":"K","Konflikt_E1":"K"}})"));
+  all.main.Checks().SetScope("G");
+  EXPECT_TRUE(all.dm.Grid.Zelle("BI", "Q1")->Konflikt);
+  all.prompter.answers = {Prompter::Answer::Yes};
+  EXPECT_EQ(all.footer.Loeschen(FooterController::ResetRange::EF1BisQ22), Outcome::Done);
+  EXPECT_EQ(all.prompter.shown.back().text, "Wirklich alle Belegungen von EF.1 bis Q2.2 zurücksetzen?");
+  EXPECT_EQ(all.plan("D"), "S - - - - -");
+  EXPECT_EQ(all.plan("M"), "S - - - - -");
+  EXPECT_EQ(all.plan("BI"), "- - - - - -");
+  EXPECT_EQ(all.plan("GE"), "- - - - - -");
+  EXPECT_EQ(scalar(all.dm.conABP, "select Konflikt_E1 || Konflikt_Q1 from ABP_SchuelerFaecher where FachKrz='BI'"), "NN");
+  EXPECT_FALSE(all.dm.Grid.Zelle("BI", "Q1")->Konflikt);  // the cell states follow the reset
+  EXPECT_EQ(all.main.Checks().Scope(), "E1");
+  EXPECT_EQ(all.main.Checks().View().range, 1);
+
+  Window q(file(plan));
+  q.prompter.answers = {Prompter::Answer::Yes};
+  EXPECT_EQ(q.footer.ResetChoices(false), Outcome::Done);
+  EXPECT_EQ(q.prompter.shown.back().text, "Wirklich alle Belegungen von Q1.1 bis Q2.2 zurücksetzen?");
+  EXPECT_EQ(q.plan("M"), "M M - - - -");
+  EXPECT_EQ(q.plan("GE"), "M M - - - -");
+  q.prompter.answers = {Prompter::Answer::No};
+  EXPECT_EQ(q.footer.ResetChoices(true), Outcome::Refused);
+  EXPECT_EQ(q.plan("M"), "M M - - - -");
+}
+
+TEST(FooterReset, DisabledWhileSomeHalfYearsAreClosed) {
+  Window w(file(R"({"BI":"S S S S S M"})", "", R"({"ABP_Schuldaten":[{"AenderungenErlauben":"3456"}]})"));
+  EXPECT_FALSE(w.footer.ResetEnabled());
+  w.prompter.answers = {Prompter::Answer::Yes};
+  EXPECT_EQ(w.footer.Loeschen(FooterController::ResetRange::Q11BisQ22), Outcome::Refused);
+  EXPECT_TRUE(w.prompter.shown.empty());
+  EXPECT_EQ(w.plan("BI"), "S S S S S M");
+}

@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+#include "check/KestaMessenger.h"
+#include "control/GridController.h"
+#include "control/MainController.h"
+#include "storage/Vocabulary.h"
+#include "support/PlanningFiles.h"
+#include "support/TempDir.h"
+
+using namespace kesta;
+using namespace kesta::test;
+
+namespace {
+
+std::string scalar(Connection& c, const std::string& sql) {
+  Dataset q(c);
+  q.setSql(sql);
+  q.open();
+  return q.eof() ? "<none>" : q.value(q.fieldNames().front()).asString();
+}
+
+// The main window's objects on a real file with one student, loaded and checked.
+struct Window {
+  TempDir dir;
+  ScriptedPrompter prompter;
+  Clock clock;
+  TKestaMessenger katalog;
+  TDM dm{prompter, clock};
+  MainController main{dm, katalog};
+  GridController grid{main};
+
+  explicit Window(const std::string& description) {
+    EXPECT_TRUE(main.OpenFile(MakePlanningFile(dir.path(), "f.kst", description)));
+    main.LoadStudent();
+  }
+
+  std::string cell(const std::string& fach, const std::string& column) {
+    return scalar(dm.conABP, "select coalesce(" + column + ",'-') from ABP_SchuelerFaecher where FachKrz='" + fach + "'");
+  }
+  // The row in the plan notation: six course types ("-" = none) and the Abitur number, if any.
+  std::string plan(const std::string& fach) {
+    std::string out;
+    for (int n = 1; n <= 6; ++n) out += (n > 1 ? " " : "") + cell(fach, vocab::HalfYearColumn("Kursart_", n));
+    const std::string af = cell(fach, "AbiturFach");
+    return af == "-" ? out : out + " " + af;
+  }
+};
+
+std::string file(const std::string& plan, const std::string& more = "", const std::string& tables = "{}") {
+  return R"({"base":"gy-g9","tables":)" + tables +
+         R"(,"students":[{"ID":1,"Name":"A","Vorname":"B","PruefOrdnung":"APO-GOSt(C)10/G9")" + more + R"(,"plan":)" + plan +
+         "}]}";
+}
+
+size_t words(const std::string& s) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (s[i] != ' ' && (i == 0 || s[i - 1] == ' ')) ++n;
+  return n;
+}
+
+struct StepCase {
+  const char* what;
+  const char* plan;
+  const char* fach;
+  int halfYear;
+  const char* steps;  // the cell after each click, "-" = empty
+  const char* tables = "{}";
+};
+
+}  // namespace
+
+// A click writes the entry after the current one in the cell's offer, wrapping.
+TEST(GridStepping, CourseTypesFollowTheOfferOfTheCell) {
+  const StepCase cases[] = {
+      {"Q1.1 of a possible advanced course", R"({"BI":"S S - - - -"})", "BI", 3, "M S LK - M"},
+      {"Q1.2 has no advanced course", R"({"BI":"S S - - - -"})", "BI", 4, "M S - M"},
+      {"LK outside the offer leads to the second entry", R"({"BI":"S S LK LK LK LK"})", "BI", 4, "S"},
+      {"German in Q1.1 between LK and S", R"({"D":"S S S S S M"})", "D", 3, "LK S LK"},
+      {"German in EF stays written", R"({"D":"S S S S S M"})", "D", 1, "S S"},
+      {"ordinary subject in EF", R"({"BI":"- - - - - -"})", "BI", 1, "S M - S"},
+      {"Q2.2 after an advanced Q2.1", R"({"BI":"S S S S LK S"})", "BI", 6, "LK LK"},
+      {"sport cannot be an advanced course", R"({"SP":"M M - - - -"})", "SP", 3, "M S - M"},
+      {"project course oral only", R"({"PXBI":"- - - - - -"})", "PXBI", 3, "M - M"},
+      {"language begun late, written only", R"({"S0":"S S - - - -"})", "S0", 4, "S - S"},
+      {"history: supplementary course in Q2.1", R"({"GE":"M M - - - -"})", "GE", 5, "M S ZK - M"},
+      {"history without the supplementary course", R"({"GE":"M M M M - -"})", "GE", 5, "M S - M"},
+      {"no LK: the profile's L is skipped", R"({"GE":"M M - - - -","BI":"S S S S S S"})", "GE", 3, "M S - M",
+       R"({"ABP_Faecher":[{"FachKrz":"GE","LK_Moegl":"N"}],
+           "ABP_NichtMoeglAbiFachKombi":[{"Fach1_Krz":"GE","Fach2_Krz":"BI","Kursart2":"GK","Phase":"Q1Q4","Typ":"+"}]})"},
+  };
+  for (const StepCase& c : cases) {
+    Window w(file(c.plan, "", c.tables));
+    std::string seen;
+    for (size_t n = words(c.steps); n > 0; --n) {
+      EXPECT_EQ(w.grid.CycleCourseType(c.fach, c.halfYear), Outcome::Done) << c.what;
+      seen += (seen.empty() ? "" : " ") + w.cell(c.fach, vocab::HalfYearColumn("Kursart_", c.halfYear));
+    }
+    EXPECT_EQ(seen, c.steps) << c.what;
+  }
+}
+
+TEST(GridStepping, TheSupplementaryCourseCoversBothQ2HalfYears) {
+  Window w(file(R"({"GE":"M M - - - -"})"));
+  for (int i = 0; i < 3; ++i) w.grid.CycleCourseType("GE", 5);
+  EXPECT_EQ(w.plan("GE"), "M M - - ZK ZK");
+}
+
+TEST(GridStepping, AnEntryFollowingAnUnavailableAdvancedCourse) {
+  Window w(file(R"({"SP":"M M S S S M"})"));
+  Dataset& rows = w.dm.qrySchuelerFaecher;
+  ASSERT_TRUE(w.grid.ApplyRowReadOnly("SP"));
+  rows.edit();
+  w.grid.StepValue("Kursart_Q1", "MSL");  // after "S" comes "L", which sport skips; nothing follows
+  EXPECT_TRUE(rows.isNull("Kursart_Q1"));
+  rows.setValue("Kursart_Q1", Value("S"));
+  w.grid.StepValue("Kursart_Q1", "MSLZ");  // the skip lands on "Z", stored as "ZK"
+  EXPECT_EQ(rows.asString("Kursart_Q1"), "ZK");
+  w.grid.StepValue("Kursart_Q1", "");
+  EXPECT_TRUE(rows.isNull("Kursart_Q1"));
+  rows.cancel();
+}
+
+struct AbiturCase {
+  const char* what;
+  const char* plan;
+  const char* fach;
+  const char* steps;
+};
+
+TEST(GridStepping, AbiturNumbersFollowTheCoursePattern) {
+  const AbiturCase cases[] = {
+      {"advanced course throughout", R"({"BI":"S S LK LK LK LK"})", "BI", "2 1 2"},
+      {"no EF.1 course: no number", R"({"BI":"- S LK LK LK LK"})", "BI", "- -"},
+      {"written, Q2.2 oral: free numbers, 4 first", R"({"BI":"S S S S S M","D":"S S LK LK LK LK 1"})", "BI", "4 3 - 4"},
+      {"4 taken elsewhere", R"({"BI":"S S S S S M","SW":"S S S S S M 4"})", "BI", "3 - 3"},
+      {"its own number stays on offer", R"({"BI":"S S S S S M 3"})", "BI", "- 4 3"},
+      {"sport written throughout", R"({"SP":"M M S S S S"})", "SP", "4 - 4"},
+  };
+  for (const AbiturCase& c : cases) {
+    Window w(file(c.plan));
+    std::string seen;
+    for (size_t n = words(c.steps); n > 0; --n) {
+      EXPECT_EQ(w.grid.CycleAbiturFach(c.fach), Outcome::Done) << c.what;
+      seen += (seen.empty() ? "" : " ") + w.cell(c.fach, "AbiturFach");
+    }
+    EXPECT_EQ(seen, c.steps) << c.what;
+  }
+}
+
+// The number of a new advanced course comes from what the last check found in the student's rows.
+TEST(GridStepping, ANewAdvancedCourseTakesTheFreeAdvancedNumber) {
+  Window w(file(R"({"D":"S S LK LK LK LK 1","BI":"S S S S S M","GE":"S S S S S M"})"));
+  EXPECT_EQ(w.grid.CycleCourseType("BI", 3), Outcome::Done);
+  EXPECT_EQ(w.plan("BI"), "S S LK LK LK LK 2");
+  Window first(file(R"({"D":"S S S S S M","GE":"S S - - - -"})"));
+  first.grid.CycleCourseType("GE", 3);
+  first.grid.CycleCourseType("GE", 3);
+  first.grid.CycleCourseType("GE", 3);
+  EXPECT_EQ(first.plan("GE"), "S S LK LK LK LK 2");  // history cannot be the first advanced subject
+  first.grid.CycleCourseType("D", 3);
+  EXPECT_EQ(first.plan("D"), "S S LK LK LK LK 1");
+}
+
+TEST(GridStepping, LockedCellsChangeNothing) {
+  Window w(file(R"({"BI":"S S S S S M","F":"S S - - - -"})", R"(,"rows":{"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}})",
+                R"({"ABP_Schuldaten":[{"AenderungenErlauben":"3456"}]})"));
+  const std::string zeit = scalar(w.dm.conABP, "select coalesce(Zeitstempel,'-') from ABP_Schueler");
+  EXPECT_EQ(w.grid.CycleCourseType("BI", 1), Outcome::Refused);
+  EXPECT_EQ(w.grid.CycleAbiturFach("F"), Outcome::Refused);  // F has no Q courses: no Abitur subject
+  EXPECT_EQ(w.plan("BI"), "S S S S S M");
+  EXPECT_EQ(w.plan("F"), "S S - - - -");
+  EXPECT_EQ(scalar(w.dm.conABP, "select coalesce(Zeitstempel,'-') from ABP_Schueler"), zeit);
+  EXPECT_TRUE(w.prompter.shown.empty());
+  ASSERT_TRUE(w.grid.ApplyRowReadOnly("BI"));
+  Dataset& rows = w.dm.qrySchuelerFaecher;
+  EXPECT_TRUE(rows.isReadOnly("Kursart_E1"));
+  EXPECT_FALSE(rows.isReadOnly("Kursart_Q1"));
+  EXPECT_TRUE(rows.isReadOnly("Sprachenfolge"));  // not a language
+  ASSERT_TRUE(w.grid.ApplyRowReadOnly("F"));
+  EXPECT_FALSE(rows.isReadOnly("Sprachenfolge"));
+  EXPECT_FALSE(w.grid.ApplyRowReadOnly("XX"));
+}
+
+TEST(GridKeys, DeleteClearsWhatMayBeChanged) {
+  Window w(file(R"({"BI":"S S S S S M 3","F":"S S - - - -"})",
+                R"(,"rows":{"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"},"BI":{"FS_BeginnJg":"5"}})",
+                R"({"ABP_Schuldaten":[{"AenderungenErlauben":"23456"}]})"));
+  EXPECT_EQ(w.grid.DeleteKey(GridColumn::Q4, "BI"), Outcome::Done);
+  EXPECT_EQ(w.plan("BI"), "S S S S S -");  // emptied Q2.2 takes the Abitur number with it
+  EXPECT_TRUE(w.grid.EnterMovesToNextRow());
+  EXPECT_EQ(w.grid.DeleteKey(GridColumn::E1, "BI"), Outcome::Refused);  // EF.1 locked
+  EXPECT_EQ(w.cell("BI", "Kursart_E1"), "S");
+  EXPECT_FALSE(w.grid.EnterMovesToNextRow());
+  EXPECT_TRUE(w.grid.KeyAllowed(GridColumn::E1, GridKey::Navigation, "BI"));
+  EXPECT_TRUE(w.grid.EnterMovesToNextRow());
+  // A begin grade is cleared even where it is locked (every row that is not a language).
+  EXPECT_EQ(w.grid.DeleteKey(GridColumn::BeginnJg, "BI"), Outcome::Done);
+  EXPECT_EQ(w.cell("BI", "FS_BeginnJg"), "-");
+  EXPECT_EQ(w.grid.DeleteKey(GridColumn::Sprachenfolge, "F"), Outcome::Done);
+  EXPECT_EQ(w.cell("F", "Sprachenfolge"), "-");
+  EXPECT_EQ(w.grid.DeleteKey(GridColumn::AbiturFach, "BI"), Outcome::Refused);
+  EXPECT_FALSE(w.grid.EnterMovesToNextRow());
+  EXPECT_FALSE(w.grid.KeyAllowed(GridColumn::Q1, GridKey::Other, "BI"));
+}
+
+TEST(GridKeys, AFileOfModeOneRefusesEveryKeyButNavigation) {
+  Window w(file(R"({"BI":"S S S S S M"})", "", R"({"ABP_Schuldaten":[{"Schulnr":"Kesta1"}]})"));
+  ASSERT_EQ(w.dm.Dateimodus, 1);
+  EXPECT_EQ(w.grid.DeleteKey(GridColumn::Q1, "BI"), Outcome::Refused);
+  EXPECT_EQ(w.cell("BI", "Kursart_Q1"), "S");
+  EXPECT_FALSE(w.grid.EnterMovesToNextRow());
+  EXPECT_TRUE(w.grid.KeyAllowed(GridColumn::Q1, GridKey::Navigation, "BI"));
+  EXPECT_TRUE(w.grid.EnterMovesToNextRow());
+}
+
+TEST(GridRemove, ClearsTheSubjectButNotWhatIsLocked) {
+  Window w(file(R"({"M":"S S S S S M","BI":"S S LK LK LK LK 1"})", R"(,"rows":{"M":{"Punkte_Q1":"11"}})"));
+  w.prompter.answers = {Prompter::Answer::No};
+  EXPECT_EQ(w.grid.RemoveChoices("M"), Outcome::Refused);
+  EXPECT_EQ(w.plan("M"), "S S S S S M");
+  ASSERT_EQ(w.prompter.shown.size(), 1u);
+  EXPECT_EQ(w.prompter.shown[0].text, "Kursbelegungen für \"Mathematik\" entfernen?");
+  w.prompter.answers = {Prompter::Answer::Yes};
+  EXPECT_EQ(w.grid.RemoveChoices("M"), Outcome::Done);
+  EXPECT_EQ(w.plan("M"), "S - - - - -");  // mathematics keeps EF.1
+  EXPECT_EQ(w.cell("M", "Punkte_Q1"), "-");
+
+  // A student in Q2 may change only Q2.1 and Q2.2: the advanced course of Q1 stays.
+  Window q2(file(R"({"BI":"S S LK LK LK LK 1"})", "", R"({"ABP_Schuldaten":[{"AenderungenErlauben":"56"}]})"));
+  q2.prompter.answers = {Prompter::Answer::Yes};
+  EXPECT_EQ(q2.grid.RemoveChoices("BI"), Outcome::Done);
+  EXPECT_EQ(q2.plan("BI"), "S S LK LK - -");
+}
+
+TEST(GridPicks, SequenceAndBeginGradeAreStoredAndChecked) {
+  Window w(file(R"({"F":"S S S S S M"})", R"(,"rows":{"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}})"));
+  EXPECT_EQ(w.grid.PickBeginGrade("F", "10"), Outcome::Done);
+  EXPECT_EQ(w.cell("F", "FS_BeginnJg"), "10");
+  EXPECT_EQ(w.grid.PickSequence("F", "-"), Outcome::Done);
+  EXPECT_EQ(w.cell("F", "Sprachenfolge") + w.cell("F", "FS_BeginnJg"), "--");
+  EXPECT_THROW(w.grid.PickSequence("F", "7"), std::invalid_argument);
+  EXPECT_THROW(w.grid.PickBeginGrade("F", "EF"), std::invalid_argument);
+  EXPECT_THROW(w.grid.CycleCourseType("XX", 3), std::invalid_argument);
+
+  Window locked(file(R"({"F":"S S S S S M"})", R"(,"rows":{"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}})",
+                     R"({"ABP_Schuldaten":[{"Schulnr":"Kesta1"}]})"));
+  EXPECT_EQ(locked.grid.PickSequence("F", "3"), Outcome::Refused);
+  EXPECT_EQ(locked.grid.PickBeginGrade("F", "6"), Outcome::Refused);
+  EXPECT_EQ(locked.cell("F", "Sprachenfolge") + locked.cell("F", "FS_BeginnJg"), "27");
+}
+
+namespace {
+int countCommit(void* count) {
+  ++*static_cast<int*>(count);
+  return 0;
+}
+}  // namespace
+
+// One click is one transaction: one durable commit, and the time stamp, the counts and the
+// messages of the check all come with it.
+TEST(GridTransactions, AClickIsOneCommit) {
+  Window w(file(R"({"BI":"S S S S S M","D":"S S S S S M","M":"S S S S S M"})"));
+  int commits = 0;
+  sqlite3_commit_hook(w.dm.conABP.handle(), countCommit, &commits);
+  EXPECT_EQ(w.grid.CycleCourseType("BI", 3), Outcome::Done);
+  EXPECT_EQ(commits, 1);
+  EXPECT_EQ(w.plan("BI"), "S S LK LK LK LK 1");
+  EXPECT_NE(scalar(w.dm.conABP, "select coalesce(Zeitstempel,'-') from ABP_Schueler"), "-");
+  EXPECT_EQ(scalar(w.dm.conABP, "select AnzK_Q1 from ABP_Schueler"), std::to_string(w.main.Checks().View().courseCounts[2]));
+  sqlite3_commit_hook(w.dm.conABP.handle(), nullptr, nullptr);
+}
+
+// A failing action rolls back: the file and what the window shows stay as they were.
+TEST(GridTransactions, AFailingClickLeavesTheFileAsItWas) {
+  Window w(file(R"({"BI":"S S S S S M","D":"S S S S S M","M":"S S S S S M"})"));
+  Connection& db = w.dm.conABP;
+  const std::string messages = scalar(db, "select group_concat(Fehlercode) from ABP_SchuelerFehlermeldungen");
+  const std::string student = scalar(db, "select coalesce(Zeitstempel,'-') || coalesce(Zulassung,'-') from ABP_Schueler");
+  db.execute("create trigger refuse before insert on ABP_SchuelerFehlermeldungen "
+             "begin select raise(abort, 'Datenträger voll'); end");
+  EXPECT_EQ(w.grid.CycleCourseType("BI", 3), Outcome::Failed);
+  ASSERT_FALSE(w.prompter.shown.empty());
+  EXPECT_EQ(w.prompter.shown.back().kind, "error");
+  EXPECT_NE(w.prompter.shown.back().text.find("Datenträger voll"), std::string::npos);
+  EXPECT_EQ(w.plan("BI"), "S S S S S M");
+  EXPECT_EQ(scalar(db, "select coalesce(Zeitstempel,'-') || coalesce(Zulassung,'-') from ABP_Schueler"), student);
+  EXPECT_EQ(scalar(db, "select group_concat(Fehlercode) from ABP_SchuelerFehlermeldungen"), messages);
+  EXPECT_FALSE(db.inTransaction());
+  Dataset& rows = w.dm.qrySchuelerFaecher;
+  EXPECT_EQ(rows.state(), Dataset::State::Browse);
+  EXPECT_EQ(rows.asString("FachKrz"), "BI");
+  EXPECT_EQ(rows.asString("Kursart_Q1"), "S");
+  EXPECT_EQ(w.dm.CascadeSource, "");
+  db.execute("drop trigger refuse");
+  EXPECT_EQ(w.grid.CycleCourseType("BI", 3), Outcome::Done);
+  EXPECT_EQ(w.plan("BI"), "S S LK LK LK LK 1");
+}
