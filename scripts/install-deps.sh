@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev libgl1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils python3 python3-xlrd unzip zip poppler-utils
-  fonts-liberation
+  fonts-liberation  # Arial's metrics for the printed choice form
   xvfb xauth time
 )
 

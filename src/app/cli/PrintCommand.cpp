@@ -1,13 +1,74 @@
+#include <QGuiApplication>
 #include <iostream>
 
 #include "app/cli/CliCommands.h"
+#include "app/cli/CliSession.h"
+#include "output/ChoiceForm.h"
+#include "output/form/ChoiceFormPainter.h"
 
 namespace kesta::cli {
 
-// Placeholder until the command arrives.
-int Print(const std::vector<std::string>&) {
-  std::cerr << "kesta-cli print: noch nicht verfügbar\n";
-  return kBadInput;
+namespace {
+
+const char* const kPrintUsage = "Aufruf: kesta-cli print DATEI --pdf AUSGABE.pdf [--student ID] [--chosen-only]\n";
+
+// Takes --pdf OUT and --chosen-only out of the arguments before the common options are read.
+bool takePrintOptions(std::vector<std::string>& args, std::string& pdf, bool& chosenOnly) {
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--pdf") {
+      if (i + 1 >= args.size()) return false;
+      pdf = args[++i];
+    } else if (args[i] == "--chosen-only") {
+      chosenOnly = true;
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  args = rest;
+  return !pdf.empty();
+}
+
+}  // namespace
+
+// The choice form as the print button produces it, written to a PDF file.
+int Print(const std::vector<std::string>& arguments) {
+  std::vector<std::string> args = arguments;
+  std::string pdf;
+  bool chosenOnly = false;
+  FileArgs a;
+  std::string problem;
+  if (!takePrintOptions(args, pdf, chosenOnly))
+    problem = "--pdf erwartet den Namen der PDF-Datei";
+  else if (ParseFileArgs(args, a, false, problem) && (a.json || !a.rest.empty()))
+    problem = "unbekanntes Argument \"" + (a.json ? std::string("--json") : a.rest.front()) + "\"";
+  if (!problem.empty()) {
+    std::cerr << "kesta-cli print: " << problem << "\n" << kPrintUsage;
+    return kBadInput;
+  }
+
+  CliSession session;
+  ChoiceForm form;
+  try {
+    if (auto failed = session.Open(a)) return *failed;
+    form = ReadChoiceForm(*session.dm, {session.main->currentStudentId}, !chosenOnly);
+  } catch (const std::exception& e) {
+    std::cerr << "kesta-cli: " << e.what() << "\n";
+    return kFileRefused;
+  }
+  // Painting text needs a GUI application; the command line never shows a window.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  int argc = 1;
+  char name[] = "kesta-cli";
+  char* argv[] = {name, nullptr};
+  QGuiApplication app(argc, argv);
+  if (!WriteChoiceFormPdf(pdf, form)) {
+    std::cerr << "kesta-cli print: Die Datei \"" << pdf << "\" kann nicht geschrieben werden.\n";
+    return kBadInput;
+  }
+  if (form.students.empty()) std::cerr << "kesta-cli print: Für den Schüler gibt es keine Zeilen zu drucken.\n";
+  std::cout << pdf << "\n";
+  return kOk;
 }
 
 }  // namespace kesta::cli

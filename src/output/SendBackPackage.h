@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+
+namespace kesta {
+
+// The fixed password of every send-back package.
+inline const char* const kPackagePassword = "tAzR#Kq";
+
+// Packs the planning file in place: a zip archive with the file as its one entry under its bare
+// name, encrypted with the traditional zip password encryption, takes the file's name. The
+// archive is built under the name with ".zip" (a leftover file of that name is replaced),
+// read back and compared, and only then renamed over the planning file, so any failure
+// leaves the planning file as it was. Returns the reason of a failure in German, empty on
+// success. A file that already is a package is refused.
+std::string PackFile(const std::string& path);
+
+enum class UnpackOutcome {
+  NotAPackage,  // no zip archive: left untouched
+  Unpacked,     // the file now holds the database from the package
+  Refused,      // a zip archive but not a package of ours: left untouched
+  Failed,       // reading or writing failed part-way: left untouched
+};
+
+struct UnpackResult {
+  UnpackOutcome outcome;
+  std::string problem;  // German reason for Refused and Failed
+};
+
+// Replaces a send-back package by its content before the file is opened. Only an archive with
+// exactly one entry whose name is a bare file name (no folder, no dot segment, no absolute
+// name) is accepted; its content is written to a temporary file beside the package and renamed
+// over it, so nothing is written outside the file's folder and the file keeps its name
+// whatever the archive calls the entry.
+UnpackResult UnpackFile(const std::string& path);
+
+}  // namespace kesta

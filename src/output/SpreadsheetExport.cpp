@@ -1,0 +1,156 @@
+#include "output/SpreadsheetExport.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+namespace kesta {
+
+namespace {
+
+constexpr int kPreviewColumns = 255;
+constexpr int kPreviewRows = 65000;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string trim(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}
+
+// A number written with the given decimal separator: sign, digits, fraction, exponent.
+std::optional<double> parseNumber(const std::string& text, char separator) {
+  std::string s = trim(text);
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+  if (i < s.size() && s[i] == separator) {
+    s[i++] = '.';
+    while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    size_t e = i + 1;
+    if (e < s.size() && (s[e] == '+' || s[e] == '-')) ++e;
+    if (e >= s.size() || !isDigit(s[e])) return std::nullopt;
+    while (e < s.size() && isDigit(s[e])) ++e;
+    i = e;
+  }
+  if (i != s.size()) return std::nullopt;
+  const size_t start = s[0] == '+' ? 1 : 0;
+  double value = 0;
+  auto [end, error] = std::from_chars(s.data() + start, s.data() + s.size(), value);
+  if (error != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+int decimalsOf(const std::string& numberPattern) {
+  const size_t at = numberPattern.find("0.");
+  return at == std::string::npos ? 0 : static_cast<int>(numberPattern.size() - at - 2);
+}
+
+// Day count since 1899-12-30 (the spreadsheet's day 0) as a civil date.
+void civilFromSerial(long long days, int& y, int& m, int& d) {
+  long long z = days - 25569 + 719468;  // shift to days since 0000-03-01
+  const long long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long long doe = z - era * 146097;
+  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long long mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
+}
+
+std::string dateTimeText(double serial) {
+  long long days = static_cast<long long>(std::floor(serial));
+  long long seconds = std::llround((serial - static_cast<double>(days)) * 86400.0);
+  if (seconds >= 86400) {
+    ++days;
+    seconds -= 86400;
+  }
+  int y, m, d;
+  civilFromSerial(days, y, m, d);
+  char text[40];
+  if (seconds == 0)
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d", d, m, y);
+  else
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02lld:%02lld:%02lld", d, m, y, seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
+  return text;
+}
+
+bool hasText(const XlsCell& cell) { return cell.type != XlsCell::Type::Text || !cell.text.empty(); }
+
+}  // namespace
+
+void FillWorkbook(XlsWorkbook& workbook, const TextGrid& grid, const std::string& numberPattern, bool round,
+                  char decimalSeparator) {
+  const double scale = std::pow(10.0, decimalsOf(numberPattern));
+  for (size_t r = 0; r < grid.size(); ++r) {
+    for (size_t c = 0; c < grid[r].size(); ++c) {
+      const std::string& text = grid[r][c];
+      const int row = static_cast<int>(r), column = static_cast<int>(c);
+      if (r == 0) {
+        workbook.SetText(row, column, text);
+        continue;
+      }
+      if (text.empty()) continue;
+      const std::optional<double> value = parseNumber(text, decimalSeparator);
+      if (!value) {
+        workbook.SetText(row, column, text);
+      } else if (std::trunc(*value) == *value && std::fabs(*value) < 9.0e18) {
+        workbook.SetInteger(row, column, static_cast<long long>(*value));
+      } else {
+        workbook.SetFloat(row, column, round ? std::round(*value * scale) / scale : *value);
+      }
+    }
+  }
+}
+
+std::string ColumnLetters(int column) {
+  if (column < 26) return std::string(1, static_cast<char>('A' + column));
+  return std::string(1, static_cast<char>('A' + column / 26 - 1)) + static_cast<char>('A' + column % 26);
+}
+
+UsedArea FindUsedArea(const XlsWorkbook& workbook) {
+  UsedArea area;
+  const XlsWorkbook::CellMap& cells = workbook.Cells();
+  for (int row = 0; row < kPreviewRows; ++row) {
+    bool used = false;
+    for (auto it = cells.lower_bound({row, 0}); it != cells.end() && it->first.first == row; ++it) {
+      if (it->first.second >= kPreviewColumns || !hasText(it->second)) continue;
+      used = true;
+      area.columns = std::max(area.columns, it->first.second + 1);
+    }
+    if (!used) break;
+    area.rows = row + 1;
+  }
+  return area;
+}
+
+std::string CellDisplayText(const XlsCell& cell, char decimalSeparator) {
+  switch (cell.type) {
+    case XlsCell::Type::Integer:
+      return std::to_string(cell.integer);
+    case XlsCell::Type::Float: {
+      if (cell.dateFormat) return dateTimeText(cell.number);
+      char text[64];
+      auto [end, error] = std::to_chars(text, text + sizeof text, cell.number, std::chars_format::general, 15);
+      std::string s(text, error == std::errc() ? end : text);
+      for (char& ch : s)
+        if (ch == '.') ch = decimalSeparator;
+      return s;
+    }
+    case XlsCell::Type::Text:
+      break;
+  }
+  return trim(cell.text);
+}
+
+}  // namespace kesta

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+#include "output/ChoiceForm.h"
+
+class QPagedPaintDevice;
+
+namespace kesta {
+
+// Gives the device the form's page: A4 portrait with margins top 10, bottom 5, left 15 and
+// right 10 mm. Painting then starts at the top-left margin corner.
+void SetUpChoiceFormPage(QPagedPaintDevice& device);
+
+// Draws the choice form onto a device whose page was set up with SetUpChoiceFormPage: one page
+// block per student, new pages as the content needs them, the page footer on every page.
+// False when the device cannot be painted on.
+bool PaintChoiceForm(QPagedPaintDevice& device, const ChoiceForm& form);
+
+// Writes the choice form as a PDF file; false when the file cannot be written.
+bool WriteChoiceFormPdf(const std::string& path, const ChoiceForm& form);
+
+}  // namespace kesta

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <cstdio>
+#include <memory>
+
+#include "output/form/ChoiceFormPainter.h"
+#include "output/form/WindowPrint.h"
+#include "support/PlanningFiles.h"
+#include "support/TempDir.h"
+
+using namespace kesta;
+using namespace kesta::test;
+
+namespace {
+
+// Painting text needs a GUI application; one serves every test of the program.
+void ensureGuiApplication() {
+  if (QGuiApplication::instance()) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "test-output";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication app(argc, argv);
+}
+
+std::string run(const std::string& command) {
+  std::string out;
+  std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
+  char buffer[4096];
+  for (size_t n; pipe && (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
+  return out;
+}
+
+// The text of a PDF page (0 = all pages), lines joined as pdftotext gives them.
+std::string pdfText(const std::string& pdf, int page = 0) {
+  const std::string pages = page > 0 ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
+  return run("pdftotext" + pages + " " + ShellQuote(pdf) + " - 2>/dev/null");
+}
+
+std::string pdfInfo(const std::string& pdf, const std::string& key) {
+  const std::string info = run("pdfinfo " + ShellQuote(pdf) + " 2>/dev/null");
+  const size_t at = info.find(key + ":");
+  if (at == std::string::npos) return {};
+  const size_t start = info.find_first_not_of(' ', at + key.size() + 1);
+  return info.substr(start, info.find('\n', start) - start);
+}
+
+// Width and height of the first page in points.
+std::pair<double, double> pageSize(const std::string& pdf) {
+  double w = 0, h = 0;
+  std::sscanf(pdfInfo(pdf, "Page size").c_str(), "%lf x %lf", &w, &h);
+  return {w, h};
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+const char* const kStudent = R"({"base":"gy-g9",
+  "tables":{"ABP_Schuldaten":[{"BeratungsText":"Für das Halbjahr ?? und danach ?? wähle ich:","Beratungshalbjahr":"EF.2"}]},
+  "students":[{"ID":1,"Name":"Berger","Vorname":"Lena","Klasse":"EF","Geschlecht":4,"PruefOrdnung":"APO-GOSt(C)10/G9",
+    "Beratungslehrer":"Frau Beispiel","DatumBeratung":"2013-02-01",
+    "plan":{"D":"S S S S S S 3","E":"S S LK LK LK LK 1","M":"S S LK LK LK LK 2","BI":"S S S S S S 4",
+            "F":"S S - - - -","KU":"M M M M M M","GE":"M M - - ZK ZK","SW":"S S S S S S","PH":"M M M M - -",
+            "KR":"M M M M M M","SP":"M M M M M M"},
+    "rows":{"E":{"Sprachenfolge":"1","FS_BeginnJg":"5"},"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}}}]})";
+
+}  // namespace
+
+TEST(FormPrinting, PrintCommandWritesTheFormOfTheLoadedStudent) {
+  TempDir dir;
+  const std::string file = MakePlanningFile(dir.path(), "lena.kst", kStudent);
+  const std::string pdf = dir.file("lena.pdf");
+  std::string out, err;
+  ASSERT_EQ(RunCli("print " + ShellQuote(file) + " --pdf " + ShellQuote(pdf), &out, &err), 0) << err;
+  EXPECT_EQ(pdfInfo(pdf, "Pages"), "1");
+  const auto [width, height] = pageSize(pdf);
+  EXPECT_NEAR(width, 595.3, 1) << "A4 portrait";
+  EXPECT_NEAR(height, 841.9, 1) << "A4 portrait";
+
+  const std::string text = pdfText(pdf);
+  for (const char* expected : {"APO-GOSt(C)10/G9", "Städtisches Gymnasium am Stadtpark", "Sekundarstufe II", "Musterstadt",
+                               "Wahlbogen für das Halbjahr EF.2 von", "Berger, Lena",
+                               "Für das Halbjahr EF.2 und danach EF.2 wähle ich:", "Sprachenfolge", "Jahrg.", "Reihenf.",
+                               "EF.1", "Q2.2", "AF", "Deutsch", "Englisch", "Mathematik", "LK", "ZK", "Kurse",
+                               "Wochenstd.", "1)", "2)", "Letzte Änderung:", "Bemerkungen der Schule", "-keine-",
+                               "Sonstige Hinweise zur Gesamtlaufbahn", "Beratungslehrer: Frau Beispiel",
+                               "Beraten am: 01.02.2013", "Unterschrift der Schülerin",
+                               "Unterschrift eines Erziehungsberechtigten", "Schulorganisatorische Gründe",
+                               "Anzahl der anrechenbaren Kurse aus der Qualifikationsphase",
+                               "Summe der durchschnittlichen Jahresstunden"})
+    EXPECT_TRUE(contains(text, expected)) << expected << "\n" << text;
+  EXPECT_FALSE(contains(text, "??"));
+  // The loading check stored its counts and found open obligations (no second foreign language in Q).
+  EXPECT_TRUE(contains(text, "Es liegen noch Belegungsfehler vor!")) << text;
+  EXPECT_TRUE(contains(text, "Latein")) << "all subjects are listed";
+
+  ASSERT_EQ(RunCli("print " + ShellQuote(file) + " --pdf " + ShellQuote(pdf) + " --chosen-only", &out, &err), 0) << err;
+  const std::string chosen = pdfText(pdf);
+  EXPECT_TRUE(contains(chosen, "Deutsch"));
+  EXPECT_FALSE(contains(chosen, "Latein")) << "a subject without a course is left out";
+}
+
+TEST(FormPrinting, PrintCommandRefusesBadArguments) {
+  TempDir dir;
+  const std::string file = MakePlanningFile(dir.path(), "lena.kst", kStudent);
+  std::string err;
+  EXPECT_EQ(RunCli("print " + ShellQuote(file), nullptr, &err), 2);
+  EXPECT_TRUE(contains(err, "--pdf")) << err;
+  EXPECT_EQ(RunCli("print " + ShellQuote(file) + " --pdf " + ShellQuote(dir.file("none/x.pdf")), nullptr, &err), 2);
+  EXPECT_TRUE(contains(err, "kann nicht geschrieben werden")) << err;
+}
+
+TEST(FormPrinting, EveryStudentStartsAPageAndEveryPageHasTheFooter) {
+  ensureGuiApplication();
+  ChoiceForm form;
+  form.bezeichnung1 = "Schule";
+  form.heading = "Wahlbogen für das Halbjahr Q1.1 von";
+  form.printedAt = "20.02.2013 09:05:07";
+  form.parentSignature = false;
+  for (const char* name : {"Erste, Anna", "Zweiter, Bernd"}) {
+    ChoiceFormStudent s;
+    s.nameVorname = name;
+    s.bemerkungen = "-keine-";
+    s.infotext = "Sonstige Hinweise";
+    s.studentSignature = "Unterschrift des Schülers";
+    for (int i = 0; i < 30; ++i) s.subjects.push_back({"Fach " + std::to_string(i), "", "", {"S", "S", "", "", "", ""}, ""});
+    form.students.push_back(s);
+  }
+  // Enough hints to push the first student's footer onto a second page.
+  for (int i = 0; i < 60; ++i) form.students[0].infoMessages.push_back("Hinweis Nummer " + std::to_string(i));
+
+  TempDir dir;
+  const std::string pdf = dir.file("form.pdf");
+  ASSERT_TRUE(WriteChoiceFormPdf(pdf, form));
+  const int pages = std::stoi(pdfInfo(pdf, "Pages"));
+  ASSERT_EQ(pages, 3);
+  for (int page = 1; page <= pages; ++page) {
+    const std::string text = pdfText(pdf, page);
+    EXPECT_TRUE(contains(text, "20.02.2013 09:05:07") && contains(text, "Schulorganisatorische Gründe"))
+        << "page " << page << "\n" << text;
+  }
+  const std::string second = pdfText(pdf, 2), third = pdfText(pdf, 3);
+  EXPECT_TRUE(contains(second, "Hinweis Nummer 59")) << second;
+  EXPECT_TRUE(contains(second, "Unterschrift des Schülers"));
+  EXPECT_FALSE(contains(second, "Zweiter, Bernd"));
+  EXPECT_TRUE(contains(third, "Zweiter, Bernd") && contains(third, "Fach 29")) << third;
+  EXPECT_FALSE(contains(pdfText(pdf), "Erziehungsberechtigten"));
+}
+
+TEST(FormPrinting, WindowImageIsPrintedLandscapeAndTheOrientationRestored) {
+  ensureGuiApplication();
+  TempDir dir;
+  const std::string pdf = dir.file("window.pdf");
+  QPdfWriter writer(QString::fromStdString(pdf));
+  writer.setPageOrientation(QPageLayout::Portrait);
+  QImage image(1000, 600, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  ASSERT_TRUE(PrintWindowImage(image, writer));
+  EXPECT_EQ(writer.pageLayout().orientation(), QPageLayout::Portrait);
+  const auto [width, height] = pageSize(pdf);
+  EXPECT_NEAR(width, 841.9, 1) << "A4 landscape";
+  EXPECT_NEAR(height, 595.3, 1) << "A4 landscape";
+}

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "check/KestaMessenger.h"
+#include "control/MainController.h"
+#include "output/SendBackPackage.h"
+#include "storage/Dataset.h"
+#include "support/PlanningFiles.h"
+#include "support/TempDir.h"
+
+using namespace kesta;
+using namespace kesta::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kStudent = R"({"base":"gy-g9","students":[{"ID":1,"Name":"Berger","Vorname":"Lena","Klasse":"EF",
+  "plan":{"D":"S S S S S S"}}]})";
+
+std::string readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::set<std::string> folder(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// A zip archive with the given entries, encrypted with the password when one is given.
+void makeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries,
+             const char* password = kPackagePassword) {
+  int error = 0;
+  zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(za, nullptr);
+  for (const auto& [name, content] : entries) {
+    zip_source_t* src = zip_source_buffer(za, content.data(), content.size(), 0);
+    const zip_int64_t index = zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8);
+    ASSERT_GE(index, 0) << name;
+    if (password) {
+      ASSERT_EQ(zip_file_set_encryption(za, index, ZIP_EM_TRAD_PKWARE, password), 0);
+    }
+  }
+  ASSERT_EQ(zip_close(za), 0);
+}
+
+int studentCount(const std::string& planningFile) {
+  auto c = OpenPlanningFile(planningFile);
+  Dataset q(*c);
+  q.setSql("select count(*) as n from ABP_Schueler");
+  q.open();
+  return static_cast<int>(q.asInt("n"));
+}
+
+}  // namespace
+
+TEST(SendBackPackage, PackedFileIsAPasswordZipUnderItsOwnNameAndUnpacksBack) {
+  TempDir dir;
+  const std::string file = MakePlanningFile(dir.path(), "Berger_Lena_EF.kst", kStudent);
+  const std::string original = readBytes(file);
+  { std::ofstream(dir.file("Berger_Lena_EF.zip")) << "leftover of an earlier attempt"; }
+
+  ASSERT_EQ(PackFile(file), "");
+  EXPECT_EQ(folder(dir.path()), std::set<std::string>{"Berger_Lena_EF.kst"}) << "the leftover zip is gone";
+
+  std::string listing;
+  {
+    FILE* p = popen(("unzip -Z1 " + ShellQuote(file)).c_str(), "r");
+    char buffer[256];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) listing.append(buffer, n);
+    pclose(p);
+  }
+  EXPECT_EQ(listing, "Berger_Lena_EF.kst\n") << "one entry under the bare name";
+  const fs::path out = fs::path(dir.path()) / "out";
+  fs::create_directory(out);
+  EXPECT_NE(std::system(("unzip -qq -P wrong " + ShellQuote(file) + " -d " + ShellQuote(out.string()) + " 2>/dev/null").c_str()), 0);
+  ASSERT_EQ(std::system(("unzip -qq -o -P 'tAzR#Kq' " + ShellQuote(file) + " -d " + ShellQuote(out.string())).c_str()), 0);
+  EXPECT_EQ(readBytes((out / "Berger_Lena_EF.kst").string()), original);
+
+  EXPECT_NE(PackFile(file), "") << "a package is not packed twice";
+
+  const UnpackResult result = UnpackFile(file);
+  EXPECT_EQ(result.outcome, UnpackOutcome::Unpacked) << result.problem;
+  EXPECT_EQ(readBytes(file), original);
+  EXPECT_EQ(UnpackFile(file).outcome, UnpackOutcome::NotAPackage);
+  EXPECT_EQ(readBytes(file), original);
+  fs::remove_all(out);
+  EXPECT_EQ(folder(dir.path()), std::set<std::string>{"Berger_Lena_EF.kst"});
+}
+
+TEST(SendBackPackage, OpeningAPackedFileRestoresThePlanningFile) {
+  TempDir dir;
+  const std::string file = MakePlanningFile(dir.path(), "lena.kst", kStudent);
+  ASSERT_EQ(PackFile(file), "");
+  ScriptedPrompter prompter;
+  Clock clock;
+  TKestaMessenger katalog;
+  TDM dm(prompter, clock);
+  MainController main(dm, katalog);
+  ASSERT_TRUE(main.OpenFile(file));
+  EXPECT_EQ(dm.qrySchueler.recordCount(), 1);
+  EXPECT_EQ(folder(dir.path()), std::set<std::string>{"lena.kst"});
+}
+
+TEST(SendBackPackage, ForeignArchivesAreRefusedAndLeftAsTheyWere) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> entries;
+    const char* password;
+  };
+  const Case cases[] = {
+      {"two entries", {{"lena.kst", "a"}, {"other.kst", "b"}}, kPackagePassword},
+      {"path traversal", {{"../lena.kst", "evil"}}, kPackagePassword},
+      {"a folder", {{"sub/lena.kst", "evil"}}, kPackagePassword},
+      {"an absolute name", {{"/tmp/lena.kst", "evil"}}, kPackagePassword},
+      {"a backslash name", {{"..\\lena.kst", "evil"}}, kPackagePassword},
+      {"a dot segment", {{"..", "evil"}}, kPackagePassword},
+      {"a drive name", {{"C:lena.kst", "evil"}}, kPackagePassword},
+      {"another password", {{"lena.kst", "content"}}, "anders"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path inner = fs::path(dir.path()) / "in";
+    fs::create_directory(inner);
+    const std::string file = (inner / "lena.kst").string();
+    makeZip(file, c.entries, c.password);
+    const std::string before = readBytes(file);
+    const UnpackResult result = UnpackFile(file);
+    // A wrong password passes the one-byte check of the traditional encryption once in 256
+    // times; the damage then shows while extracting.
+    const bool refused = result.outcome == UnpackOutcome::Refused ||
+                         (c.password != kPackagePassword && result.outcome == UnpackOutcome::Failed);
+    EXPECT_TRUE(refused) << static_cast<int>(result.outcome);
+    EXPECT_FALSE(result.problem.empty());
+    EXPECT_EQ(readBytes(file), before);
+    EXPECT_EQ(folder(inner.string()), std::set<std::string>{"lena.kst"});
+    EXPECT_EQ(folder(dir.path()), std::set<std::string>{"in"});
+  }
+}
+
+TEST(SendBackPackage, FailuresPartWayLeaveThePlanningFileUnderItsName) {
+  TempDir dir;
+  const std::string file = MakePlanningFile(dir.path(), "lena.kst", kStudent);
+  const std::string database = readBytes(file);
+
+  // Packing: the temporary ".zip" name is taken by a folder that cannot be removed.
+  fs::create_directories(dir.file("lena.zip/inside"));
+  EXPECT_NE(PackFile(file), "");
+  EXPECT_EQ(readBytes(file), database);
+  EXPECT_EQ(studentCount(file), 1);
+  fs::remove_all(dir.file("lena.zip"));
+
+  // Unpacking: damaged data in the middle of the entry fails while extracting.
+  ASSERT_EQ(PackFile(file), "");
+  std::string damaged = readBytes(file);
+  for (size_t i = damaged.size() / 3; i < damaged.size() / 3 + 64; ++i) damaged[i] = static_cast<char>(~damaged[i]);
+  { std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged; }
+  const UnpackResult result = UnpackFile(file);
+  EXPECT_NE(result.outcome, UnpackOutcome::Unpacked);
+  EXPECT_NE(result.outcome, UnpackOutcome::NotAPackage);
+  EXPECT_EQ(readBytes(file), damaged);
+  EXPECT_EQ(folder(dir.path()), std::set<std::string>{"lena.kst"}) << "no temporary file is left behind";
+
+  EXPECT_EQ(UnpackFile(dir.file("missing.kst")).outcome, UnpackOutcome::NotAPackage);
+  EXPECT_NE(PackFile(dir.file("missing.kst")), "");
+}
+
+TEST(SendBackPackage, PackAndUnpackCommands) {
+  TempDir dir;
+  const std::string file = MakePlanningFile(dir.path(), "lena.kst", kStudent);
+  const std::string database = readBytes(file);
+  std::string out, err;
+  ASSERT_EQ(RunCli("pack " + ShellQuote(file), &out, &err), 0) << err;
+  EXPECT_NE(readBytes(file), database);
+  EXPECT_EQ(RunCli("pack " + ShellQuote(file), &out, &err), 1);
+  EXPECT_NE(err.find("bereits verpackt"), std::string::npos) << err;
+  ASSERT_EQ(RunCli("unpack " + ShellQuote(file), &out, &err), 0) << err;
+  EXPECT_EQ(readBytes(file), database);
+  EXPECT_EQ(RunCli("unpack " + ShellQuote(file), &out, &err), 0);
+  EXPECT_NE(out.find("Kein Rücksendepaket"), std::string::npos) << out;
+
+  makeZip(file, {{"a.kst", "a"}, {"b.kst", "b"}});
+  const std::string twoEntries = readBytes(file);
+  EXPECT_EQ(RunCli("unpack " + ShellQuote(file), &out, &err), 1);
+  EXPECT_NE(err.find("2 Einträge"), std::string::npos) << err;
+  EXPECT_EQ(readBytes(file), twoEntries);
+  EXPECT_EQ(RunCli("pack", &out, &err), 2);
+}
