@@ -1,0 +1,89 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QFont>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kesta {
+
+class TDM;
+
+// The student's subject rows as the course-plan grid shows them: a snapshot of the grid's
+// dataset and the cell-state table, refreshed after every action.
+class CoursePlanModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  enum Column {
+    FachBez,
+    FachKrz,
+    Sprachenfolge,
+    BeginnJg,
+    KursartE1,
+    KursartE2,
+    KursartQ1,
+    KursartQ2,
+    KursartQ3,
+    KursartQ4,
+    AbiturFach,
+    Reset,
+    ColumnCount
+  };
+  // Extra roles the delegate reads.
+  enum Role {
+    PointsMarkRole = Qt::UserRole + 1,  // bool: the grey points square in the top-right corner
+    RightLineRole,                      // bool: the thick line on the right edge
+    CodeRole,                           // the stored value of the sequence and begin-grade columns
+  };
+
+  explicit CoursePlanModel(TDM& dm, QObject* parent = nullptr);
+
+  // Reads the dataset and the cell states again.
+  void reload();
+  // The field of the grid's dataset a column shows ("Kursart_Q1" …); empty for Reset.
+  static std::string FieldName(int column);
+  // 1..6 for the course-type columns, 7 for the Abitur column, 0 otherwise.
+  static int Slot(int column);
+  static bool IsCourseTypeColumn(int column) { return column >= KursartE1 && column <= KursartQ4; }
+  // Width in characters, title with "\n" line breaks, and group title ("" for none).
+  static int WidthInCharacters(int column);
+  static QString Title(int column);
+  static QString GroupTitle(int column);
+
+  // Picks in the drop-down lists are handed on: column, row and the stored code.
+  std::function<void(int row, int column, const std::string& code)> onPick;
+  // The subject code of a row; "" outside the rows.
+  std::string fachKrz(int row) const;
+  // Whether the row's field is writable now (the drop-downs are offered only then).
+  bool isWritable(int row, int column) const;
+  // The current row of the grid's dataset; marked in the row header.
+  void setCurrentRow(int row);
+
+  void setFont(const QFont& font) { font_ = font; }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  struct Row {
+    std::array<std::string, ColumnCount> text;  // what each column shows
+    std::string sprachenfolge, beginGrade;      // stored codes
+    bool language = false, sequenceLocked = false, beginLocked = false, abiturOpen = false;
+    std::array<bool, 8> locked{}, conflict{}, profile{}, points{};
+    unsigned colour = 0xFFFFFF;  // $BBGGRR
+  };
+  QVariant background(const Row& r, int column) const;
+  QVariant foreground(const Row& r, int column) const;
+
+  TDM& dm_;
+  std::vector<Row> rows_;
+  int currentRow_ = -1;
+  QFont font_;
+};
+
+}  // namespace kesta

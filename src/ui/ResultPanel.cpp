@@ -1,0 +1,151 @@
+#include "ui/ResultPanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace kesta {
+
+namespace {
+
+constexpr int kListMinimum = 100;
+
+QWidget* titled(const QString& title, QWidget* list, QLabel* heading = nullptr) {
+  auto* box = new QWidget;
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  if (heading) layout->addWidget(heading);
+  layout->addWidget(new QLabel(title));
+  layout->addWidget(list, 1);
+  return box;
+}
+
+}  // namespace
+
+ResultPanel::ResultPanel(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("pnlMsg"));
+  pnlSchueler = new QWidget(this);
+  pnlSchueler->setObjectName(QStringLiteral("pnlSchueler"));
+  cbxPruefPhaseS = new QComboBox(pnlSchueler);
+  cbxPruefPhaseS->setObjectName(QStringLiteral("cbxPruefPhaseS"));
+  cbxPruefPhaseS->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cbxPruefPhaseS->setMinimumContentsLength(12);
+  btnBeratungsbogenS = new QPushButton(QStringLiteral("Beratungsbogen drucken"), pnlSchueler);
+  btnBeratungsbogenS->setObjectName(QStringLiteral("btnBeratungsbogenS"));
+  btnBeratungsbogenS->setToolTip(QStringLiteral("Beratungsbogen drucken"));
+  btnSendMail = new QPushButton(pnlSchueler);
+  btnSendMail->setObjectName(QStringLiteral("btnSendMail"));
+  btnSendMail->hide();
+  chbxCompressFile = new QCheckBox(QStringLiteral("Datei komprimieren"), pnlSchueler);
+  chbxCompressFile->setObjectName(QStringLiteral("chbxCompressFile"));
+  chbxCompressFile->setChecked(true);
+
+  auto* top = new QGridLayout(pnlSchueler);
+  top->setContentsMargins(4, 4, 4, 4);
+  top->addWidget(new QLabel(QStringLiteral("Prüfung durchführen für")), 0, 0);
+  top->addWidget(cbxPruefPhaseS, 0, 1);
+  top->addWidget(btnBeratungsbogenS, 1, 0);
+  top->addWidget(chbxCompressFile, 1, 1);
+  top->addWidget(btnSendMail, 2, 0, 1, 2);
+  top->setColumnStretch(1, 1);
+
+  lblPruefungsErgebnis = new QLabel(this);
+  lblPruefungsErgebnis->setObjectName(QStringLiteral("lblPruefungsErgebnis"));
+  QFont headingFont = lblPruefungsErgebnis->font();
+  headingFont.setBold(true);
+  headingFont.setUnderline(true);
+  lblPruefungsErgebnis->setFont(headingFont);
+  lblPruefungsErgebnis->setWordWrap(true);
+
+  grdB_Fehler = makeList(QStringLiteral("grdB_Fehler"));
+  grdS_Fehler = makeList(QStringLiteral("grdS_Fehler"));
+  grdI_Fehler = makeList(QStringLiteral("grdI_Fehler"));
+
+  QWidget* pnlB = titled(QStringLiteral("Belegungsverpflichtungen"), grdB_Fehler, lblPruefungsErgebnis);
+  pnlB->setObjectName(QStringLiteral("pnlB"));
+  pnlB->setMinimumHeight(kListMinimum);
+  lowerSplitter = new QSplitter(Qt::Vertical);
+  lowerSplitter->addWidget(titled(QStringLiteral("Klausurverpflichtungen"), grdS_Fehler));
+  lowerSplitter->addWidget(titled(QStringLiteral("Informationen"), grdI_Fehler));
+  lowerSplitter->setChildrenCollapsible(false);
+  lowerSplitter->setMinimumHeight(kListMinimum);
+  splitter = new QSplitter(Qt::Vertical, this);
+  splitter->addWidget(pnlB);
+  splitter->addWidget(lowerSplitter);
+  splitter->setChildrenCollapsible(false);
+  // After a drag the two lower lists are split evenly again.
+  connect(splitter, &QSplitter::splitterMoved, this, &ResultPanel::evenLowerLists);
+
+  // The panel takes what the grid leaves, down to a narrow minimum.
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  setMinimumWidth(pnlSchueler->minimumSizeHint().width());
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(2, 0, 0, 0);
+  layout->addWidget(pnlSchueler);
+  layout->addWidget(splitter, 1);
+}
+
+QTableWidget* ResultPanel::makeList(const QString& name) {
+  auto* list = new QTableWidget(0, 1);
+  list->setObjectName(name);
+  list->horizontalHeader()->hide();
+  list->verticalHeader()->hide();
+  list->horizontalHeader()->setStretchLastSection(true);
+  list->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  list->setWordWrap(true);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list->setMinimumWidth(list->fontMetrics().averageCharWidth() * 20);
+  list->installEventFilter(this);
+  connect(list, &QTableWidget::currentCellChanged, this, [this, list](int row) {
+    if (list->hasFocus() && row >= 0 && list->item(row, 0)) emit messageChosen(list->item(row, 0)->text());
+  });
+  return list;
+}
+
+void ResultPanel::FillList(QTableWidget* list, const std::vector<std::string>& texts) {
+  list->clearContents();
+  list->setRowCount(static_cast<int>(texts.size()));
+  for (int i = 0; i < static_cast<int>(texts.size()); ++i)
+    list->setItem(i, 0, new QTableWidgetItem(QString::fromStdString(texts[static_cast<size_t>(i)])));
+  list->resizeRowsToContents();
+}
+
+bool ResultPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) {
+    auto* list = static_cast<QTableWidget*>(watched);
+    const int row = list->currentRow() >= 0 ? list->currentRow() : 0;
+    if (list->item(row, 0)) emit messageChosen(list->item(row, 0)->text());
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void ResultPanel::arrange() {
+  const int rest = splitter->height() - splitter->handleWidth();
+  const int lower = rest / 2;
+  splitter->setSizes({rest - lower, lower});
+  const int h = lowerSplitter->height() > 0 ? lowerSplitter->height() : lower;
+  lowerSplitter->setSizes({h / 2, h - h / 2});
+}
+
+void ResultPanel::evenLowerLists() {
+  const int h = lowerSplitter->height();
+  lowerSplitter->setSizes({h / 2, h - h / 2});
+}
+
+void ResultPanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  for (QTableWidget* list : {grdB_Fehler, grdS_Fehler, grdI_Fehler}) list->resizeRowsToContents();
+}
+
+}  // namespace kesta
