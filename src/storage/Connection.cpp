@@ -153,19 +153,26 @@ void Connection::beginTransaction() {
 
 void Connection::commit() {
   if (transactionDepth_ == 0) return;
-  --transactionDepth_;
-  if (transactionDepth_ == 0) runStatements(db_, "COMMIT;");
-  else runStatements(db_, "RELEASE kesta_" + std::to_string(transactionDepth_) + ";");
+  const int level = transactionDepth_ - 1;
+  try {
+    if (level == 0) runStatements(db_, "COMMIT;");
+    else runStatements(db_, "RELEASE kesta_" + std::to_string(level) + ";");
+  } catch (...) {
+    // A failed commit must not leave the engine's transaction open behind our back.
+    rollback();
+    throw;
+  }
+  transactionDepth_ = level;
 }
 
 void Connection::rollback() {
   if (transactionDepth_ == 0) return;
   --transactionDepth_;
   if (transactionDepth_ == 0) {
-    if (sqlite3_get_autocommit(db_) == 0) runStatements(db_, "ROLLBACK;");
+    if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   } else {
-    std::string name = "kesta_" + std::to_string(transactionDepth_);
-    runStatements(db_, "ROLLBACK TO " + name + "; RELEASE " + name + ";");
+    const std::string name = "kesta_" + std::to_string(transactionDepth_);
+    sqlite3_exec(db_, ("ROLLBACK TO " + name + "; RELEASE " + name + ";").c_str(), nullptr, nullptr, nullptr);
   }
 }
 

@@ -80,7 +80,8 @@ class Connection {
   int transactionDepth_ = 0;
 };
 
-// Runs fn inside one transaction: commits when it returns, rolls back and rethrows on any exception.
+// Runs fn inside one transaction: commits when it returns, rolls back and rethrows on any
+// exception. A failed commit rolls back too.
 template <typename Fn>
 void InTransaction(Connection& c, Fn&& fn) {
   c.beginTransaction();

@@ -81,7 +81,7 @@ struct Table {
 
 class Builder {
  public:
-  Builder(const json& description, bool legacy) : d_(description), legacy_(legacy) {}
+  explicit Builder(bool legacy) : legacy_(legacy) {}
 
   std::map<std::string, Table> tables;  // by schema name
 
@@ -166,7 +166,6 @@ class Builder {
   bool legacy() const { return legacy_; }
 
  private:
-  const json& d_;
   bool legacy_;
 };
 
@@ -312,6 +311,8 @@ void addStudents(Builder& b, const json& students) {
   }
 }
 
+void buildPlanningFile(const std::string& descriptionJson, const std::string& outFile);
+
 }  // namespace
 
 std::string SchoolDataDir() {
@@ -320,6 +321,17 @@ std::string SchoolDataDir() {
 }
 
 void BuildPlanningFile(const std::string& descriptionJson, const std::string& outFile) {
+  // Any value of an unexpected JSON type ends as bad input, never as a crash.
+  try {
+    buildPlanningFile(descriptionJson, outFile);
+  } catch (const json::exception& e) {
+    throw BuildError(std::string("Ungültige Beschreibung: ") + e.what());
+  }
+}
+
+namespace {
+
+void buildPlanningFile(const std::string& descriptionJson, const std::string& outFile) {
   const json d = parse(descriptionJson, "der Beschreibung");
   if (!d.is_object()) throw BuildError("Die Beschreibung muss ein JSON-Objekt sein");
   for (auto& [key, value] : d.items()) {
@@ -327,8 +339,9 @@ void BuildPlanningFile(const std::string& descriptionJson, const std::string& ou
     if (key != "base" && key != "version" && key != "legacy" && key != "tables" && key != "students")
       throw BuildError("Unbekannter Schlüssel \"" + key + "\"");
   }
+  if (d.contains("legacy") && !d["legacy"].is_boolean()) throw BuildError("\"legacy\" erwartet true oder false (legacy)");
   const bool legacy = d.value("legacy", false);
-  Builder b(d, legacy);
+  Builder b(legacy);
 
   json base = json::object();
   if (d.contains("base") && !d["base"].is_null()) {
@@ -380,5 +393,7 @@ void BuildPlanningFile(const std::string& descriptionJson, const std::string& ou
     throw;
   }
 }
+
+}  // namespace
 
 }  // namespace kesta

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "output/SendBackPackage.h"
+#include "storage/Dataset.h"
+#include "support/PlanningFiles.h"
+#include "support/TempDir.h"
+
+using namespace kesta;
+using namespace kesta::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kPlan = R"({"base":"gy-g9","students":[{"ID":1,"Name":"Berger","Vorname":"Lena","Klasse":"EF",
+  "plan":{"D":"S S S S S S 3","E":"S S LK LK LK LK 1","M":"S S LK LK LK LK 2","BI":"S S - - - -","SW":"S S S S S S 4",
+          "KU":"M M M M M M","GE":"M M - - ZK ZK","PH":"M M M M - -","KR":"M M M M M M","SP":"M M M M M M"},
+  "rows":{"E":{"Sprachenfolge":"1","FS_BeginnJg":"5"}}}]})";
+
+// Starts kesta-cli with the arguments and kills it after the given delay; true when it was
+// killed before it ended by itself.
+bool runAndKill(const std::vector<std::string>& args, std::chrono::microseconds delay) {
+  pid_t child = fork();
+  if (child == 0) {
+    std::vector<char*> argv;
+    std::string cli = KESTA_CLI_PATH;
+    argv.push_back(cli.data());
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    (void)!freopen("/dev/null", "w", stdout);
+    (void)!freopen("/dev/null", "w", stderr);
+    execv(cli.c_str(), argv.data());
+    _exit(127);
+  }
+  std::this_thread::sleep_for(delay);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFSIGNALED(status);
+}
+
+// The plan as text, or "" when the file does not open; integrity is checked on the way.
+std::string planOf(const std::string& file, bool& intact) {
+  intact = false;
+  try {
+    auto c = OpenPlanningFile(file);
+    Dataset check(*c);
+    check.setSql("PRAGMA integrity_check");
+    check.open();
+    intact = check.asString(check.fieldNames().front()) == "ok";
+    Dataset q(*c);
+    q.setSql("select FachKrz, Kursart_E1, Kursart_E2, Kursart_Q1, Kursart_Q2, Kursart_Q3, Kursart_Q4, AbiturFach "
+             "from ABP_SchuelerFaecher order by FachKrz");
+    q.open();
+    std::string plan;
+    for (q.first(); !q.eof(); q.next()) {
+      for (const std::string& f : q.fieldNames()) plan += q.asString(f) + ",";
+      plan += ";";
+    }
+    return plan;
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+// Killing the program at any moment of a click leaves the plan as it was before or after it.
+TEST(CrashSafety, AKilledClickLeavesTheStateBeforeOrAfter) {
+  TempDir dir;
+  const std::string original = MakePlanningFile(dir.path(), "orig.kst", kPlan);
+  // Complete the rows once, so that only the click itself changes the plan.
+  ASSERT_EQ(RunCli("act " + ShellQuote(original)), 0);
+  bool intact;
+  const std::string before = planOf(original, intact);
+  const std::string afterFile = dir.file("after.kst");
+  fs::copy_file(original, afterFile);
+  ASSERT_EQ(RunCli("act " + ShellQuote(afterFile) + " click:Q1:BI"), 0);
+  const std::string after = planOf(afterFile, intact);
+  ASSERT_NE(before, after);
+
+  std::mt19937 random(20261212);
+  std::uniform_int_distribution<int> delay(0, 400000);
+  int killed = 0;
+  for (int run = 0; run < 120; ++run) {
+    const std::string work = dir.file("work.kst");
+    fs::remove(work);
+    fs::remove(work + "-journal");
+    fs::copy_file(original, work);
+    killed += runAndKill({"act", work, "click:Q1:BI"}, std::chrono::microseconds(delay(random)));
+    const std::string plan = planOf(work, intact);
+    ASSERT_TRUE(intact) << "run " << run;
+    ASSERT_TRUE(plan == before || plan == after) << "run " << run;
+  }
+  EXPECT_GT(killed, 0);
+}
+
+// Killing the packing step leaves either the planning file or a complete package of it.
+TEST(CrashSafety, AKilledPackLeavesTheFileOrItsPackage) {
+  TempDir dir;
+  const std::string original = MakePlanningFile(dir.path(), "orig.kst", kPlan);
+  bool intact;
+  const std::string plan = planOf(original, intact);
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> delay(0, 60000);
+  for (int run = 0; run < 60; ++run) {
+    const std::string work = dir.file("Plan.kst");
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      if (e.path().filename() != "orig.kst") fs::remove_all(e.path());
+    fs::copy_file(original, work);
+    runAndKill({"pack", work}, std::chrono::microseconds(delay(random)));
+    UnpackFile(work);
+    ASSERT_EQ(planOf(work, intact), plan) << "run " << run;
+    ASSERT_TRUE(intact) << "run " << run;
+  }
+}
+
+// Killing the schema upgrade leaves the old or the upgraded file, never a half-upgraded one.
+TEST(CrashSafety, AKilledUpgradeLeavesTheOldOrTheNewSchema) {
+  TempDir dir;
+  const std::string original = MakePlanningFile(
+      dir.path(), "orig.kst", R"({"base":"gy-g9","legacy":true,"version":"20080101","students":[{"Name":"A","Vorname":"B"}]})");
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> delay(0, 150000);
+  for (int run = 0; run < 60; ++run) {
+    const std::string work = dir.file("work.kst");
+    fs::remove(work);
+    fs::remove(work + "-journal");
+    fs::copy_file(original, work);
+    runAndKill({"check", work}, std::chrono::microseconds(delay(random)));
+    auto c = OpenPlanningFile(work);
+    Dataset check(*c);
+    check.setSql("PRAGMA integrity_check");
+    check.open();
+    ASSERT_EQ(check.asString(check.fieldNames().front()), "ok") << "run " << run;
+    Dataset version(*c);
+    version.setSql("select Version from ABP_Version");
+    version.open();
+    const bool upgraded = version.asString("Version") == "20130220";
+    ASSERT_EQ(upgraded, c->columnNames("ABP_Schueler").size() > 30) << "run " << run;
+    ASSERT_EQ(upgraded, c->tableExists("ABP_SchuelerFaecherSicherung")) << "run " << run;
+  }
+}
