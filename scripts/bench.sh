@@ -12,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 (cd "$work" && "../bench/kesta-bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_format=json > results.json)
 
-# 200 student files, checked one after the other by the command-line program.
+# 200 student files, checked by one call of the command-line program.
 for i in $(seq 1 200); do
   cat > "$work/s$i.json" <<JSON
 {"base":"gy-g9","students":[{"Name":"Schüler$i","Vorname":"V","Klasse":"EF","plan":{
@@ -22,7 +22,7 @@ JSON
   "$build/src/kesta-cli" make-file "$work/s$i.json" "$work/s$i.kst" > /dev/null
 done
 start=$(date +%s.%N)
-for i in $(seq 1 200); do "$build/src/kesta-cli" check "$work/s$i.kst" --json > /dev/null; done
+"$build/src/kesta-cli" check "$work"/s*.kst --json > /dev/null
 end=$(date +%s.%N)
 peak_kb=$( { /usr/bin/time -f "%M" "$build/src/kesta-cli" check "$work/s1.kst" --json > /dev/null; } 2>&1 | tail -1)
 
@@ -36,7 +36,10 @@ for b in data["benchmarks"]:
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
         med[b["run_name"]] = (b["real_time"] * scale, b)
 def ms(name):
-    return med[name][0] if name in med else float("nan")
+    for run, (v, b) in med.items():
+        if run == name or run.startswith(name + "/"):
+            return v
+    return float("nan")
 commit, key = ms("BM_FloorDurableCommit"), ms("BM_FloorKeyDerivation")
 rows = []
 def row(what, name, target, ratio=None):
@@ -46,21 +49,21 @@ def row(what, name, target, ratio=None):
 print("# Performance\n")
 print(f"Measured on {data['context'].get('host_name','this machine')} ({data['context'].get('num_cpus')} cores), "
       f"{data['context'].get('date','')}, medians of 5 repetitions.\n")
-print("Produced by `scripts/bench.sh` (Google Benchmark programs in `bench/`, and 200 runs of `kesta-cli check`).\n")
+print("Produced by `scripts/bench.sh` (Google Benchmark programs in `bench/`, and `kesta-cli check` over 200 student files in one call).\n")
 print("| figure | median | ratio | target |\n|---|---|---|---|")
 row("floor: one durable SQLite commit", "BM_FloorDurableCommit", "")
 row("floor: one SQLCipher key derivation", "BM_FloorKeyDerivation", "")
 row("in-memory check, introductory phase", "BM_PruefungEinfuehrungsphase", "< 0.050 ms")
 row("in-memory check, whole course", "BM_PruefungGesamtlaufbahn", "< 0.100 ms")
-row("one click cycle end to end", "BM_ClickCycle", "≤ 2 × durable commit", lambda v: v / commit)
+row("one click cycle end to end", "BM_KlickImKursplan", "≤ 2 × durable commit", lambda v: v / commit)
 row("opening a current file", "BM_OpenCurrentFile", "≤ 1.5 × key derivation + 20 ms", lambda v: v / (1.5 * key + 20))
 row("opening and upgrading a legacy file", "BM_OpenAndUpgradeLegacyFile", "")
 row("compacting a class file of 30 students", "BM_CompactClassFileOf30", "")
 print("\n".join(rows))
 print(f"\n`kesta-cli check` over 200 student files: {end - start:.2f} s (target < 10 s); "
       f"peak memory of one run: {peak / 1024:.1f} MB (target < 30 MB).")
-commits = [b for n, (v, b) in med.items() if n == "BM_ClickCycle"]
-if commits and "commits" in commits[0]:
-    print(f"\nDurable commits per click: {commits[0]['commits']:.0f} (target ≤ 2).")
+commits = [b for n, (v, b) in med.items() if n.startswith("BM_KlickImKursplan")]
+if commits and "commits_per_click" in commits[0]:
+    print(f"\nDurable commits per click: {commits[0]['commits_per_click']:.0f} (target ≤ 2).")
 PY
 echo "docs/PERFORMANCE.md geschrieben."

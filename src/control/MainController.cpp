@@ -46,7 +46,12 @@ void MainController::rememberCurrentStudent() {
 
 bool MainController::OpenFile(const std::string& path) {
   fileName = path;
-  UnpackFile(path);
+  const UnpackResult unpacked = UnpackFile(path);
+  if (unpacked.outcome == UnpackOutcome::Refused || unpacked.outcome == UnpackOutcome::Failed) {
+    dm_.prompter().error("Fehler beim Öffnen der Datei \"" + path + "\": " + unpacked.problem);
+    opened = false;
+    return false;
+  }
   caption = "Kesta";
   studentBox.clear();
   abiturTabVisible = false;

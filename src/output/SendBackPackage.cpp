@@ -119,6 +119,9 @@ std::string PackFile(const std::string& path) {
   return problem;
 }
 
+// Far above any planning file (a class of thirty students takes about a megabyte).
+constexpr zip_uint64_t kMaxUnpackedSize = 64ull * 1024 * 1024;
+
 UnpackResult UnpackFile(const std::string& path) {
   int error = 0;
   Archive za = openArchive(path, ZIP_RDONLY | ZIP_CHECKCONS, error);
@@ -133,6 +136,10 @@ UnpackResult UnpackFile(const std::string& path) {
   const char* rawName = zip_get_name(za.get(), 0, ZIP_FL_ENC_RAW);
   const std::string name = rawName ? rawName : "";
   if (!isBareName(name)) return {UnpackOutcome::Refused, "Der Eintrag " + quoted(name) + " ist kein bloßer Dateiname."};
+  zip_stat_t info;
+  zip_stat_init(&info);
+  if (zip_stat_index(za.get(), 0, 0, &info) == 0 && (info.valid & ZIP_STAT_SIZE) && info.size > kMaxUnpackedSize)
+    return {UnpackOutcome::Refused, "Der Eintrag ist zu groß für eine Planungsdatei."};
   Entry entry(zip_fopen_index_encrypted(za.get(), 0, 0, kPackagePassword), zip_fclose);
   if (!entry) return {UnpackOutcome::Refused, "Der Eintrag lässt sich nicht öffnen: " + std::string(zip_strerror(za.get()))};
 
@@ -144,10 +151,17 @@ UnpackResult UnpackFile(const std::string& path) {
   if (fd < 0) return {UnpackOutcome::Failed, "Im Ordner der Datei lässt sich nichts anlegen: " + std::string(std::strerror(errno))};
   std::string problem;
   char buffer[65536];
+  zip_uint64_t written = 0;
   for (;;) {
     const zip_int64_t n = zip_fread(entry.get(), buffer, sizeof buffer);
     if (n < 0) problem = "Der Eintrag lässt sich nicht entpacken: " + std::string(zip_file_strerror(entry.get()));
     if (n <= 0) break;
+    // The size in the archive may lie: a bomb is stopped while it is read.
+    written += static_cast<zip_uint64_t>(n);
+    if (written > kMaxUnpackedSize) {
+      problem = "Der Eintrag ist zu groß für eine Planungsdatei.";
+      break;
+    }
     if (!writeAll(fd, buffer, static_cast<size_t>(n))) {
       problem = "Die entpackte Datei lässt sich nicht schreiben: " + std::string(std::strerror(errno));
       break;

@@ -88,3 +88,25 @@ TEST(CheckCommand, RefusedFilesEndWithTheirMessage) {
   EXPECT_NE(err.find("ist keine Schülerdatei, sie kann nicht geöffnet werden."), std::string::npos) << err;
   EXPECT_EQ(RunCli("check " + ShellQuote(file) + " --scope X", &out, &err), 2);
 }
+
+TEST(CheckCommand, SeveralFilesAreReportedInTheOrderGiven) {
+  TempDir dir;
+  std::vector<std::string> files;
+  for (int i = 0; i < 3; ++i)
+    files.push_back(MakePlanningFile(dir.path(), "s" + std::to_string(i) + ".kst",
+                                     R"({"base":"gy-g9","students":[{"Name":"A","Vorname":"B","plan":{"D":"S S - - - -"}}]})"));
+  std::ofstream(dir.file("junk.kst")) << "no database";
+  files.insert(files.begin() + 1, dir.file("junk.kst"));
+  std::string args = "check --json";
+  for (const auto& f : files) args += " " + ShellQuote(f);
+  std::string out, err;
+  EXPECT_EQ(RunCli(args, &out, &err), 1) << "the worst exit code";
+  auto j = nlohmann::json::parse(out);
+  ASSERT_EQ(j.size(), 4u);
+  for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(j[i]["file"], files[i]);
+  EXPECT_EQ(j[1]["exitCode"], 1);
+  EXPECT_TRUE(j[1]["check"].is_null());
+  EXPECT_NE(j[1]["messages"].get<std::string>().find("Fehler beim Öffnen der Datei"), std::string::npos);
+  EXPECT_EQ(j[2]["check"]["range"], 6) << "an EF.2 course makes the whole course the scope";
+  EXPECT_EQ(RunCli("check " + ShellQuote(files[0]) + " " + ShellQuote(files[2]) + " --student 1"), 2);
+}

@@ -34,6 +34,10 @@ TEST(HostileFiles, EachEndsWithAClearMessageAndStaysUnchanged) {
       {"truncated.kst", "Fehler beim Öffnen der Datei"},
       {"wrong-password.kst", "Fehler beim Öffnen der Datei"},
       {"counsellor.kst", "ist keine Schülerdatei, sie kann nicht geöffnet werden."},
+      {"zip-traversal.kst", "ist kein bloßer Dateiname."},
+      {"zip-two-entries.kst", "Einträge statt einem."},
+      {"zip-wrong-password.kst", "Fehler beim Öffnen der Datei"},
+      {"zip-bomb.kst", "zu groß für eine Planungsdatei."},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -49,4 +53,32 @@ TEST(HostileFiles, EachEndsWithAClearMessageAndStaysUnchanged) {
     for (auto& e : fs::directory_iterator(dir.path())) files += e.path().filename() != c.file;
     EXPECT_EQ(files, 0u) << "nothing left beside " << c.file;
   }
+}
+
+// When the file cannot be written (another process holds it, or its folder takes no new files),
+// every action ends with a message and the plan stays as it was.
+TEST(HostileFiles, ActionsOnAFileThatCannotBeWrittenChangeNothing) {
+  TempDir dir;
+  const std::string file = MakePlanningFile(dir.path(), "plan.kst", R"({"base":"gy-g9","students":[{"Name":"A","Vorname":"B",
+      "plan":{"D":"S S S S S S","M":"S S S S S S","BI":"S S - - - -"}}]})");
+  ASSERT_EQ(RunCli("act " + ShellQuote(file)), 0);
+  const std::string before = bytes(file);
+
+  // SQLite writes its rollback journal beside the file: a folder of that name stands for a
+  // folder that refuses new files, which a test running as root cannot get from permissions.
+  fs::create_directory(file + "-journal");
+  for (const char* action : {"click:Q1:BI", "del:E1:D", "remove:M", "copy:E1:Q4", "clear:all"}) {
+    std::string out, err;
+    EXPECT_NE(RunCli("act " + ShellQuote(file) + " " + action, &out, &err), 0) << action;
+    EXPECT_NE(err.find("Fehler"), std::string::npos) << action << ": " << err;
+    EXPECT_EQ(bytes(file), before) << action;
+  }
+  fs::remove(file + "-journal");
+
+  auto holder = OpenPlanningFile(file, kesta::ShareMode::Exclusive);
+  std::string out, err;
+  EXPECT_EQ(RunCli("act " + ShellQuote(file) + " click:Q1:BI", &out, &err), 1);
+  EXPECT_NE(err.find("Fehler beim Öffnen der Datei"), std::string::npos) << err;
+  holder.reset();
+  EXPECT_EQ(bytes(file), before);
 }

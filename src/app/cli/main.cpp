@@ -13,7 +13,7 @@ const char* const kUsage =
     "\n"
     "Befehle:\n"
     "  make-file BESCHREIBUNG.json AUSGABE.kst   Planungsdatei aus einer JSON-Beschreibung erstellen\n"
-    "  check DATEI [--student ID] [--scope E1|E2|G] [--json]\n"
+    "  check DATEI [DATEI ...] [--student ID] [--scope E1|E2|G] [--json]\n"
     "                                            Laufbahn eines Schülers prüfen wie das Programm\n"
     "  act DATEI [--student ID] [AKTION ...] [--json]\n"
     "                                            Aktionen im Kursplan ausführen wie im Programm\n"
