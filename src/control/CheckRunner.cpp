@@ -26,7 +26,12 @@ long long countRows(Connection& c, const char* sql, long long id) {
 
 }  // namespace
 
-CheckRunner::CheckRunner(TDM& dm, TKestaMessenger& katalog) : dm_(dm), katalog_(katalog) {}
+CheckRunner::CheckRunner(TDM& dm, TKestaMessenger& katalog)
+    : dm_(dm), katalog_(katalog), rows_(dm.conABP), messages_(dm.conABP) {
+  rows_.setSql(TDM::StudentRowsSql());
+  messages_.setSql("select Fehlertext, Fehlergruppe from ABP_SchuelerFehlermeldungen where Schueler_ID=:ID "
+                   "and Fehlergruppe in ('B','S','I') order by Sortierung, rowid");
+}
 
 void CheckRunner::SetScopeChoices(const std::string& schulform) {
   if (schulform == vocab::kWeiterbildung)
@@ -89,10 +94,9 @@ void CheckRunner::CheckWithRange(long long studentId, int range) {
   p.SetPruefOrdnung(dm_.Student("PruefOrdnung"));
   p.PruefHalbjahr = range;
 
-  Dataset rows(dm_.conABP);
-  rows.setSql(TDM::StudentRowsSql());
+  Dataset& rows = rows_;
   rows.setParam(":ID", Value(studentId));
-  rows.open();
+  rows.requery();
   std::string sekI, sekI57, sekI89, latein;
   for (rows.first(); !rows.eof(); rows.next()) {
     const std::string s = trim(rows.asString("StatistikKrz"));
@@ -159,11 +163,9 @@ void CheckRunner::ReadMessages(long long studentId) {
   view_.obligations.clear();
   view_.writtenObligations.clear();
   view_.information.clear();
-  Dataset q(dm_.conABP);
-  q.setSql("select Fehlertext, Fehlergruppe from ABP_SchuelerFehlermeldungen where Schueler_ID=:ID "
-           "and Fehlergruppe in ('B','S','I') order by Sortierung, rowid");
+  Dataset& q = messages_;
   q.setParam(":ID", Value(studentId));
-  q.open();
+  q.requery();
   for (q.first(); !q.eof(); q.next()) {
     const std::string g = q.asString("Fehlergruppe");
     auto& list = g == "B" ? view_.obligations : g == "S" ? view_.writtenObligations : view_.information;

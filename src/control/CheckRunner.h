@@ -53,6 +53,9 @@ class CheckRunner {
 
   TDM& dm_;
   TKestaMessenger& katalog_;
+  // Kept open between checks, so each check re-runs prepared statements.
+  Dataset rows_;
+  Dataset messages_;
   std::unique_ptr<TAbiturBelegPruefer> pruefer_;
   std::vector<std::pair<std::string, std::string>> scopeChoices_;
   std::string scope_ = "E1";

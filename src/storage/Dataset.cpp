@@ -70,8 +70,17 @@ bool equalText(const Value& a, const Value& b, bool caseInsensitive) {
 
 Dataset::Dataset(Connection& connection) : connection_(connection) {}
 
+Dataset::~Dataset() { finalizeStatement(); }
+
+void Dataset::finalizeStatement() {
+  sqlite3_finalize(stmt_);
+  stmt_ = nullptr;
+  stmtDb_ = nullptr;
+}
+
 void Dataset::setSql(const std::string& sql) {
   close();
+  finalizeStatement();
   sql_ = sql;
 }
 
@@ -94,6 +103,7 @@ void Dataset::open() {
 }
 
 void Dataset::close() {
+  finalizeStatement();
   state_ = State::Inactive;
   rows_.clear();
   visible_.clear();
@@ -104,19 +114,33 @@ void Dataset::close() {
 void Dataset::loadRows() {
   sqlite3* db = connection_.handle();
   if (!db) throw DbError("Die Datenbank ist nicht geöffnet.");
-  Statement s;
-  prepare(db, TranslateSql(sql_), s);
-  for (int i = 1; i <= sqlite3_bind_parameter_count(s.stmt); ++i) {
-    const char* name = sqlite3_bind_parameter_name(s.stmt, i);
-    auto it = name ? params_.find(name) : params_.end();
-    bind(db, s.stmt, i, it == params_.end() ? Value() : it->second);
+  if (!stmt_ || stmtDb_ != db) {
+    finalizeStatement();
+    if (sqlite3_prepare_v2(db, TranslateSql(sql_).c_str(), -1, &stmt_, nullptr) != SQLITE_OK || !stmt_) {
+      const std::string message = stmt_ ? sqlite3_errmsg(db) : (sqlite3_errcode(db) == SQLITE_OK ? "Leere SQL-Anweisung." : sqlite3_errmsg(db));
+      finalizeStatement();
+      throw DbError(message);
+    }
+    stmtDb_ = db;
   }
-  const int n = sqlite3_column_count(s.stmt);
+  sqlite3_stmt* stmt = stmt_;
+  sqlite3_reset(stmt);
+  // Leaves the statement reset (no read lock held) however the run ends.
+  struct Reset {
+    sqlite3_stmt* s;
+    ~Reset() { sqlite3_reset(s); }
+  } reset{stmt};
+  for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i) {
+    const char* name = sqlite3_bind_parameter_name(stmt, i);
+    auto it = name ? params_.find(name) : params_.end();
+    bind(db, stmt, i, it == params_.end() ? Value() : it->second);
+  }
+  const int n = sqlite3_column_count(stmt);
   std::vector<std::string> names;
   std::vector<bool> base;
   for (int i = 0; i < n; ++i) {
-    names.emplace_back(sqlite3_column_name(s.stmt, i));
-    const char* table = sqlite3_column_table_name(s.stmt, i);
+    names.emplace_back(sqlite3_column_name(stmt, i));
+    const char* table = sqlite3_column_table_name(stmt, i);
     bool isBase = !baseTable_.empty() &&
                   ((table && sameName(table, baseTable_)) || sameName(names.back(), keyField_));
     base.push_back(isBase);
@@ -125,16 +149,24 @@ void Dataset::loadRows() {
     names.push_back(calc);
     base.push_back(false);
   }
-  if (names != names_) readOnly_.assign(names.size(), false);
+  if (names != names_) {
+    readOnly_.assign(names.size(), false);
+    exactIndex_.clear();
+    lowerIndex_.clear();
+    for (size_t i = 0; i < names.size(); ++i) {
+      exactIndex_.emplace(names[i], static_cast<int>(i));
+      lowerIndex_.emplace(lower(names[i]), static_cast<int>(i));
+    }
+  }
   names_ = std::move(names);
   baseField_ = std::move(base);
 
   rows_.clear();
   int rc;
-  while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     std::vector<Value> row;
     row.reserve(names_.size());
-    for (int i = 0; i < n; ++i) row.push_back(columnValue(s.stmt, i));
+    for (int i = 0; i < n; ++i) row.push_back(columnValue(stmt, i));
     row.resize(names_.size());
     rows_.push_back(std::move(row));
   }
@@ -249,9 +281,10 @@ bool Dataset::locate(const std::string& field, const Value& v, bool caseInsensit
 }
 
 int Dataset::fieldIndex(const std::string& name) const {
-  for (size_t i = 0; i < names_.size(); ++i)
-    if (sameName(names_[i], name)) return static_cast<int>(i);
-  return -1;
+  auto exact = exactIndex_.find(name);
+  if (exact != exactIndex_.end()) return exact->second;
+  auto folded = lowerIndex_.find(lower(name));
+  return folded == lowerIndex_.end() ? -1 : folded->second;
 }
 
 int Dataset::requireField(const std::string& name) const {

@@ -1,11 +1,15 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
 #include "storage/Connection.h"
 #include "storage/Value.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace kesta {
 
@@ -25,6 +29,9 @@ class Dataset {
   enum class State { Inactive, Browse, Edit, Insert };
 
   explicit Dataset(Connection& connection);
+  ~Dataset();
+  Dataset(const Dataset&) = delete;
+  Dataset& operator=(const Dataset&) = delete;
 
   // Statement text with named parameters (":ID", ":SID"); closes the dataset.
   void setSql(const std::string& sql);
@@ -107,7 +114,15 @@ class Dataset {
   std::string keyField_;
   std::vector<std::string> calcFields_;
 
+  void finalizeStatement();
+
+  // The prepared statement is kept between runs of the same query (re-prepared when the SQL
+  // or the connection changes), since a click re-runs the student's rows several times.
+  sqlite3_stmt* stmt_ = nullptr;
+  sqlite3* stmtDb_ = nullptr;
   std::vector<std::string> names_;
+  std::unordered_map<std::string, int> exactIndex_;  // field name as the query spells it
+  std::unordered_map<std::string, int> lowerIndex_;  // lower-case, for any other spelling
   std::vector<bool> baseField_;
   std::vector<bool> readOnly_;
   std::vector<std::vector<Value>> rows_;

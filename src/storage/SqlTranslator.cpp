@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <regex>
+#include <sstream>
 #include <vector>
 
 namespace kesta {
@@ -84,7 +85,16 @@ std::string renameQualifier(const std::string& sql, const std::string& alias, co
   return outsideLiterals(sql, [&](const std::string& part) { return std::regex_replace(part, qualifier, table + "."); });
 }
 
+// "delete from T where …" (no alias) is by far the most common form: skip the regex for it.
+bool mayHaveDeleteAlias(const std::string& sql) {
+  std::istringstream words(lower(sql));
+  std::string deleteWord, fromWord, table, next;
+  words >> deleteWord >> fromWord >> table >> next;
+  return !next.empty() && next != "where";
+}
+
 std::string translateDeleteAlias(const std::string& sql) {
+  if (!mayHaveDeleteAlias(sql)) return sql;
   static const std::regex form(R"(^(\s*delete\s+from\s+)(\w+)\s+(\w+)(\s+where\b[\s\S]*)$)", std::regex::icase);
   std::smatch m;
   if (!std::regex_match(sql, m, form) || lower(m[3]) == "where") return sql;
@@ -118,7 +128,16 @@ std::string trim(const std::string& s) {
   return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
 
+// Only "update T A, U B set …" has a comma before its "set": plain updates skip the regex.
+bool mayBeMultiTableUpdate(const std::string& sql) {
+  const std::string l = lower(sql);
+  const size_t set = l.find(" set ");
+  const size_t comma = l.find(',');
+  return set != std::string::npos && comma != std::string::npos && comma < set;
+}
+
 std::string translateMultiTableUpdate(const std::string& sql) {
+  if (!mayBeMultiTableUpdate(sql)) return sql;
   static const std::regex form(R"(^\s*update\s+(\w+)\s+(\w+)\s*,([\s\S]+?)\bset\b([\s\S]+?)\bwhere\b([\s\S]+)$)", std::regex::icase);
   std::smatch m;
   if (!std::regex_match(sql, m, form)) return sql;

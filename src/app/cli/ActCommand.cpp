@@ -103,12 +103,10 @@ Outcome perform(const ActAction& a, GridController& grid, FooterController& foot
 const char* const kRowColumns[] = {"E1", "E2", "Q1", "Q2", "Q3", "Q4"};
 
 // The student's rows in grid order, with everything stored in the cells.
-Dataset studentRows(TDM& dm, long long studentId) {
-  Dataset rows(dm.conABP);
+void openStudentRows(Dataset& rows, long long studentId) {
   rows.setSql(TDM::StudentRowsSql());
   rows.setParam(":ID", Value(studentId));
   rows.open();
-  return rows;
 }
 
 nlohmann::json textOrNull(const Value& v) {
@@ -117,7 +115,8 @@ nlohmann::json textOrNull(const Value& v) {
 
 nlohmann::json RowsJson(TDM& dm, long long studentId) {
   nlohmann::json out = nlohmann::json::array();
-  Dataset rows = studentRows(dm, studentId);
+  Dataset rows(dm.conABP);
+  openStudentRows(rows, studentId);
   for (rows.first(); !rows.eof(); rows.next()) {
     nlohmann::json r;
     r["FachKrz"] = rows.asString("FachKrz");
@@ -135,7 +134,8 @@ void PrintRows(std::ostream& out, TDM& dm, long long studentId) {
   out << "\nKursplan\n" << std::left << std::setw(10) << "Fach";
   for (const char* hy : kRowColumns) out << std::setw(5) << hy;
   out << std::setw(4) << "AF" << std::setw(4) << "SF" << "JG\n";
-  Dataset rows = studentRows(dm, studentId);
+  Dataset rows(dm.conABP);
+  openStudentRows(rows, studentId);
   for (rows.first(); !rows.eof(); rows.next()) {
     out << std::setw(10) << rows.asString("FachKrz");
     for (const char* hy : kRowColumns) out << std::setw(5) << cell(rows.asString(std::string("Kursart_") + hy));
