@@ -20,13 +20,6 @@ const char* const kStudent = R"({"base":"gy-g9","students":[{"ID":7,"Name":"Berg
           "KR":"M M M M M M","SP":"M M M M M M"},
   "rows":{"E":{"Sprachenfolge":"1","FS_BeginnJg":"5"},"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}}}]})";
 
-std::string bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // What the last check stored for the student: the counts and every message row.
 std::string stored(const std::string& file) {
   auto c = OpenPlanningFile(file);
@@ -111,7 +104,7 @@ TEST(ActCommand, RefusesBadActionsBeforeChangingTheFile) {
   TempDir dir;
   const std::string file = MakePlanningFile(dir.path(), "s.kst", kStudent);
   act(file, "");
-  const std::string before = bytes(file);
+  const std::string before = FileBytes(file);
   struct Case {
     const char* actions;
     const char* message;
@@ -132,7 +125,7 @@ TEST(ActCommand, RefusesBadActionsBeforeChangingTheFile) {
     std::string out, err;
     EXPECT_EQ(RunCli("act " + ShellQuote(file) + " " + c.actions, &out, &err), 2) << c.actions;
     EXPECT_NE(err.find(c.message), std::string::npos) << c.actions << "\n" << err;
-    EXPECT_EQ(bytes(file), before) << c.actions;
+    EXPECT_EQ(FileBytes(file), before) << c.actions;
   }
 }
 

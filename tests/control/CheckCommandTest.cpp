@@ -19,13 +19,6 @@ const char* const kStudent = R"({"base":"gy-g9","students":[{"ID":7,"Name":"Berg
           "KR":"M M M M M M","SP":"M M M M M M"},
   "rows":{"E":{"Sprachenfolge":"1","FS_BeginnJg":"5"},"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}}}]})";
 
-std::string scalar(Connection& c, const std::string& sql) {
-  Dataset q(c);
-  q.setSql(sql);
-  q.open();
-  return q.eof() ? "<none>" : q.value(q.fieldNames().front()).asString();
-}
-
 }  // namespace
 
 TEST(CheckCommand, PrintsTheListsAndCountsAndStoresThem) {
@@ -48,17 +41,17 @@ TEST(CheckCommand, PrintsTheListsAndCountsAndStoresThem) {
   EXPECT_GT(j["creditable"].get<int>(), 0);
 
   auto c = OpenPlanningFile(file);
-  EXPECT_EQ(scalar(*c, "select PruefPhase from ABP_Schueler where ID=7"), "G");
-  EXPECT_EQ(scalar(*c, "select AnzK_E1 from ABP_Schueler where ID=7"), std::to_string(j["courses"][0].get<int>()));
-  EXPECT_EQ(scalar(*c, "select AnzK_Summe from ABP_Schueler where ID=7"), std::to_string(j["creditable"].get<int>()));
-  EXPECT_EQ(scalar(*c, "select count(*) from ABP_SchuelerFehlermeldungen where Schueler_ID=7"),
+  EXPECT_EQ(Scalar(*c, "select PruefPhase from ABP_Schueler where ID=7"), "G");
+  EXPECT_EQ(Scalar(*c, "select AnzK_E1 from ABP_Schueler where ID=7"), std::to_string(j["courses"][0].get<int>()));
+  EXPECT_EQ(Scalar(*c, "select AnzK_Summe from ABP_Schueler where ID=7"), std::to_string(j["creditable"].get<int>()));
+  EXPECT_EQ(Scalar(*c, "select count(*) from ABP_SchuelerFehlermeldungen where Schueler_ID=7"),
             std::to_string(j["messages"].size()));
 
   ASSERT_EQ(RunCli("check " + ShellQuote(file) + " --scope E1 --json", &out, &err), 0) << err;
   j = nlohmann::json::parse(out);
   EXPECT_EQ(j["range"], 1);
   EXPECT_EQ(j["heading"], "Ergebnisse der Prüfung für EF.1");
-  EXPECT_EQ(scalar(*c, "select PruefPhase from ABP_Schueler where ID=7"), "E");
+  EXPECT_EQ(Scalar(*c, "select PruefPhase from ABP_Schueler where ID=7"), "E");
 }
 
 TEST(CheckCommand, ClassFilesNeedAStudentAndAreNeverReduced) {
@@ -73,7 +66,7 @@ TEST(CheckCommand, ClassFilesNeedAStudentAndAreNeverReduced) {
   ASSERT_EQ(RunCli("check " + ShellQuote(file) + " --student 2 --json", &out, &err), 0) << err;
   EXPECT_EQ(nlohmann::json::parse(out)["range"], 1);
   auto c = OpenPlanningFile(file);
-  EXPECT_EQ(scalar(*c, "select count(*) from ABP_Schueler"), "2");
+  EXPECT_EQ(Scalar(*c, "select count(*) from ABP_Schueler"), "2");
   EXPECT_EQ(RunCli("check " + ShellQuote(file) + " --student 9", &out, &err), 2);
 }
 

@@ -12,13 +12,6 @@ using namespace kesta::test;
 
 namespace {
 
-std::string scalar(Connection& c, const std::string& sql) {
-  Dataset q(c);
-  q.setSql(sql);
-  q.open();
-  return q.eof() ? "<none>" : q.value(q.fieldNames().front()).asString();
-}
-
 struct Window {
   TempDir dir;
   ScriptedPrompter prompter;
@@ -90,15 +83,15 @@ TEST(FooterRange, TheDialogRefusesRangesThatDoNotGoForward) {
 
 TEST(FooterCopy, EF1ToQ22FillsThePlanAndChecksTheWholeCourse) {
   Window w(file(kEF1, R"(,"Zulassung":"J")"));
-  const std::string zeit = scalar(w.dm.conABP, "select coalesce(Zeitstempel,'-') from ABP_Schueler");
+  const std::string zeit = Scalar(w.dm.conABP, "select coalesce(Zeitstempel,'-') from ABP_Schueler");
   EXPECT_EQ(w.footer.Hochschreiben(FooterController::CopyRange::EF1BisQ22), Outcome::Done);
   EXPECT_EQ(w.plan("M"), "S S S S S M");
   EXPECT_EQ(w.plan("GE"), "M M M M M M");
   EXPECT_EQ(w.main.Checks().Scope(), "G");
   EXPECT_TRUE(w.main.abiturTabVisible);
   EXPECT_EQ(w.main.Checks().View().range, 6);
-  EXPECT_EQ(scalar(w.dm.conABP, "select PruefPhase || Zulassung from ABP_Schueler"), "GN");
-  EXPECT_NE(scalar(w.dm.conABP, "select coalesce(Zeitstempel,'-') from ABP_Schueler"), zeit);
+  EXPECT_EQ(Scalar(w.dm.conABP, "select PruefPhase || Zulassung from ABP_Schueler"), "GN");
+  EXPECT_NE(Scalar(w.dm.conABP, "select coalesce(Zeitstempel,'-') from ABP_Schueler"), zeit);
 
   EXPECT_EQ(w.footer.Hochschreiben(FooterController::CopyRange::EF2BisQ22), Outcome::Done);
   EXPECT_FALSE(w.main.abiturTabVisible);
@@ -117,7 +110,7 @@ TEST(FooterReset, ResetsTheWholeCourseOrTheQualificationPhase) {
   EXPECT_EQ(all.plan("M"), "S - - - - -");
   EXPECT_EQ(all.plan("BI"), "- - - - - -");
   EXPECT_EQ(all.plan("GE"), "- - - - - -");
-  EXPECT_EQ(scalar(all.dm.conABP, "select Konflikt_E1 || Konflikt_Q1 from ABP_SchuelerFaecher where FachKrz='BI'"), "NN");
+  EXPECT_EQ(Scalar(all.dm.conABP, "select Konflikt_E1 || Konflikt_Q1 from ABP_SchuelerFaecher where FachKrz='BI'"), "NN");
   EXPECT_FALSE(all.dm.Grid.Zelle("BI", "Q1")->Konflikt);  // the cell states follow the reset
   EXPECT_EQ(all.main.Checks().Scope(), "E1");
   EXPECT_EQ(all.main.Checks().View().range, 1);

@@ -15,13 +15,6 @@ using namespace kesta::test;
 
 namespace {
 
-std::string scalar(Connection& c, const std::string& sql) {
-  Dataset q(c);
-  q.setSql(sql);
-  q.open();
-  return q.eof() ? "<none>" : q.value(q.fieldNames().front()).asString();
-}
-
 // The main window's objects on a real file with one student, loaded and checked.
 struct Window {
   TempDir dir;
@@ -38,7 +31,7 @@ struct Window {
   }
 
   std::string cell(const std::string& fach, const std::string& column) {
-    return scalar(dm.conABP, "select coalesce(" + column + ",'-') from ABP_SchuelerFaecher where FachKrz='" + fach + "'");
+    return Scalar(dm.conABP, "select coalesce(" + column + ",'-') from ABP_SchuelerFaecher where FachKrz='" + fach + "'");
   }
   // The row in the plan notation: six course types ("-" = none) and the Abitur number, if any.
   std::string plan(const std::string& fach) {
@@ -168,12 +161,12 @@ TEST(GridStepping, ANewAdvancedCourseTakesTheFreeAdvancedNumber) {
 TEST(GridStepping, LockedCellsChangeNothing) {
   Window w(file(R"({"BI":"S S S S S M","F":"S S - - - -"})", R"(,"rows":{"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}})",
                 R"({"ABP_Schuldaten":[{"AenderungenErlauben":"3456"}]})"));
-  const std::string zeit = scalar(w.dm.conABP, "select coalesce(Zeitstempel,'-') from ABP_Schueler");
+  const std::string zeit = Scalar(w.dm.conABP, "select coalesce(Zeitstempel,'-') from ABP_Schueler");
   EXPECT_EQ(w.grid.CycleCourseType("BI", 1), Outcome::Refused);
   EXPECT_EQ(w.grid.CycleAbiturFach("F"), Outcome::Refused);  // F has no Q courses: no Abitur subject
   EXPECT_EQ(w.plan("BI"), "S S S S S M");
   EXPECT_EQ(w.plan("F"), "S S - - - -");
-  EXPECT_EQ(scalar(w.dm.conABP, "select coalesce(Zeitstempel,'-') from ABP_Schueler"), zeit);
+  EXPECT_EQ(Scalar(w.dm.conABP, "select coalesce(Zeitstempel,'-') from ABP_Schueler"), zeit);
   EXPECT_TRUE(w.prompter.shown.empty());
   ASSERT_TRUE(w.grid.ApplyRowReadOnly("BI"));
   Dataset& rows = w.dm.qrySchuelerFaecher;
@@ -269,8 +262,8 @@ TEST(GridTransactions, AClickIsOneCommit) {
   EXPECT_EQ(w.grid.CycleCourseType("BI", 3), Outcome::Done);
   EXPECT_EQ(commits, 1);
   EXPECT_EQ(w.plan("BI"), "S S LK LK LK LK 1");
-  EXPECT_NE(scalar(w.dm.conABP, "select coalesce(Zeitstempel,'-') from ABP_Schueler"), "-");
-  EXPECT_EQ(scalar(w.dm.conABP, "select AnzK_Q1 from ABP_Schueler"), std::to_string(w.main.Checks().View().courseCounts[2]));
+  EXPECT_NE(Scalar(w.dm.conABP, "select coalesce(Zeitstempel,'-') from ABP_Schueler"), "-");
+  EXPECT_EQ(Scalar(w.dm.conABP, "select AnzK_Q1 from ABP_Schueler"), std::to_string(w.main.Checks().View().courseCounts[2]));
   sqlite3_commit_hook(w.dm.conABP.handle(), nullptr, nullptr);
 }
 
@@ -278,8 +271,8 @@ TEST(GridTransactions, AClickIsOneCommit) {
 TEST(GridTransactions, AFailingClickLeavesTheFileAsItWas) {
   Window w(file(R"({"BI":"S S S S S M","D":"S S S S S M","M":"S S S S S M"})"));
   Connection& db = w.dm.conABP;
-  const std::string messages = scalar(db, "select group_concat(Fehlercode) from ABP_SchuelerFehlermeldungen");
-  const std::string student = scalar(db, "select coalesce(Zeitstempel,'-') || coalesce(Zulassung,'-') from ABP_Schueler");
+  const std::string messages = Scalar(db, "select group_concat(Fehlercode) from ABP_SchuelerFehlermeldungen");
+  const std::string student = Scalar(db, "select coalesce(Zeitstempel,'-') || coalesce(Zulassung,'-') from ABP_Schueler");
   db.execute("create trigger refuse before insert on ABP_SchuelerFehlermeldungen "
              "begin select raise(abort, 'Datenträger voll'); end");
   EXPECT_EQ(w.grid.CycleCourseType("BI", 3), Outcome::Failed);
@@ -287,8 +280,8 @@ TEST(GridTransactions, AFailingClickLeavesTheFileAsItWas) {
   EXPECT_EQ(w.prompter.shown.back().kind, "error");
   EXPECT_NE(w.prompter.shown.back().text.find("Datenträger voll"), std::string::npos);
   EXPECT_EQ(w.plan("BI"), "S S S S S M");
-  EXPECT_EQ(scalar(db, "select coalesce(Zeitstempel,'-') || coalesce(Zulassung,'-') from ABP_Schueler"), student);
-  EXPECT_EQ(scalar(db, "select group_concat(Fehlercode) from ABP_SchuelerFehlermeldungen"), messages);
+  EXPECT_EQ(Scalar(db, "select coalesce(Zeitstempel,'-') || coalesce(Zulassung,'-') from ABP_Schueler"), student);
+  EXPECT_EQ(Scalar(db, "select group_concat(Fehlercode) from ABP_SchuelerFehlermeldungen"), messages);
   EXPECT_FALSE(db.inTransaction());
   Dataset& rows = w.dm.qrySchuelerFaecher;
   EXPECT_EQ(rows.state(), Dataset::State::Browse);

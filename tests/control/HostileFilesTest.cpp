@@ -10,17 +10,6 @@
 using namespace kesta::test;
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-}  // namespace
-
 // Broken and foreign files end with the program's own message, never a crash or a hang, and
 // stay exactly as they were.
 TEST(HostileFiles, EachEndsWithAClearMessageAndStaysUnchanged) {
@@ -43,12 +32,12 @@ TEST(HostileFiles, EachEndsWithAClearMessageAndStaysUnchanged) {
     TempDir dir;
     const std::string copy = dir.file(c.file);
     fs::copy_file(std::string(KESTA_TEST_DATA_DIR) + "/hostile/" + c.file, copy);
-    const std::string before = bytes(copy);
+    const std::string before = FileBytes(copy);
     std::string out, err;
     const int rc = RunCli("check " + ShellQuote(copy), &out, &err);
     EXPECT_EQ(rc, 1) << c.file << ": " << err;
     EXPECT_NE(err.find(c.message), std::string::npos) << c.file << ": " << err;
-    EXPECT_EQ(bytes(copy), before) << c.file;
+    EXPECT_EQ(FileBytes(copy), before) << c.file;
     size_t files = 0;
     for (auto& e : fs::directory_iterator(dir.path())) files += e.path().filename() != c.file;
     EXPECT_EQ(files, 0u) << "nothing left beside " << c.file;
@@ -62,7 +51,7 @@ TEST(HostileFiles, ActionsOnAFileThatCannotBeWrittenChangeNothing) {
   const std::string file = MakePlanningFile(dir.path(), "plan.kst", R"({"base":"gy-g9","students":[{"Name":"A","Vorname":"B",
       "plan":{"D":"S S S S S S","M":"S S S S S S","BI":"S S - - - -"}}]})");
   ASSERT_EQ(RunCli("act " + ShellQuote(file)), 0);
-  const std::string before = bytes(file);
+  const std::string before = FileBytes(file);
 
   // SQLite writes its rollback journal beside the file: a folder of that name stands for a
   // folder that refuses new files, which a test running as root cannot get from permissions.
@@ -71,7 +60,7 @@ TEST(HostileFiles, ActionsOnAFileThatCannotBeWrittenChangeNothing) {
     std::string out, err;
     EXPECT_NE(RunCli("act " + ShellQuote(file) + " " + action, &out, &err), 0) << action;
     EXPECT_NE(err.find("Fehler"), std::string::npos) << action << ": " << err;
-    EXPECT_EQ(bytes(file), before) << action;
+    EXPECT_EQ(FileBytes(file), before) << action;
   }
   fs::remove(file + "-journal");
 
@@ -80,5 +69,5 @@ TEST(HostileFiles, ActionsOnAFileThatCannotBeWrittenChangeNothing) {
   EXPECT_EQ(RunCli("act " + ShellQuote(file) + " click:Q1:BI", &out, &err), 1);
   EXPECT_NE(err.find("Fehler beim Öffnen der Datei"), std::string::npos) << err;
   holder.reset();
-  EXPECT_EQ(bytes(file), before);
+  EXPECT_EQ(FileBytes(file), before);
 }

@@ -16,13 +16,6 @@ const char* const kFile = R"({"base":"gy-g9","students":[
    "rows":{"F":{"Sprachenfolge":"2","FS_BeginnJg":"1"}},
    "sequence":[{"FachKrz":"E","StatistikKrz":"E5","Reihenfolge":"1","JahrgangVon":5,"AbschnittVon":1}]}]})";
 
-std::string scalar(Connection& c, const std::string& sql) {
-  Dataset q(c);
-  q.setSql(sql);
-  q.open();
-  return q.eof() ? "<none>" : q.value(q.fieldNames().front()).asString();
-}
-
 }  // namespace
 
 TEST(SqlText, QuotesAndFormats) {
@@ -109,9 +102,9 @@ TEST(SqlTranslator, ProgramStatementsRunOnARealFile) {
       EXPECT_NO_THROW(c->execute(s)) << s;
     }
   }
-  EXPECT_EQ(scalar(*c, "select Zeitstempel from ABP_Schueler where ID=1"), "2013-02-20 14:05:33");
-  EXPECT_EQ(scalar(*c, "select FS_BeginnJg || Sprachenfolge from ABP_SchuelerFaecher where FachKrz='F'"), "62");
-  EXPECT_EQ(scalar(*c, "select count(*) from ABP_SchuelerSprachenfolge"), "0");
+  EXPECT_EQ(Scalar(*c, "select Zeitstempel from ABP_Schueler where ID=1"), "2013-02-20 14:05:33");
+  EXPECT_EQ(Scalar(*c, "select FS_BeginnJg || Sprachenfolge from ABP_SchuelerFaecher where FachKrz='F'"), "62");
+  EXPECT_EQ(Scalar(*c, "select count(*) from ABP_SchuelerSprachenfolge"), "0");
 }
 
 TEST(SqlTranslator, MultiTableUpdateAndAliasDeleteHaveTheirEffect) {
@@ -121,11 +114,11 @@ TEST(SqlTranslator, MultiTableUpdateAndAliasDeleteHaveTheirEffect) {
   c->execute("update ABP_Fachgruppen set Aufgabenfeld=42 where Fach='D'");
   c->execute("update ABP_SchuelerFaecher SF, ABP_Fachgruppen FG, ABP_Faecher F set SF.Aufgabenfeld=FG.Aufgabenfeld, "
              "SF.Fachgruppe=FG.FachgruppeKrz where FG.Fach=F.StatistikKrz and F.ID=SF.Fach_ID and SF.Fach_ID=1");
-  EXPECT_EQ(scalar(*c, "select Fachgruppe || '/' || Aufgabenfeld from ABP_SchuelerFaecher where Fach_ID=1"), "D/42");
-  EXPECT_EQ(scalar(*c, "select Fachgruppe || '/' || Aufgabenfeld from ABP_SchuelerFaecher where FachKrz='M'"), "XX/99");
+  EXPECT_EQ(Scalar(*c, "select Fachgruppe || '/' || Aufgabenfeld from ABP_SchuelerFaecher where Fach_ID=1"), "D/42");
+  EXPECT_EQ(Scalar(*c, "select Fachgruppe || '/' || Aufgabenfeld from ABP_SchuelerFaecher where FachKrz='M'"), "XX/99");
 
   c->execute("insert into ABP_SchuelerFaecher (ID, Schueler_ID, Fach_ID) values (500, 77, 1)");
   c->execute("delete from ABP_SchuelerFaecher SF where not exists (select S.ID from ABP_Schueler S where S.ID=SF.Schueler_ID)");
-  EXPECT_EQ(scalar(*c, "select count(*) from ABP_SchuelerFaecher where ID=500"), "0");
-  EXPECT_EQ(scalar(*c, "select count(*) from ABP_SchuelerFaecher"), "3");
+  EXPECT_EQ(Scalar(*c, "select count(*) from ABP_SchuelerFaecher where ID=500"), "0");
+  EXPECT_EQ(Scalar(*c, "select count(*) from ABP_SchuelerFaecher"), "3");
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "storage/ConnectionString.h"
+#include "storage/Dataset.h"
 #include "storage/PlanningFileBuilder.h"
 #include "support/TempDir.h"
 
@@ -25,6 +26,20 @@ std::unique_ptr<Connection> OpenPlanningFile(const std::string& path, ShareMode 
   c->setMode(mode);
   c->open();
   return c;
+}
+
+std::string Scalar(Connection& c, const std::string& sql) {
+  Dataset q(c);
+  q.setSql(sql);
+  q.open();
+  return q.eof() ? "<none>" : q.value(q.fieldNames().front()).asString();
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 std::string ShellQuote(const std::string& s) {

@@ -16,6 +16,12 @@ std::unique_ptr<Connection> OpenPlanningFile(const std::string& path, ShareMode 
 // stderr are captured into the given strings when not null.
 int RunCli(const std::string& arguments, std::string* out = nullptr, std::string* err = nullptr);
 
+// The first column of the first row of a query, "<none>" when it has no row.
+std::string Scalar(Connection& c, const std::string& sql);
+
+// The whole content of a file ("" when it cannot be read).
+std::string FileBytes(const std::string& path);
+
 // Quotes a text for the shell.
 std::string ShellQuote(const std::string& s);
 

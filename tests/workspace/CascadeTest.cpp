@@ -10,13 +10,6 @@ using namespace kesta::test;
 
 namespace {
 
-std::string scalar(Connection& c, const std::string& sql) {
-  Dataset q(c);
-  q.setSql(sql);
-  q.open();
-  return q.eof() ? "<none>" : q.value(q.fieldNames().front()).asString();
-}
-
 // A student's file opened and loaded the way the window loads it, with one row edited at a time.
 struct Student {
   TempDir dir;
@@ -170,7 +163,7 @@ TEST(BeforePost, TidiesLanguageColumnsAndDropsImpossibleCourses) {
                   "rows":{"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}}}]})");
     s.set("F", c.field, Value(c.value));
     Connection& db = s.dm.conABP;
-    EXPECT_EQ(scalar(db, "select coalesce(Sprachenfolge,'') || '/' || coalesce(FS_BeginnJg,'') from ABP_SchuelerFaecher "
+    EXPECT_EQ(Scalar(db, "select coalesce(Sprachenfolge,'') || '/' || coalesce(FS_BeginnJg,'') from ABP_SchuelerFaecher "
                          "where FachKrz='F'") + " " + s.plan("F"),
               c.expected)
         << c.what;
@@ -188,7 +181,7 @@ TEST(BeforePost, BlankCourseTypesAndTheirMarksAreCleared) {
   rows.setValue("Kursart_E2", Value(" "));
   s.dm.CascadeSource.clear();
   rows.post();
-  EXPECT_EQ(scalar(s.dm.conABP, "select coalesce(Kursart_Q2,'null') || coalesce(Markiert_Q2,'null') || Konflikt_Q2 || "
+  EXPECT_EQ(Scalar(s.dm.conABP, "select coalesce(Kursart_Q2,'null') || coalesce(Markiert_Q2,'null') || Konflikt_Q2 || "
                                 "coalesce(Kursart_E2,'null') || Konflikt_E2 from ABP_SchuelerFaecher where FachKrz='BI'"),
             "nullnullNnullN");
 }
@@ -197,7 +190,7 @@ TEST(BeforePost, BlankCourseTypesAndTheirMarksAreCleared) {
 TEST(BeforePost, SequenceWithoutBeginGradeTakesTheCodesDigit) {
   Student s(R"({"base":"gy-g9","students":[{"ID":1,"Name":"A","Vorname":"B","plan":{"F":"S S - - - -"}}]})");
   s.set("F", "Sprachenfolge", Value("2"));
-  EXPECT_EQ(scalar(s.dm.conABP, "select FS_BeginnJg from ABP_SchuelerFaecher where FachKrz='F'"), "7");
+  EXPECT_EQ(Scalar(s.dm.conABP, "select FS_BeginnJg from ABP_SchuelerFaecher where FachKrz='F'"), "7");
 }
 
 TEST(AfterPost, EveryCourseChangeInvalidatesTheAbiturCalculation) {
@@ -206,8 +199,8 @@ TEST(AfterPost, EveryCourseChangeInvalidatesTheAbiturCalculation) {
                 "rows":{"D":{"Markiert_Q1":"J","AbiPruefErgebnis":12,"MdlPflichtPruefung":"N"}}}]})");
   s.set("M", "Kursart_Q4", Value("M"));
   Connection& db = s.dm.conABP;
-  EXPECT_EQ(scalar(db, "select Zulassung from ABP_Schueler where ID=1"), "N");
-  EXPECT_EQ(scalar(db, "select MdlPflichtPruefung || coalesce(Markiert_Q1,'null') || coalesce(AbiPruefErgebnis,'null') "
+  EXPECT_EQ(Scalar(db, "select Zulassung from ABP_Schueler where ID=1"), "N");
+  EXPECT_EQ(Scalar(db, "select MdlPflichtPruefung || coalesce(Markiert_Q1,'null') || coalesce(AbiPruefErgebnis,'null') "
                        "from ABP_SchuelerFaecher where FachKrz='D'"),
             "?nullnull");
   // The row's new state reaches the cell states: the Abitur cell of written-then-oral mathematics is open.
@@ -248,7 +241,7 @@ TEST(AfterPost, ARowTheFilterHidesAfterSavingIsStillRegistered) {
     }
   }
   EXPECT_EQ(rows.recordCount(), 0);
-  EXPECT_EQ(scalar(s.dm.conABP, "select count(*) from ABP_SchuelerFaecher where Kursart_E1 is not null or "
+  EXPECT_EQ(Scalar(s.dm.conABP, "select count(*) from ABP_SchuelerFaecher where Kursart_E1 is not null or "
                                 "Kursart_Q4 is not null"),
             "0");
 }

@@ -10,13 +10,6 @@ using namespace kesta::test;
 
 namespace {
 
-std::string scalar(Connection& c, const std::string& sql) {
-  Dataset q(c);
-  q.setSql(sql);
-  q.open();
-  return q.eof() ? "<none>" : q.value(q.fieldNames().front()).asString();
-}
-
 // A loaded student whose choices are copied forward with the grid's display suspended, as the
 // footer does it.
 struct Student {
@@ -136,7 +129,7 @@ TEST(CopyForward, CellStatesCombinationsAndAdmissionFollowTheCopy) {
   ASSERT_NE(after, nullptr);
   EXPECT_TRUE(after->ProfilMarke);
   EXPECT_FALSE(s.dm.Grid.Zelle("D", "AF")->Gesperrt);  // written through Q, Q2.2 oral: may be an Abitur subject
-  EXPECT_EQ(scalar(s.dm.conABP, "select Zulassung from ABP_Schueler where ID=1"), "N");
+  EXPECT_EQ(Scalar(s.dm.conABP, "select Zulassung from ABP_Schueler where ID=1"), "N");
 }
 
 // A failing row ends the copy; the flags are reset and nothing of the copy is held in memory.

@@ -17,13 +17,6 @@ using namespace kesta::test;
 
 namespace {
 
-std::string bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 const char* const kLegacy = R"({"base":"gy-g9","legacy":true,"version":"20080101",
   "students":[{"Name":"Alt","Vorname":"Ann","plan":{"D":"S S S S S S"}}]})";
 
@@ -32,13 +25,6 @@ struct Opened {
   Clock clock;
   TDM dm{prompter, clock};
 };
-
-std::string scalar(Connection& c, const std::string& sql) {
-  Dataset q(c);
-  q.setSql(sql);
-  q.open();
-  return q.eof() ? "<none>" : q.value(q.fieldNames().front()).asString();
-}
 
 }  // namespace
 
@@ -67,8 +53,8 @@ TEST(OpenPlanningFile, UpgradesALegacyFileOnceAndFillsExistingRows) {
         {"select MdlPflichtPruefung from ABP_SchuelerFaecher", "?"}, {"select Version from ABP_Version", "20130220"},
         {"select count(*) from ABP_Fachgruppen where Fach='S0' and FachgruppeKrz='FS' and Aufgabenfeld=2", "1"},
     };
-    for (const auto& f : filled) EXPECT_EQ(scalar(c, f.sql), f.value) << f.sql;
-    EXPECT_EQ(scalar(c, "select Bezeichnung from ABP_Fachgruppen where Fach='T0'"), "Türkisch, Beginn in der Einführungsphase");
+    for (const auto& f : filled) EXPECT_EQ(Scalar(c, f.sql), f.value) << f.sql;
+    EXPECT_EQ(Scalar(c, "select Bezeichnung from ABP_Fachgruppen where Fach='T0'"), "Türkisch, Beginn in der Einführungsphase");
   }
   Opened again;
   ASSERT_TRUE(again.dm.OpenPlanningFile(file));
@@ -131,13 +117,13 @@ TEST(OpenPlanningFile, RefusesWhatIsNoStudentFileAndLeavesItUntouched) {
       {dir.file("missing.kst"), "Fehler beim Öffnen der Datei \"" + dir.file("missing.kst") + "\": "},
   };
   for (const auto& c : cases) {
-    std::string before = bytes(c.file);
+    std::string before = FileBytes(c.file);
     Opened o;
     EXPECT_FALSE(o.dm.OpenPlanningFile(c.file)) << c.file;
     ASSERT_EQ(o.prompter.shown.size(), 1u) << c.file;
     EXPECT_EQ(o.prompter.shown[0].kind, "error");
     EXPECT_EQ(o.prompter.shown[0].text.rfind(c.message, 0), 0u) << o.prompter.shown[0].text;
-    EXPECT_EQ(bytes(c.file), before) << "untouched: " << c.file;
+    EXPECT_EQ(FileBytes(c.file), before) << "untouched: " << c.file;
     EXPECT_FALSE(o.dm.IsOpen());
   }
 }
@@ -145,7 +131,7 @@ TEST(OpenPlanningFile, RefusesWhatIsNoStudentFileAndLeavesItUntouched) {
 TEST(OpenPlanningFile, UpgradeFailsWhileAnotherProcessHoldsTheFile) {
   TempDir dir;
   std::string file = MakePlanningFile(dir.path(), "legacy.kst", kLegacy);
-  std::string before = bytes(file);
+  std::string before = FileBytes(file);
   int ready[2], release[2];
   ASSERT_EQ(pipe(ready), 0);
   ASSERT_EQ(pipe(release), 0);
@@ -172,7 +158,7 @@ TEST(OpenPlanningFile, UpgradeFailsWhileAnotherProcessHoldsTheFile) {
   (void)!write(release[1], &b, 1);
   int status;
   waitpid(child, &status, 0);
-  EXPECT_EQ(bytes(file), before);
+  EXPECT_EQ(FileBytes(file), before);
   Opened later;
   EXPECT_TRUE(later.dm.OpenPlanningFile(file));
 }
@@ -185,9 +171,9 @@ TEST(OpenPlanningFile, NormalisesOnOpening) {
   Opened o;
   ASSERT_TRUE(o.dm.OpenPlanningFile(file));
   Connection& c = o.dm.conABP;
-  EXPECT_EQ(scalar(c, "select coalesce(Kursart_Q1,'NULL') || '/' || coalesce(AbiturFach,'NULL') from ABP_SchuelerFaecher where FachKrz='D'"),
+  EXPECT_EQ(Scalar(c, "select coalesce(Kursart_Q1,'NULL') || '/' || coalesce(AbiturFach,'NULL') from ABP_SchuelerFaecher where FachKrz='D'"),
             "NULL/NULL");
-  EXPECT_EQ(scalar(c, "select FS_BeginnJg from ABP_SchuelerFaecher where FachKrz='E'"), "10");
+  EXPECT_EQ(Scalar(c, "select FS_BeginnJg from ABP_SchuelerFaecher where FachKrz='E'"), "10");
   EXPECT_EQ(o.dm.Dateimodus, 0) << "marker digit 2 without sequence rows";
   EXPECT_FALSE(o.dm.BeginGrades.Contains("11"));
 }

@@ -25,20 +25,6 @@ const char* const kClass = R"({"base":"gy-g9","tables":{"ABP_Lehrer":[{"Name":"F
      "sequence":[{"FachKrz":"E","StatistikKrz":"E5","Reihenfolge":"1","JahrgangVon":5,"AbschnittVon":1}]},
     {"ID":3,"Name":"Cem","Vorname":"Can","Klasse":"EF","plan":{"M":"S S S S S S"}}]})";
 
-std::string scalar(Connection& c, const std::string& sql) {
-  Dataset q(c);
-  q.setSql(sql);
-  q.open();
-  return q.eof() ? "<none>" : q.value(q.fieldNames().front()).asString();
-}
-
-std::string bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 }  // namespace
 
 TEST(SingleStudentFile, KeepsOneStudentCompactsAndRenames) {
@@ -56,12 +42,12 @@ TEST(SingleStudentFile, KeepsOneStudentCompactsAndRenames) {
 
   ASSERT_TRUE(dm.OpenPlanningFile(reduced));
   Connection& c = dm.conABP;
-  EXPECT_EQ(scalar(c, "select group_concat(ID) from ABP_Schueler"), "1");
-  EXPECT_EQ(scalar(c, "select count(*) from ABP_SchuelerFaecher where Schueler_ID<>1"), "0");
-  EXPECT_EQ(scalar(c, "select count(*) from ABP_SchuelerSprachenfolge"), "0");
-  EXPECT_EQ(scalar(c, "select count(*) from ABP_Lehrer"), "0");
-  EXPECT_EQ(scalar(c, "select count(*) from ABP_SchuelerFaecher where Punkte_E1 is not null"), "0");
-  EXPECT_EQ(scalar(c, "select Schulnr || '/' || AenderungenErlauben from ABP_Schuldaten"), "Kesta0/23456");
+  EXPECT_EQ(Scalar(c, "select group_concat(ID) from ABP_Schueler"), "1");
+  EXPECT_EQ(Scalar(c, "select count(*) from ABP_SchuelerFaecher where Schueler_ID<>1"), "0");
+  EXPECT_EQ(Scalar(c, "select count(*) from ABP_SchuelerSprachenfolge"), "0");
+  EXPECT_EQ(Scalar(c, "select count(*) from ABP_Lehrer"), "0");
+  EXPECT_EQ(Scalar(c, "select count(*) from ABP_SchuelerFaecher where Punkte_E1 is not null"), "0");
+  EXPECT_EQ(Scalar(c, "select Schulnr || '/' || AenderungenErlauben from ABP_Schuldaten"), "Kesta0/23456");
 }
 
 TEST(SingleStudentFile, AnExistingTargetNameIsNeverOverwritten) {
@@ -74,29 +60,29 @@ TEST(SingleStudentFile, AnExistingTargetNameIsNeverOverwritten) {
   ASSERT_TRUE(dm.OpenPlanningFile(file));
   std::string reduced = dm.MakeSingleStudentFile(2, 0, 1, "Berg", "Bo", "EF", true);
   EXPECT_EQ(reduced, file) << "the reduced file keeps its name";
-  EXPECT_EQ(bytes(dir.file("Berg_Bo_EF.kst")), "older work");
+  EXPECT_EQ(FileBytes(dir.file("Berg_Bo_EF.kst")), "older work");
   ASSERT_TRUE(dm.OpenPlanningFile(reduced));
-  EXPECT_EQ(scalar(dm.conABP, "select group_concat(ID) from ABP_Schueler"), "2");
+  EXPECT_EQ(Scalar(dm.conABP, "select group_concat(ID) from ABP_Schueler"), "2");
 }
 
 TEST(Compaction, ALockedOrReadOnlyFileStaysAsItWasWithItsBackup) {
   TempDir dir;
   std::string file = MakePlanningFile(dir.path(), "k.kst", kClass);
-  std::string before = bytes(file);
+  std::string before = FileBytes(file);
   {
     auto holder = OpenPlanningFile(file);  // another user of the file
     CompactionResult r = CompactPlanningFile(file, kPlanningPassword);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message.rfind("Fehler beim Komprimieren: ", 0), 0u) << r.message;
   }
-  EXPECT_EQ(bytes(file), before);
-  EXPECT_EQ(bytes(dir.file("k.sav")), before);
+  EXPECT_EQ(FileBytes(file), before);
+  EXPECT_EQ(FileBytes(dir.file("k.sav")), before);
 
   ASSERT_EQ(chmod(file.c_str(), 0444), 0);
   CompactionResult r = CompactPlanningFile(file, kPlanningPassword);
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(r.message.empty()) << "fails without a message";
-  EXPECT_EQ(bytes(file), before);
+  EXPECT_EQ(FileBytes(file), before);
   EXPECT_TRUE(fs::exists(dir.file("k.sav")));
   ASSERT_EQ(chmod(file.c_str(), 0644), 0);
 
@@ -104,7 +90,7 @@ TEST(Compaction, ALockedOrReadOnlyFileStaysAsItWasWithItsBackup) {
   EXPECT_TRUE(r.ok);
   EXPECT_FALSE(fs::exists(dir.file("k.sav")));
   auto c = OpenPlanningFile(file);
-  EXPECT_EQ(scalar(*c, "select count(*) from ABP_Schueler"), "3");
+  EXPECT_EQ(Scalar(*c, "select count(*) from ABP_Schueler"), "3");
 }
 
 TEST(Compaction, SanitisesFileNames) {
