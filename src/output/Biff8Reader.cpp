@@ -89,9 +89,9 @@ class SstReader {
     const uint32_t unique = Body(*segments_.front()).u32(4);
     std::vector<std::string> out;
     for (uint32_t i = 0; i < unique; ++i) {
-      const uint16_t count = static_cast<uint16_t>(byte() | byte() << 8);
+      const uint16_t count = word();
       const uint8_t options = byte();
-      const uint16_t runs = (options & 0x08) ? static_cast<uint16_t>(byte() | byte() << 8) : 0;
+      const uint16_t runs = (options & 0x08) ? word() : 0;
       uint32_t extension = 0;
       if (options & 0x04)
         for (int k = 0; k < 4; ++k) extension |= static_cast<uint32_t>(byte()) << (8 * k);
@@ -110,6 +110,12 @@ class SstReader {
   uint8_t byte() {
     while (atSegmentEnd()) nextSegment();
     return static_cast<uint8_t>((*segments_[segment_])[offset_++]);
+  }
+  // Low byte first; two statements, because the operands of one expression are unsequenced.
+  uint16_t word() {
+    const uint8_t low = byte();
+    const uint8_t high = byte();
+    return static_cast<uint16_t>(low | high << 8);
   }
   void skip(size_t n) {
     while (n-- > 0) byte();

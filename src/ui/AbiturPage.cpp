@@ -189,6 +189,8 @@ void AbiturPage::fitGridPanel() {
   alignBoxes();
 }
 
+AbiturPage::~AbiturPage() { disconnect(header_, nullptr, this, nullptr); }
+
 void AbiturPage::alignBoxes() {
   const int rowHeight = edDS3->sizeHint().height() + 2;
   const int offset = grdAbi->frameWidth();

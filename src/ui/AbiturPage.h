@@ -25,6 +25,8 @@ class AbiturPage : public QWidget {
   Q_OBJECT
  public:
   AbiturPage(TDM& dm, TDMB& dmb, QWidget* parent = nullptr);
+  // Disconnects the header first: its signals fire while the child widgets are torn down.
+  ~AbiturPage() override;
 
   // Opens the student's rows and shows them; the student must be in dm.qrySchueler.
   void LoadStudent(long long studentId);
