@@ -26,18 +26,7 @@ struct Window {
     main.LoadStudent();
   }
 
-  std::string plan(const std::string& fach) {
-    Dataset q(dm.conABP);
-    q.setSql("select * from ABP_SchuelerFaecher where FachKrz=:F");
-    q.setParam(":F", Value(fach));
-    q.open();
-    std::string out;
-    for (int n = 1; n <= 6; ++n) {
-      const std::string k = q.asString(vocab::HalfYearColumn("Kursart_", n));
-      out += (n > 1 ? " " : "") + (k.empty() ? std::string("-") : k);
-    }
-    return q.isNull("AbiturFach") ? out : out + " " + q.asString("AbiturFach");
-  }
+  std::string plan(const std::string& fach) { return PlanNotation(dm.conABP, fach); }
 };
 
 std::string file(const std::string& plan, const std::string& more = "", const std::string& tables = "{}") {

@@ -33,13 +33,7 @@ struct Window {
   std::string cell(const std::string& fach, const std::string& column) {
     return Scalar(dm.conABP, "select coalesce(" + column + ",'-') from ABP_SchuelerFaecher where FachKrz='" + fach + "'");
   }
-  // The row in the plan notation: six course types ("-" = none) and the Abitur number, if any.
-  std::string plan(const std::string& fach) {
-    std::string out;
-    for (int n = 1; n <= 6; ++n) out += (n > 1 ? " " : "") + cell(fach, vocab::HalfYearColumn("Kursart_", n));
-    const std::string af = cell(fach, "AbiturFach");
-    return af == "-" ? out : out + " " + af;
-  }
+  std::string plan(const std::string& fach) { return PlanNotation(dm.conABP, fach); }
 };
 
 std::string file(const std::string& plan, const std::string& more = "", const std::string& tables = "{}") {

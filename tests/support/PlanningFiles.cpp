@@ -9,6 +9,7 @@
 
 #include "storage/ConnectionString.h"
 #include "storage/Dataset.h"
+#include "storage/Vocabulary.h"
 #include "storage/PlanningFileBuilder.h"
 #include "support/TempDir.h"
 
@@ -33,6 +34,19 @@ std::string Scalar(Connection& c, const std::string& sql) {
   q.setSql(sql);
   q.open();
   return q.eof() ? "<none>" : q.value(q.fieldNames().front()).asString();
+}
+
+std::string PlanNotation(Connection& c, const std::string& fachKrz) {
+  Dataset q(c);
+  q.setSql("select * from ABP_SchuelerFaecher where FachKrz=:F");
+  q.setParam(":F", Value(fachKrz));
+  q.open();
+  std::string out;
+  for (int n = 1; n <= 6; ++n) {
+    const std::string k = q.asString(vocab::HalfYearColumn("Kursart_", n));
+    out += (n > 1 ? " " : "") + (k.empty() ? std::string("-") : k);
+  }
+  return q.isNull("AbiturFach") ? out : out + " " + q.asString("AbiturFach");
 }
 
 std::string FileBytes(const std::string& path) {

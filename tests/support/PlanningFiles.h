@@ -19,6 +19,10 @@ int RunCli(const std::string& arguments, std::string* out = nullptr, std::string
 // The first column of the first row of a query, "<none>" when it has no row.
 std::string Scalar(Connection& c, const std::string& sql);
 
+// A subject's row in plan notation: six course types ("-" = none) and the Abitur number, if any,
+// e.g. "S S LK LK LK LK 1". The file holds one student.
+std::string PlanNotation(Connection& c, const std::string& fachKrz);
+
 // The whole content of a file ("" when it cannot be read).
 std::string FileBytes(const std::string& path);
 

@@ -35,19 +35,7 @@ struct Student {
   }
 
   // The row in the plan notation: six course types ("-" = none) and the Abitur number, if any.
-  std::string plan(const std::string& fach) {
-    Dataset q(dm.conABP);
-    q.setSql("select * from ABP_SchuelerFaecher where Schueler_ID=1 and FachKrz=:F");
-    q.setParam(":F", Value(fach));
-    q.open();
-    std::string out;
-    for (int n = 1; n <= 6; ++n) {
-      const std::string k = q.asString(vocab::HalfYearColumn("Kursart_", n));
-      out += (n > 1 ? " " : "") + (k.empty() ? std::string("-") : k);
-    }
-    if (!q.isNull("AbiturFach")) out += " " + q.asString("AbiturFach");
-    return out;
-  }
+  std::string plan(const std::string& fach) { return PlanNotation(dm.conABP, fach); }
 };
 
 std::string file(const std::string& plan, const std::string& tables = "{}", const std::string& school = "") {
