@@ -5,10 +5,14 @@
 
 #include "check/AbiturBelegPruefer.h"
 #include "check/KestaMessenger.h"
+#include "control/CheckFeed.h"
 #include "control/CheckView.h"
 #include "workspace/DataModule.h"
 
 namespace kesta {
+
+// The loaded student's facts for the checker, read from the student's row.
+StudentFacts ReadStudentFacts(TDM& dm, long long studentId);
 
 // Runs the course-choice check for the loaded student the way the main window does, stores
 // the counts in the student's row, and keeps what the result panel and the footer show.

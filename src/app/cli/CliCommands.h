@@ -17,5 +17,6 @@ int Print(const std::vector<std::string>& args);
 int Pack(const std::vector<std::string>& args);
 int Unpack(const std::vector<std::string>& args);
 int Abitur(const std::vector<std::string>& args);
+int Suggest(const std::vector<std::string>& args);
 
 }  // namespace kesta::cli

@@ -22,6 +22,8 @@ const char* const kUsage =
     "  pack DATEI                                Datei für die Rücksendung verpacken\n"
     "  unpack DATEI                              Rücksendepaket entpacken\n"
     "  abitur DATEI [--student ID] [--json]      Abiturpunkte und Summen zeigen\n"
+    "  suggest DATEI [--student ID] [--json] [--apply] [--seconds N]\n"
+    "                                            nächstgelegene fehlerfreie Laufbahn vorschlagen\n"
     "\n"
     "  --help      diese Hilfe\n"
     "  --version   Programmversion\n";
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
       {"pack", kesta::cli::Pack},
       {"unpack", kesta::cli::Unpack},
       {"abitur", kesta::cli::Abitur},
+      {"suggest", kesta::cli::Suggest},
   };
   auto it = commands.find(command);
   if (it == commands.end()) {
