@@ -36,8 +36,8 @@ struct LanguageFacts {
   }
 };
 
-FachEingabe subjectInput(const RowView& row, const std::string& s, const std::string& k, const std::string& b) {
-  FachEingabe f;
+SubjectInput subjectInput(const RowView& row, const std::string& s, const std::string& k, const std::string& b) {
+  SubjectInput f;
   f.Fach_ID = static_cast<int>(row.asInt("Fach_ID"));
   f.StatistikKrz = s;
   f.FachKrz = k;
@@ -63,7 +63,7 @@ void RunChecker(TAbiturBelegPruefer& p, const std::string& schulform, int range,
                 const RowWalk& rows) {
   p.NeuePruefung(student.bllArt.empty() ? "K" : student.bllArt.substr(0, 1), 0);
   p.SetPruefOrdnung(student.pruefOrdnung);
-  p.PruefHalbjahr = range;
+  p.SetPruefHalbjahr(range);
   LanguageFacts languages;
   rows([&](const RowView& row) {
     const std::string s = trim(row.asString("StatistikKrz"));

@@ -90,13 +90,14 @@ void CheckRunner::CheckWithRange(long long studentId, int range) {
   });
   ReadMessages(studentId);
 
+  const CheckResult& result = p.Ergebnis();
   for (int n = 1; n <= 6; ++n) {
-    view_.courseCounts[n - 1] = p.KursAnzahl[n];
-    view_.hourSums[n - 1] = p.StundenSumme[n];
+    view_.courseCounts[n - 1] = result.KursAnzahl[n];
+    view_.hourSums[n - 1] = result.StundenSumme[n];
   }
-  view_.creditable = p.AnrechenbareKurse();
-  view_.annualHours = p.StundenSumme[7];
-  view_.errors = p.FehlerAnzahl;
+  view_.creditable = result.AnrechenbareKurse;
+  view_.annualHours = result.StundenSumme[7];
+  view_.errors = result.FehlerAnzahl;
   if (wb) showCountsWB(studentId, view_.scope);
   else showCountsGOSt(studentId, view_.scope);
 }

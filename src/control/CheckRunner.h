@@ -36,8 +36,9 @@ class CheckRunner {
   std::vector<MessageRow> AllMessages(long long studentId);
 
   const CheckView& View() const { return view_; }
-  TAbiturBelegPruefer* Pruefer() { return pruefer_.get(); }
   // Abitur numbers found at the last check ("12" …), empty before the first check.
+  // The checker of the last check (it holds the file's language offers); null before the first.
+  const TAbiturBelegPruefer* Pruefer() const { return pruefer_.get(); }
   std::string AbiFachNummern() const { return pruefer_ ? pruefer_->AbiFachNummern() : std::string(); }
 
   // The decimal separator of the system for the footer texts.

@@ -89,9 +89,7 @@ MemoryPlan MemoryPlan::FromLoaded(MainController& main, const TKestaMessenger& k
   s.pruefer = std::make_unique<TAbiturBelegPruefer>(nullptr, s.schulform, katalog);
   if (const TAbiturBelegPruefer* loaded = main.Checks().Pruefer()) {
     // The school's language offers come from the file, which this checker does not read.
-    s.pruefer->FSAngebotEF = loaded->FSAngebotEF;
-    s.pruefer->FSAngebotQ1 = loaded->FSAngebotQ1;
-    s.pruefer->FSAngebotQ4 = loaded->FSAngebotQ4;
+    s.pruefer->SetSprachAngebot(loaded->Plan().FSAngebotQ4, loaded->Plan().FSAngebotQ1, loaded->Plan().FSAngebotEF);
   }
 
   Dataset& rows = dm.qrySF_Pruefen;
@@ -183,10 +181,11 @@ void MemoryPlan::check() {
              [this](const std::function<void(const RowView&)>& visit) {
                for (const auto& row : rows_) visit(*row);
              });
-  messages_ = p.Meldungen;
+  const CheckResult& result = p.Ergebnis();
+  messages_ = result.Messages;
   errors_ = 0;
-  for (const TMeldung& m : messages_) errors_ += m.Gruppe == "B" || m.Gruppe == "S";
-  for (int n = 1; n <= 6; ++n) hours_[n - 1] = p.StundenSumme[n];
+  for (const CheckMessage& m : messages_) errors_ += m.Gruppe == "B" || m.Gruppe == "S";
+  for (int n = 1; n <= 6; ++n) hours_[n - 1] = result.StundenSumme[n];
   abiNummern_ = p.AbiFachNummern();
 }
 

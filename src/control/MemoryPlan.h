@@ -67,7 +67,7 @@ class MemoryPlan {
   bool Click(int row, int column);
 
   // The messages of the last check, in writing order; rows without a group included.
-  const std::vector<TMeldung>& Messages() const { return messages_; }
+  const std::vector<CheckMessage>& Messages() const { return messages_; }
   // Messages of group "B" or "S".
   int Errors() const { return errors_; }
   // Weekly-hour sums of the six half-years at the last check.
@@ -89,7 +89,7 @@ class MemoryPlan {
   TSchulprofil profil_;
   mutable TAbiturGrid grid_;
   std::string abiNummern_;
-  std::vector<TMeldung> messages_;
+  std::vector<CheckMessage> messages_;
   int errors_ = 0;
   std::array<double, 6> hours_{};
 };

@@ -22,13 +22,13 @@ std::string DescribeChange(const CellChange& c) {
   return text;
 }
 
-MessageLists ListsOf(const std::vector<TMeldung>& messages) {
-  std::vector<const TMeldung*> sorted;
-  for (const TMeldung& m : messages) sorted.push_back(&m);
+MessageLists ListsOf(const std::vector<CheckMessage>& messages) {
+  std::vector<const CheckMessage*> sorted;
+  for (const CheckMessage& m : messages) sorted.push_back(&m);
   std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const TMeldung* a, const TMeldung* b) { return a->Sortierung < b->Sortierung; });
+                   [](const CheckMessage* a, const CheckMessage* b) { return a->Sortierung < b->Sortierung; });
   MessageLists lists;
-  for (const TMeldung* m : sorted) {
+  for (const CheckMessage* m : sorted) {
     if (m->Gruppe == "B") lists.obligations.push_back(m->Text);
     else if (m->Gruppe == "S") lists.writtenObligations.push_back(m->Text);
     else if (m->Gruppe == "I") lists.information.push_back(m->Text);

@@ -22,7 +22,7 @@ struct MessageLists {
     return obligations == o.obligations && writtenObligations == o.writtenObligations && information == o.information;
   }
 };
-MessageLists ListsOf(const std::vector<TMeldung>& messages);
+MessageLists ListsOf(const std::vector<CheckMessage>& messages);
 
 // The one line that sums a search up ("Vorschlag: 3 Änderungen, danach keine Fehler.", or why
 // the plan could not be repaired).

@@ -18,5 +18,7 @@ int Pack(const std::vector<std::string>& args);
 int Unpack(const std::vector<std::string>& args);
 int Abitur(const std::vector<std::string>& args);
 int Suggest(const std::vector<std::string>& args);
+int ClassFile(const std::vector<std::string>& args);
+int Collect(const std::vector<std::string>& args);
 
 }  // namespace kesta::cli

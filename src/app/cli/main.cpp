@@ -24,6 +24,10 @@ const char* const kUsage =
     "  abitur DATEI [--student ID] [--json]      Abiturpunkte und Summen zeigen\n"
     "  suggest DATEI [--student ID] [--json] [--apply] [--seconds N]\n"
     "                                            nächstgelegene fehlerfreie Laufbahn vorschlagen\n"
+    "  class-file SCHULE.json SCHUELER.csv [AUSGABE.kst] [--split ORDNER]\n"
+    "                                            Klassendatei (oder eine Datei je Schüler) aus einer Schülerliste\n"
+    "  collect DATEI|ORDNER ... (--xls AUSGABE.xls | --csv AUSGABE.csv | --json) [--demand AUSGABE] [--pdf AUSGABE.pdf]\n"
+    "                                            Übersicht der zurückgegebenen Dateien\n"
     "\n"
     "  --help      diese Hilfe\n"
     "  --version   Programmversion\n";
@@ -55,6 +59,8 @@ int main(int argc, char** argv) {
       {"unpack", kesta::cli::Unpack},
       {"abitur", kesta::cli::Abitur},
       {"suggest", kesta::cli::Suggest},
+      {"class-file", kesta::cli::ClassFile},
+      {"collect", kesta::cli::Collect},
   };
   auto it = commands.find(command);
   if (it == commands.end()) {
