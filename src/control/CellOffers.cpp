@@ -2,18 +2,13 @@
 
 #include <cctype>
 
+#include "storage/Text.h"
 #include "storage/Vocabulary.h"
 #include "workspace/RowPredicates.h"
 
 namespace kesta {
 
 namespace {
-
-std::string trim(const std::string& s) {
-  const size_t b = s.find_first_not_of(' ');
-  const size_t e = s.find_last_not_of(' ');
-  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
 
 bool hasLetter(const std::string& offer, char upper) {
   return offer.find(upper) != std::string::npos ||
@@ -56,7 +51,7 @@ std::string qualificationOffer(const RowView& row, int h, OfferContext& ctx) {
   if (IsNewForeignLanguage(row, ctx.schulform))
     return IsBeginGradePlausible(row, ctx.upperSecondaryGrades) ? (wb ? "MS " : "S ") : "";
   if (s == vocab::kHistory || s == vocab::kSocialSciences) {
-    std::string offer = trim(RefineOffer(row, h == 3 ? "MSL" : "MS", h, ctx)) + SupplementaryOffer(row, h, ctx) + " ";
+    std::string offer = Trim(RefineOffer(row, h == 3 ? "MSL" : "MS", h, ctx)) + SupplementaryOffer(row, h, ctx) + " ";
     if (h == 5 || h == 6) {
       const size_t zz = offer.find("ZZ");
       if (zz != std::string::npos) offer.replace(zz, 2, "Z");
@@ -104,7 +99,7 @@ std::string SupplementaryOffer(const RowView& row, int halfYear, const OfferCont
   if (s != vocab::kHistory && s != vocab::kSocialSciences) return "";
   const std::string& start = s == vocab::kHistory ? ctx.zkBeginnGE : ctx.zkBeginnSW;
   if (start == "N" || row.asString("USprache") != "D" || (halfYear != 5 && halfYear != 6) ||
-      !trim(row.asString("Kursart_Q2")).empty())
+      !Trim(row.asString("Kursart_Q2")).empty())
     return "";
   return "Z";
 }
@@ -143,7 +138,7 @@ void StepValue(RowEdit& row, const std::string& field, const std::string& offer)
       }
     }
   }
-  if (trim(row.asString(field)).empty() && !row.isNull(field)) row.setValue(field, Value());
+  if (Trim(row.asString(field)).empty() && !row.isNull(field)) row.setValue(field, Value());
 }
 
 std::string AbiturOffer(const RowView& row, const OfferContext& ctx) {

@@ -1,17 +1,12 @@
 #include "control/CheckFeed.h"
 
 #include "check/FachListe.h"
+#include "storage/Text.h"
 #include "storage/Vocabulary.h"
 
 namespace kesta {
 
 namespace {
-
-std::string trim(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  size_t e = s.find_last_not_of(' ');
-  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
 
 // The language lists and facts the checker derives from all rows together.
 struct LanguageFacts {
@@ -41,15 +36,15 @@ SubjectInput subjectInput(const RowView& row, const std::string& s, const std::s
   f.Fach_ID = static_cast<int>(row.asInt("Fach_ID"));
   f.StatistikKrz = s;
   f.FachKrz = k;
-  f.Bezeichnung = trim(row.asString("FachBez"));
-  f.Fachgruppe = trim(row.asString("Fachgruppe"));
-  f.Unterrichtssprache = trim(row.asString("USprache"));
-  f.IstSprache = trim(row.asString("IstFS"));
-  f.Sprachenfolge = trim(row.asString("Sprachenfolge"));
-  f.Leitfach = trim(row.asString("LeitfachKrz"));
-  f.Leitfach2 = trim(row.asString("Leitfach2Krz"));
+  f.Bezeichnung = Trim(row.asString("FachBez"));
+  f.Fachgruppe = Trim(row.asString("Fachgruppe"));
+  f.Unterrichtssprache = Trim(row.asString("USprache"));
+  f.IstSprache = Trim(row.asString("IstFS"));
+  f.Sprachenfolge = Trim(row.asString("Sprachenfolge"));
+  f.Leitfach = Trim(row.asString("LeitfachKrz"));
+  f.Leitfach2 = Trim(row.asString("Leitfach2Krz"));
   f.FS_BeginnJg = b;
-  for (int n = 1; n <= 6; ++n) f.Kursart[n - 1] = trim(row.asString(vocab::HalfYearColumn("Kursart_", n)));
+  for (int n = 1; n <= 6; ++n) f.Kursart[n - 1] = Trim(row.asString(vocab::HalfYearColumn("Kursart_", n)));
   f.E1_WStd = static_cast<int>(row.asInt("E1_WStd"));
   f.E2_WStd = static_cast<int>(row.asInt("E2_WStd"));
   f.Q_WStd = static_cast<int>(row.asInt("Q_WStd"));
@@ -66,9 +61,9 @@ void RunChecker(TAbiturBelegPruefer& p, const std::string& schulform, int range,
   p.SetPruefHalbjahr(range);
   LanguageFacts languages;
   rows([&](const RowView& row) {
-    const std::string s = trim(row.asString("StatistikKrz"));
-    const std::string k = trim(row.asString("FachKrz"));
-    const std::string b = trim(row.asString("FS_BeginnJg"));
+    const std::string s = Trim(row.asString("StatistikKrz"));
+    const std::string k = Trim(row.asString("FachKrz"));
+    const std::string b = Trim(row.asString("FS_BeginnJg"));
     languages.add(row, s, k, b);
     p.AddFach(subjectInput(row, s, k, b));
   });

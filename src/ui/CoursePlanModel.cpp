@@ -15,7 +15,7 @@ const QColor kGrey(128, 128, 128);
 const QColor kSilver(192, 192, 192);
 const QColor kYellow(255, 255, 0);
 // A cell a proposal would change, while the proposal is shown.
-const QColor kProposal(255, 165, 80);
+const QColor kProposal(255, 128, 255);
 
 QColor fromFarbe(unsigned farbe) {
   const TRgb rgb = FarbeAlsRgb(farbe);

@@ -1,4 +1,5 @@
 #include "storage/SqlText.h"
+#include "storage/Text.h"
 #include "storage/Vocabulary.h"
 #include "workspace/DataModule.h"
 #include "workspace/RowPredicates.h"
@@ -182,11 +183,7 @@ long long AdvancedAbiturNumber(const RowView& row, const std::string& schulform,
 }
 
 void NormaliseSubjectRow(RowEdit& row, const std::vector<std::string>& upperSecondaryGrades) {
-  auto trimmed = [&](const char* f) {
-    std::string s = row.asString(f);
-    size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-  };
+  auto trimmed = [&](const char* f) { return Trim(row.asString(f)); };
   if (trimmed("FS_BeginnJg") == "-") row.setValue("FS_BeginnJg", Value());
   if (trimmed("Sprachenfolge") == "-") {
     row.setValue("Sprachenfolge", Value());
