@@ -1,7 +1,8 @@
 // The proposal search over a fixed corpus of broken plans: every sample school's error-free
 // plans (bench/data/valid-plans.json) with 1 to 4 random cell edits, drawn with a fixed seed.
 // Reports the share of plans repaired to no message of group "B" or "S", the median of changed
-// cells per edit, and the median and 95th percentile of the search time.
+// cells per edit, and the median and 95th percentile of the search time (wall clock and the
+// search thread's processor time; the budget of 2 s counts processor time here).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -69,7 +70,7 @@ nlohmann::json broken(const nlohmann::json& student, int edits, std::mt19937& rn
 struct Outcome {
   bool repaired;
   double ratio;  // changed cells per edit
-  double seconds;
+  double seconds, processorSeconds;
 };
 
 double percentile(std::vector<double> v, double p) {
@@ -121,25 +122,31 @@ void BM_VorschlagKorpus(benchmark::State& state) {
         const MemoryPlan start = MemoryPlan::FromLoaded(main, katalog);
         if (start.Errors() == 0) continue;  // the edits happened to leave the plan valid
         ++used;
-        const SearchResult r = FindSuggestion(start, SearchSettings{});
+        // The budget counts processor time: other programs on the machine must not cut a search short.
+        SearchSettings settings;
+        settings.processorTime = true;
+        const SearchResult r = FindSuggestion(start, settings);
         outcomes.push_back({r.repaired(), static_cast<double>(r.changes.size()) / edits[static_cast<size_t>(i)],
-                            r.seconds});
+                            r.seconds, r.processorSeconds});
       }
     }
   }
   std::filesystem::remove_all(dir);
-  std::vector<double> ratios, seconds;
+  std::vector<double> ratios, seconds, processor;
   double repaired = 0;
   for (const Outcome& o : outcomes) {
     repaired += o.repaired;
     ratios.push_back(o.ratio);
     seconds.push_back(o.seconds);
+    processor.push_back(o.processorSeconds);
   }
   state.counters["plans"] = static_cast<double>(outcomes.size());
   state.counters["repaired_share"] = outcomes.empty() ? 0 : repaired / static_cast<double>(outcomes.size());
   state.counters["median_cells_per_edit"] = percentile(ratios, 0.5);
   state.counters["median_seconds"] = percentile(seconds, 0.5);
   state.counters["p95_seconds"] = percentile(seconds, 0.95);
+  state.counters["median_cpu_seconds"] = percentile(processor, 0.5);
+  state.counters["p95_cpu_seconds"] = percentile(processor, 0.95);
 }
 // The corpus is large: one run, whatever the repetitions asked for the other benchmarks.
 BENCHMARK(BM_VorschlagKorpus)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);

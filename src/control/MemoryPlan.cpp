@@ -58,10 +58,32 @@ class MemoryPlan::EditBuffer : public RowEdit {
   std::string source_;
 };
 
+FieldIndex::FieldIndex(const std::vector<std::string>& names) : names_(names), slots_(kSlots, 0) {
+  for (size_t i = 0; i < names_.size(); ++i) {
+    size_t slot = hash(names_[i]);
+    while (slots_[slot] != 0) slot = (slot + 1) & (kSlots - 1);
+    slots_[slot] = static_cast<int>(i) + 1;
+  }
+}
+
+size_t FieldIndex::hash(const std::string& name) {
+  size_t h = name.size();
+  for (char c : name) h = h * 31 + static_cast<unsigned char>(c);
+  return h & (kSlots - 1);
+}
+
+int FieldIndex::find(const std::string& name) const {
+  for (size_t slot = hash(name);; slot = (slot + 1) & (kSlots - 1)) {
+    const int entry = slots_[slot];
+    if (entry == 0) return -1;
+    if (names_[static_cast<size_t>(entry - 1)] == name) return entry - 1;
+  }
+}
+
 int MemoryRow::index(const std::string& name) const {
-  const auto it = names_->find(name);
-  if (it == names_->end()) throw std::logic_error("unknown field: " + name);
-  return it->second;
+  const int i = names_->find(name);
+  if (i < 0) throw std::logic_error("unknown field: " + name);
+  return i;
 }
 
 const Value& MemoryRow::value(const std::string& name) const { return values_[static_cast<size_t>(index(name))]; }
@@ -93,8 +115,7 @@ MemoryPlan MemoryPlan::FromLoaded(MainController& main, const TKestaMessenger& k
   }
 
   Dataset& rows = dm.qrySF_Pruefen;
-  auto names = std::make_shared<MemoryRow::FieldIndex>();
-  for (size_t i = 0; i < rows.fieldNames().size(); ++i) names->emplace(rows.fieldNames()[i], static_cast<int>(i));
+  auto names = std::make_shared<const FieldIndex>(rows.fieldNames());
   for (rows.first(); !rows.eof(); rows.next()) {
     std::vector<Value> values;
     for (const std::string& name : rows.fieldNames()) values.push_back(rows.value(name));

@@ -1,7 +1,6 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "check/AbiturBelegPruefer.h"
@@ -16,14 +15,29 @@ namespace kesta {
 
 class MainController;
 
+// The positions of the fields of the student's rows query by name. The rules look fields up by
+// name thousands of times per search step, so this is a small open-addressing table with a
+// cheap hash rather than a general map.
+class FieldIndex {
+ public:
+  explicit FieldIndex(const std::vector<std::string>& names);
+  // The field's position, or -1.
+  int find(const std::string& name) const;
+
+ private:
+  static constexpr size_t kSlots = 1024;  // a power of two well above the number of fields
+  static size_t hash(const std::string& name);
+  std::vector<std::string> names_;
+  std::vector<int> slots_;  // position + 1, 0 = empty
+};
+
 // One subject row of the student held in memory: the fields of the student's rows query.
 class MemoryRow : public RowEdit {
  public:
-  using FieldIndex = std::unordered_map<std::string, int>;
   MemoryRow(std::shared_ptr<const FieldIndex> names, std::vector<Value> values)
       : names_(std::move(names)), values_(std::move(values)) {}
   const Value& value(const std::string& name) const override;
-  bool hasField(const std::string& name) const override { return names_->count(name) > 0; }
+  bool hasField(const std::string& name) const override { return names_->find(name) >= 0; }
   // Sets the field without anything else happening; unknown fields throw std::logic_error.
   void setValue(const std::string& name, const Value& v) override;
 

@@ -1,5 +1,7 @@
 #include "control/PlanSearch.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <cmath>
 #include <queue>
@@ -13,6 +15,13 @@ namespace kesta {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
+
+// Processor seconds the calling thread has used.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // A plan reached during the search: how it was reached from its parent and how good it is.
 // Plans themselves are not kept; a node's plan is rebuilt by replaying its clicks.
@@ -112,7 +121,7 @@ struct Open {
 class Search {
  public:
   Search(const MemoryPlan& start, const SearchSettings& settings)
-      : start_(start), settings_(settings), judge_(start), began_(SteadyClock::now()) {}
+      : start_(start), settings_(settings), judge_(start), began_(SteadyClock::now()), beganCpu_(threadSeconds()) {}
 
   SearchResult run() {
     Node root;
@@ -134,7 +143,8 @@ class Search {
  private:
   bool stopped() {
     if (timedOut_ || cancelled_) return true;
-    const double used = std::chrono::duration<double>(SteadyClock::now() - began_).count();
+    const double used = settings_.processorTime ? threadSeconds() - beganCpu_
+                                                : std::chrono::duration<double>(SteadyClock::now() - began_).count();
     if (used >= settings_.seconds) timedOut_ = true;
     else if (settings_.cancelled && settings_.cancelled()) cancelled_ = true;
     else if (settings_.progress && ++ticks_ % 64 == 0) settings_.progress(used / settings_.seconds);
@@ -221,6 +231,7 @@ class Search {
     out.changes = PlanDifferences(start_, out.plan);
     out.errorsAfter = out.plan.Errors();
     out.seconds = std::chrono::duration<double>(SteadyClock::now() - began_).count();
+    out.processorSeconds = threadSeconds() - beganCpu_;
     return out;
   }
 
@@ -228,6 +239,7 @@ class Search {
   const SearchSettings& settings_;
   Judge judge_;
   SteadyClock::time_point began_;
+  double beganCpu_;
   std::vector<Node> nodes_;
   std::unordered_set<std::string> seen_;
   std::priority_queue<Open, std::vector<Open>, std::greater<Open>> open_;

@@ -10,6 +10,9 @@ namespace kesta {
 // How long and how the search for a proposal may run.
 struct SearchSettings {
   double seconds = 2.0;  // time budget; the best plan found so far is offered when it runs out
+  // Count the budget in processor time of the searching thread instead of wall-clock time, so
+  // that a benchmark on a shared machine measures the search, not the other programs.
+  bool processorTime = false;
   // Asked between two tries; true ends the search with the best plan found so far.
   std::function<bool()> cancelled;
   // Told now and then how far the search is, from 0 to 1 (the share of the time budget used).
@@ -37,7 +40,8 @@ struct SearchResult {
   int errorsBefore = 0, errorsAfter = 0;  // messages of group "B" or "S"
   bool timedOut = false, cancelled = false;
   long long plansTried = 0;
-  double seconds = 0;
+  double seconds = 0;           // wall-clock time of the search
+  double processorSeconds = 0;  // processor time of the searching thread
   bool repaired() const { return errorsAfter == 0; }
 };
 
