@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "output/Utf16.h"
 #include "storage/Compaction.h"
 #include "storage/Schema.h"
 
@@ -17,19 +18,6 @@ const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026
                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
                                   0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-void appendUtf8(std::string& out, unsigned code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 bool isValidUtf8(const std::string& s) {
   for (size_t i = 0; i < s.size();) {
@@ -232,10 +220,10 @@ const std::string* StudentListEntry::Column(const std::string& name) const {
 std::string DecodeSpreadsheetText(const std::string& bytes) {
   std::string text = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes;
   if (isValidUtf8(text)) return text;
-  std::string out;
-  out.reserve(text.size() + text.size() / 8);
-  for (unsigned char c : text) appendUtf8(out, c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c);
-  return out;
+  std::u16string units;
+  units.reserve(text.size());
+  for (unsigned char c : text) units += c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : static_cast<char16_t>(c);
+  return Utf16ToUtf8(units);
 }
 
 StudentList ReadStudentList(const std::string& bytes) {
