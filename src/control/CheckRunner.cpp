@@ -3,17 +3,12 @@
 #include "check/FachListe.h"
 #include "control/CountDisplay.h"
 #include "storage/SqlText.h"
+#include "storage/Text.h"
 #include "storage/Vocabulary.h"
 
 namespace kesta {
 
 namespace {
-
-std::string trim(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  size_t e = s.find_last_not_of(' ');
-  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
 
 long long countRows(Connection& c, const char* sql, long long id) {
   Dataset q(c);
@@ -99,9 +94,9 @@ void CheckRunner::CheckWithRange(long long studentId, int range) {
   rows.requery();
   std::string sekI, sekI57, sekI89, latein;
   for (rows.first(); !rows.eof(); rows.next()) {
-    const std::string s = trim(rows.asString("StatistikKrz"));
-    const std::string k = trim(rows.asString("FachKrz"));
-    const std::string b = trim(rows.asString("FS_BeginnJg"));
+    const std::string s = Trim(rows.asString("StatistikKrz"));
+    const std::string k = Trim(rows.asString("FachKrz"));
+    const std::string b = Trim(rows.asString("FS_BeginnJg"));
     const bool isLanguage = rows.asString("IstFS") == "J";
     if (isLanguage) {
       auto addLanguage = [&](char digit) {
@@ -121,15 +116,15 @@ void CheckRunner::CheckWithRange(long long studentId, int range) {
     f.Fach_ID = static_cast<int>(rows.asInt("Fach_ID"));
     f.StatistikKrz = s;
     f.FachKrz = k;
-    f.Bezeichnung = trim(rows.asString("FachBez"));
-    f.Fachgruppe = trim(rows.asString("Fachgruppe"));
-    f.Unterrichtssprache = trim(rows.asString("USprache"));
-    f.IstSprache = trim(rows.asString("IstFS"));
-    f.Sprachenfolge = trim(rows.asString("Sprachenfolge"));
-    f.Leitfach = trim(rows.asString("LeitfachKrz"));
-    f.Leitfach2 = trim(rows.asString("Leitfach2Krz"));
+    f.Bezeichnung = Trim(rows.asString("FachBez"));
+    f.Fachgruppe = Trim(rows.asString("Fachgruppe"));
+    f.Unterrichtssprache = Trim(rows.asString("USprache"));
+    f.IstSprache = Trim(rows.asString("IstFS"));
+    f.Sprachenfolge = Trim(rows.asString("Sprachenfolge"));
+    f.Leitfach = Trim(rows.asString("LeitfachKrz"));
+    f.Leitfach2 = Trim(rows.asString("Leitfach2Krz"));
     f.FS_BeginnJg = b;
-    for (int n = 1; n <= 6; ++n) f.Kursart[n - 1] = trim(rows.asString(vocab::HalfYearColumn("Kursart_", n)));
+    for (int n = 1; n <= 6; ++n) f.Kursart[n - 1] = Trim(rows.asString(vocab::HalfYearColumn("Kursart_", n)));
     f.E1_WStd = static_cast<int>(rows.asInt("E1_WStd"));
     f.E2_WStd = static_cast<int>(rows.asInt("E2_WStd"));
     f.Q_WStd = static_cast<int>(rows.asInt("Q_WStd"));

@@ -11,16 +11,11 @@
 #include "storage/Vocabulary.h"
 #include "workspace/DataModule.h"
 #include "workspace/RowPredicates.h"
+#include "storage/Text.h"
 
 namespace kesta {
 
 namespace {
-
-std::string trim(const std::string& s) {
-  const size_t b = s.find_first_not_of(' ');
-  const size_t e = s.find_last_not_of(' ');
-  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
 
 bool hasLetter(const std::string& offer, char upper) {
   return offer.find(upper) != std::string::npos ||
@@ -181,7 +176,7 @@ bool GridController::courseTypeOffer(int h, std::string& offer) {
   } else if (IsNewForeignLanguage(row, schulform)) {
     offer = mayBeTaken ? (wb ? "MS " : "S ") : "";
   } else if (s == vocab::kHistory || s == vocab::kSocialSciences) {
-    offer = trim(RefineOffer(h == 3 ? "MSL" : "MS", h)) + SupplementaryOffer(h) + " ";
+    offer = Trim(RefineOffer(h == 3 ? "MSL" : "MS", h)) + SupplementaryOffer(h) + " ";
     if (h == 5 || h == 6) {
       const size_t zz = offer.find("ZZ");
       if (zz != std::string::npos) offer.replace(zz, 2, "Z");
@@ -222,7 +217,7 @@ std::string GridController::SupplementaryOffer(int halfYear) const {
   if (s != vocab::kHistory && s != vocab::kSocialSciences) return "";
   const std::string start = dm_.School(s == vocab::kHistory ? "ZK_Beginn_GE" : "ZK_Beginn_SW");
   if (start == "N" || row.asString("USprache") != "D" || (halfYear != 5 && halfYear != 6) ||
-      !trim(row.asString("Kursart_Q2")).empty())
+      !Trim(row.asString("Kursart_Q2")).empty())
     return "";
   return "Z";
 }
@@ -262,7 +257,7 @@ void GridController::StepValue(const std::string& field, const std::string& offe
       }
     }
   }
-  if (trim(row.asString(field)).empty() && !row.isNull(field)) row.setValue(field, Value());
+  if (Trim(row.asString(field)).empty() && !row.isNull(field)) row.setValue(field, Value());
 }
 
 Outcome GridController::CycleAbiturFach(const std::string& fachKrz) {

@@ -2,16 +2,11 @@
 
 #include <cctype>
 
+#include "storage/Text.h"
+
 namespace kesta {
 
 namespace {
-
-std::string trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
 
 // Folds ASCII letters and the letters of the Latin-1 block (Ä, Ö, Ü, É …) to lower case.
 std::string foldCase(const std::string& s) {
@@ -73,7 +68,7 @@ PasswordVerdict CheckOldPassword(const PasswordRequest& request, const std::stri
 
 PasswordVerdict ValidateNewPassword(const PasswordRequest& request, const std::string& newEntry,
                                     const std::string& repeatEntry) {
-  const std::string a = trim(newEntry), b = trim(repeatEntry);
+  const std::string a = Trim(newEntry, kSpaceAndControl), b = Trim(repeatEntry, kSpaceAndControl);
   PasswordVerdict v;
   if (a.empty() && b.empty()) {
     if (request.allowEmpty) v.accepted = true;

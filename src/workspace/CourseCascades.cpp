@@ -1,4 +1,5 @@
 #include "storage/SqlText.h"
+#include "storage/Text.h"
 #include "storage/Vocabulary.h"
 #include "workspace/DataModule.h"
 #include "workspace/RowPredicates.h"
@@ -165,11 +166,7 @@ void TDM::cascadeQ4(Dataset& row) {
 }
 
 void TDM::normaliseBeforePost(Dataset& row) {
-  auto trimmed = [&](const char* f) {
-    std::string s = row.asString(f);
-    size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-  };
+  auto trimmed = [&](const char* f) { return Trim(row.asString(f)); };
   if (trimmed("FS_BeginnJg") == "-") row.setValue("FS_BeginnJg", Value());
   if (trimmed("Sprachenfolge") == "-") {
     row.setValue("Sprachenfolge", Value());
