@@ -81,8 +81,6 @@ class TDM {
   // Registers every pair of the student's languages with the same letter as forbidden.
   void RegisterLanguagePairs();
   void RebuildCellStates();
-  // The cell states of the current check row.
-  void ComputeRowCellStates(const std::string& fach, const std::string& statistikKrz);
 
   // The connection and the datasets, named as in the program.
   Connection conABP;
@@ -155,11 +153,6 @@ class TDM {
   void openStudents();
   void bindStudentHandlers();
   void BindSubjectRowHandlers();
-  void cascadeQ1(Dataset& row);
-  void cascadeQ2(Dataset& row);
-  void cascadeQ3(Dataset& row);
-  void cascadeQ4(Dataset& row);
-  void normaliseBeforePost(Dataset& row);
   void afterSubjectRowPosted(Dataset& row);
   void finishCopy();
   std::string copySource_, copyTarget_;
