@@ -2,6 +2,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <vector>
 
 #include "control/CellOffers.h"
 #include "control/MainController.h"
@@ -29,6 +30,53 @@ class QuietCascades {
  private:
   std::string& source_;
 };
+
+// The course types of a row's locked cells before an action, to find out what the action's
+// cascades did to them.
+class LockedCourseTypes {
+ public:
+  LockedCourseTypes(TDM& dm, const std::string& fachKrz) {
+    const Dataset& row = dm.qrySchuelerFaecher;
+    for (int n = 1; n <= 6; ++n) {
+      locked_[n] = CellLocked(dm, fachKrz, CourseTypeColumn(n));
+      kept_[n] = row.value(vocab::HalfYearColumn("Kursart_", n));
+    }
+  }
+  bool locked(int halfYear) const { return locked_[halfYear]; }
+  // The half-years ("Q1.1", ...) whose locked cell no longer holds its value.
+  std::vector<std::string> Changed(const Dataset& row) const {
+    std::vector<std::string> changed;
+    for (int n = 1; n <= 6; ++n)
+      if (locked_[n] && !(row.value(vocab::HalfYearColumn("Kursart_", n)) == kept_[n]))
+        changed.push_back(vocab::kHalfYears[n - 1].display);
+    return changed;
+  }
+  // Gives the locked cells their values back without starting further cascades.
+  void Restore(Dataset& row, std::string& cascadeSource) const {
+    QuietCascades quiet(cascadeSource);
+    for (int n = 1; n <= 6; ++n) {
+      const std::string f = vocab::HalfYearColumn("Kursart_", n);
+      if (locked_[n] && !(row.value(f) == kept_[n])) row.setValue(f, kept_[n]);
+    }
+  }
+
+ private:
+  std::array<bool, 7> locked_{};
+  std::array<Value, 7> kept_;
+};
+
+// Why a Delete is refused whose cascade would reach cells the school has fixed.
+std::string lockedCascadeReason(const std::vector<std::string>& halfYears) {
+  std::string list;
+  for (size_t i = 0; i < halfYears.size(); ++i) {
+    if (i > 0) list += i + 1 == halfYears.size() ? " und " : ", ";
+    list += halfYears[i];
+  }
+  const bool one = halfYears.size() == 1;
+  return "Der Eintrag kann nicht gelöscht werden, weil dadurch auch " +
+         std::string(one ? "das gesperrte Halbjahr " : "die gesperrten Halbjahre ") + list + " geändert würde" +
+         (one ? "." : "n.");
+}
 
 }  // namespace
 
@@ -124,29 +172,18 @@ Outcome GridController::RemoveChoices(const std::string& fachKrz) {
     if (dm_.Grid.ZeileSuchen(fachKrz) < 0) return Outcome::Refused;
     Dataset& row = dm_.qrySchuelerFaecher;
     const std::string s = row.asString("StatistikKrz");
-    std::array<bool, 7> locked{};
-    std::array<Value, 7> kept;
-    for (int n = 1; n <= 6; ++n) {
-      locked[n] = CellLocked(dm_, fachKrz, CourseTypeColumn(n));
-      kept[n] = row.value(vocab::HalfYearColumn("Kursart_", n));
-    }
+    const LockedCourseTypes locked(dm_, fachKrz);
     const bool abiturLocked = CellLocked(dm_, fachKrz, GridColumn::AbiturFach);
     row.edit();
     for (int n = 1; n <= 6; ++n) {
-      if (locked[n] || (n == 1 && (s == vocab::kGerman || s == vocab::kMathematics))) continue;
+      if (locked.locked(n) || (n == 1 && (s == vocab::kGerman || s == vocab::kMathematics))) continue;
       row.setValue(vocab::HalfYearColumn("Kursart_", n), Value());
     }
     if (!abiturLocked) row.setValue("AbiturFach", Value());
     for (int n = 3; n <= 6; ++n) row.setValue(vocab::HalfYearColumn("Punkte_", n), Value());
-    {
-      // The cascades of the cleared half-years reach into the others; what the student may not
-      // change keeps its value.
-      QuietCascades quiet(dm_.CascadeSource);
-      for (int n = 1; n <= 6; ++n) {
-        const std::string f = vocab::HalfYearColumn("Kursart_", n);
-        if (locked[n] && !(row.value(f) == kept[n])) row.setValue(f, kept[n]);
-      }
-    }
+    // The cascades of the cleared half-years reach into the others; what the student may not
+    // change keeps its value.
+    locked.Restore(row, dm_.CascadeSource);
     finishStep(true);
     return Outcome::Done;
   });
@@ -167,10 +204,22 @@ Outcome GridController::DeleteKey(GridColumn column, const std::string& fachKrz)
   return RunUserAction(main_, [&] {
     selectRow(fachKrz);
     Dataset& row = dm_.qrySchuelerFaecher;
+    const LockedCourseTypes locked(dm_, fachKrz);
     const std::string field = FieldOf(column);
     row.setReadOnly(field, false);
     row.edit();
     row.setValue(field, Value());
+    // An emptied cell takes advanced courses of other half-years with it. Where the school has
+    // fixed one of them the whole Delete is refused: keeping the fixed cells would leave a
+    // course the student could not complete again.
+    const std::vector<std::string> changed = locked.Changed(row);
+    if (!changed.empty()) {
+      dm_.CancelSubjectRowEdit();
+      ApplyRowLocks(dm_);
+      keyBlocked_ = true;
+      dm_.prompter().information(lockedCascadeReason(changed));
+      return Outcome::Refused;
+    }
     finishStep(HalfYearOf(column) != 0);
     return Outcome::Done;
   });

@@ -2,6 +2,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,7 @@ class TDM {
   const Clock& clock_;
   std::vector<std::string> upperSecondaryBeginGrades_ = {"10", "11"};
   long long rowsStudentId_ = 0;  // the student whose rows qrySF_Pruefen holds
+  std::set<long long> invalidPointsTold_;  // students told of their stored invalid BLL_Punkte
 };
 
 }  // namespace kesta
