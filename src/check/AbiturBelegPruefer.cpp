@@ -226,7 +226,12 @@ void TAbiturBelegPruefer::SchreibeDirekt(const std::string& code, const std::str
                   SchuelerID, QuotedStr(code), QuotedStr(text)));
 }
 
+// A file of hostile data (thousands of subjects under one code) must not grow without bound:
+// after this many pairs one row says the list stops.
+constexpr int kMaxMehrfachPaare = 300;
+
 void TAbiturBelegPruefer::PruefeMehrfachBelegung(const std::string& faecher, bool nurBuchstabe, bool ohneHalbjahre) {
+  int paare = 0;
   std::vector<const FachRow*> zeilen;
   for (const std::string& krz : LMitglieder(faecher))
     if (const FachRow* f = FindeFach(krz)) zeilen.push_back(f);
@@ -242,6 +247,11 @@ void TAbiturBelegPruefer::PruefeMehrfachBelegung(const std::string& faecher, boo
         for (int n = 1; n <= 6 && !gemeinsam; ++n)
           gemeinsam = !zeilen[i]->KA[n].empty() && !zeilen[j]->KA[n].empty();
         if (!gemeinsam) continue;
+      }
+      if (paare++ == kMaxMehrfachPaare) {
+        SchreibeDirekt("MEHRFACH", "Weitere Fächer können nicht gemeinsam belegt werden; nach " +
+                                       std::to_string(kMaxMehrfachPaare) + " Paaren werden keine weiteren genannt");
+        return;
       }
       SchreibeDirekt("MEHRFACH", "Die Fächer \"" + zeilen[i]->Fachname + "\" und \"" + zeilen[j]->Fachname +
                                      "\" können nicht gemeinsam belegt werden");

@@ -118,7 +118,8 @@ class TAbiturBelegPruefer {
   // connection exists.
   void SchreibeDirekt(const std::string& code, const std::string& text);
   // "MEHRFACH" rows for every pair (i before j) of the list whose counting keys match (first
-  // letter only with nurBuchstabe) and, unless ohneHalbjahre, that share a half-year.
+  // letter only with nurBuchstabe) and, unless ohneHalbjahre, that share a half-year. After
+  // 300 pairs one further row says that the list stops there.
   void PruefeMehrfachBelegung(const std::string& faecher, bool nurBuchstabe, bool ohneHalbjahre);
 
   // --- rule sets ---
