@@ -163,9 +163,9 @@ TEST(CrashSafety, AFullDiskDuringTheUpgradeLeavesTheOldOrTheNewSchema) {
   auto columnsOf = [](const std::string& file) {
     auto c = OpenPlanningFile(file);
     std::string all;
-    for (const std::string& t : {"ABP_Schuldaten", "ABP_Schueler", "ABP_Faecher", "ABP_SchuelerFaecher",
-                                 "ABP_SchuelerFehlermeldungen", "ABP_SchuelerFaecherSicherung"}) {
-      all += t + ":";
+    for (const char* t : {"ABP_Schuldaten", "ABP_Schueler", "ABP_Faecher", "ABP_SchuelerFaecher",
+                         "ABP_SchuelerFehlermeldungen", "ABP_SchuelerFaecherSicherung"}) {
+      all += std::string(t) + ":";
       for (const std::string& column : c->columnNames(t)) all += column + ",";
       all += "\n";
     }
