@@ -45,12 +45,19 @@ std::string archiveProblem(const zip_error_t* error) {
   const int code = zip_error_code_zip(error);
   const std::string detail = "\n(" + std::string(zip_error_strerror(const_cast<zip_error_t*>(error))) + ")";
   switch (code) {
+    // Another password: the one-byte check of the traditional encryption catches it 255 times
+    // in 256; otherwise the deciphered data fail while they are read.
     case ZIP_ER_WRONGPASSWD:
-    case ZIP_ER_NOPASSWD:
+      return "Das Paket ist mit einem anderen Kennwort verschlüsselt.";
     case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+      return "Der Eintrag lässt sich nicht entpacken: Das Kennwort des Pakets stimmt nicht, oder seine Daten sind "
+             "beschädigt.";
+    case ZIP_ER_NOPASSWD:
     case ZIP_ER_ENCRNOTSUPP:
-      return "Das Rücksendepaket ist nicht mit dem Kennwort von Kesta verschlüsselt oder beschädigt. Bitte lassen "
-             "Sie sich die Datei erneut geben." + detail;
+      return "Das Rücksendepaket ist nicht mit dem Kennwort von Kesta verschlüsselt. Bitte lassen Sie sich die Datei "
+             "erneut geben." + detail;
     default:
       return "Das Rücksendepaket ist beschädigt und lässt sich nicht entpacken. Bitte lassen Sie sich die Datei "
              "erneut geben." + detail;
