@@ -37,15 +37,6 @@ Value storedForm(const std::string& field, char entry) {
 }
 
 // Quiets the cascades while locked cells get their values back.
-class QuietCascades {
- public:
-  explicit QuietCascades(std::string& source) : source_(source) { source_ = "Reset"; }
-  ~QuietCascades() { source_.clear(); }
-
- private:
-  std::string& source_;
-};
-
 }  // namespace
 
 GridController::GridController(MainController& main) : main_(main), dm_(main.Data()) {}
@@ -278,7 +269,7 @@ Outcome GridController::RemoveChoices(const std::string& fachKrz) {
     {
       // The cascades of the cleared half-years reach into the others; what the student may not
       // change keeps its value.
-      QuietCascades quiet(dm_.CascadeSource);
+      const auto quiet = dm_.QuietCascades("Reset");
       for (int n = 1; n <= 6; ++n) {
         const std::string f = vocab::HalfYearColumn("Kursart_", n);
         if (locked[n] && !(row.value(f) == kept[n])) row.setValue(f, kept[n]);

@@ -1,12 +1,11 @@
 #include "control/StudentList.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <map>
 
 #include "storage/Compaction.h"
 #include "storage/Schema.h"
+#include "storage/Text.h"
 
 namespace kesta {
 
@@ -50,13 +49,10 @@ size_t characters(const std::string& utf8) {
   return n;
 }
 
-std::string trimmed(const std::string& s) {
-  const size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
+// Fields of a student list may be padded with blanks or tabs.
+constexpr std::string_view kFieldPadding = " \t";
 
-bool sameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+bool sameName(const std::string& a, const std::string& b) { return EqualsIgnoreCase(a, b); }
 
 struct Record {
   int line = 0;
@@ -76,7 +72,7 @@ std::vector<Record> splitRecords(const std::string& text, char separator) {
     std::string field;
     bool endOfRecord = false;
     while (!endOfRecord) {
-      if (i < text.size() && text[i] == '"' && trimmed(field).empty()) {
+      if (i < text.size() && text[i] == '"' && Trim(field, kFieldPadding).empty()) {
         field.clear();
         const int opened = line;
         bool closed = false;
@@ -196,9 +192,9 @@ bool readHeader(const Record& header, std::vector<const ColumnDef*>& columns, St
   std::map<std::string, bool> seen;
   // Spreadsheet programs add empty fields after the last column that ever held a format.
   size_t used = header.fields.size();
-  while (used > 0 && trimmed(header.fields[used - 1]).empty()) --used;
+  while (used > 0 && Trim(header.fields[used - 1], kFieldPadding).empty()) --used;
   for (size_t i = 0; i < used; ++i) {
-    std::string name = trimmed(header.fields[i]);
+    std::string name = Trim(header.fields[i], kFieldPadding);
     if (sameName(name, "Nachname")) name = "Name";
     const ColumnDef* c = students.column(name);
     // The key and what each check stores are the program's own.
@@ -254,14 +250,14 @@ StudentList ReadStudentList(const std::string& bytes) {
     const Record& rec = records[r];
     auto problem = [&](const std::string& reason) { list.problems.push_back({rec.line, reason}); };
     bool blank = true;
-    for (const std::string& f : rec.fields) blank = blank && trimmed(f).empty();
+    for (const std::string& f : rec.fields) blank = blank && Trim(f, kFieldPadding).empty();
     if (blank && rec.problem.empty()) continue;
     if (!rec.problem.empty()) {
       problem(rec.problem);
       continue;
     }
     size_t used = rec.fields.size();
-    while (used > columns.size() && trimmed(rec.fields[used - 1]).empty()) --used;
+    while (used > columns.size() && Trim(rec.fields[used - 1], kFieldPadding).empty()) --used;
     if (used != columns.size()) {
       problem(std::to_string(used) + " Felder statt " + std::to_string(columns.size()) + " wie in der Kopfzeile");
       continue;
@@ -270,7 +266,7 @@ StudentList ReadStudentList(const std::string& bytes) {
     entry.line = rec.line;
     bool good = true;
     for (size_t k = 0; k < columns.size(); ++k) {
-      const std::string value = trimmed(rec.fields[k]);
+      const std::string value = Trim(rec.fields[k], kFieldPadding);
       if (!columns[k]) {
         entry.counsellorMail = value;
         continue;
