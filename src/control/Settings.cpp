@@ -1,6 +1,7 @@
 #include "control/Settings.h"
 
 #include <cctype>
+#include <cstdlib>
 
 #include "storage/Text.h"
 
@@ -29,6 +30,16 @@ std::string foldCase(const std::string& s) {
 }
 
 }  // namespace
+
+double ReadSuggestSeconds(const SettingsStore& store) {
+  const std::optional<std::string> text = store.Read(kSuggestSecondsKey);
+  if (!text) return kDefaultSuggestSeconds;
+  const std::string t = Trim(*text, kSpaceAndControl);
+  char* end = nullptr;
+  const double seconds = std::strtod(t.c_str(), &end);
+  if (t.empty() || !end || *end || !(seconds >= 0.1 && seconds <= 60)) return kDefaultSuggestSeconds;
+  return seconds;
+}
 
 int ScaleFromText(const std::optional<std::string>& text) {
   if (!text || text->empty() || text->size() > 9) return kDefaultScale;

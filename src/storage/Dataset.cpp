@@ -301,6 +301,11 @@ bool Dataset::isBaseField(const std::string& name) const {
   return i >= 0 && baseField_[i];
 }
 
+bool Dataset::isModified(const std::string& name) const {
+  const int i = requireField(name);
+  return (state_ == State::Edit || state_ == State::Insert) && modified_[static_cast<size_t>(i)];
+}
+
 void Dataset::setReadOnly(const std::string& name, bool readOnly) { readOnly_[requireField(name)] = readOnly; }
 
 bool Dataset::isReadOnly(const std::string& name) const { return readOnly_[requireField(name)]; }

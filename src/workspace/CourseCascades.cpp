@@ -3,6 +3,7 @@
 #include "storage/Vocabulary.h"
 #include "workspace/DataModule.h"
 #include "workspace/RowPredicates.h"
+#include "workspace/SubjectRowRules.h"
 
 namespace kesta {
 
@@ -17,11 +18,13 @@ bool isReligionLike(const std::string& group) { return group == "RE" || group ==
 
 }  // namespace
 
-std::string TDM::CoursePattern(const Dataset& row) {
+std::string TDM::CoursePattern(const Dataset& row) { return kesta::CoursePattern(DatasetView(row)); }
+
+std::string CoursePattern(const RowView& row, char empty) {
   std::string p;
   for (int n = 1; n <= 6; ++n) {
     const std::string k = row.asString(vocab::HalfYearColumn("Kursart_", n));
-    p += k.empty() ? ' ' : k[0];
+    p += k.empty() ? empty : k[0];
   }
   return p;
 }
@@ -47,17 +50,15 @@ void TDM::BindSubjectRowHandlers() {
     d.setFieldChangeHandler(q(n), [this, n](Dataset& row) {
       if (bulkCopyActive_ || row.isReadOnly(q(n)) || !cascadeSource_.empty()) return;
       const auto scope = QuietCascades(n == 1 ? "Q1" : n == 2 ? "Q2" : n == 3 ? "Q3" : "Q4");
-      switch (n) {
-        case 1: cascadeQ1(row); break;
-        case 2: cascadeQ2(row); break;
-        case 3: cascadeQ3(row); break;
-        default: cascadeQ4(row); break;
-      }
+      DatasetEdit edited(row);
+      CascadeContext ctx{Grid, Schulform(), AbiFachNummern ? AbiFachNummern() : std::string()};
+      CascadeCourseType(edited, n, ctx);
     });
   }
   d.beforePost = [this](Dataset& row) {
     const auto scope = QuietCascades("POST");
-    normaliseBeforePost(row);
+    DatasetEdit edited(row);
+    NormaliseSubjectRow(edited, upperSecondaryBeginGrades_);
     // After the save the filter may hide the row, and another row is current then.
     posted_ = {row.asString("FachKrz"), CoursePattern(row), row.asString("FS_BeginnJg"), row.asString("AF12_Moegl") == "J",
                row.asInt("Schueler_ID")};
@@ -68,7 +69,9 @@ void TDM::BindSubjectRowHandlers() {
   };
 }
 
-void TDM::cascadeQ1(Dataset& row) {
+namespace {
+
+void cascadeQ1(RowEdit& row, CascadeContext& ctx) {
   const std::string v = row.asString("Kursart_Q1");
   const std::string stat = row.asString("StatistikKrz");
   const std::string fach = row.asString("FachKrz");
@@ -93,7 +96,7 @@ void TDM::cascadeQ1(Dataset& row) {
   for (int n = 2; n <= last; ++n) {
     // Not being offered locks a cell too; such a cell is cleared, any other locked cell is left.
     const bool offered = row.asString(vocab::OfferedColumn(n + 2)) == "J";
-    const TZellZustand* cell = Grid.Zelle(fach, vocab::OfferedColumn(n + 2));
+    const TZellZustand* cell = ctx.grid.Zelle(fach, vocab::OfferedColumn(n + 2));
     if (offered && cell && cell->Gesperrt) continue;
     row.setValue(q(n), offered ? Value(v) : Value());
   }
@@ -108,16 +111,10 @@ void TDM::cascadeQ1(Dataset& row) {
     row.setValue("Kursart_Q4", Value());
   }
   if (v == "LK" && !row.asString("Kursart_E1").empty() && !row.asString("Kursart_E2").empty())
-    row.setValue("AbiturFach", Value(AdvancedAbiturNumber(row)));
+    row.setValue("AbiturFach", Value(AdvancedAbiturNumber(row, ctx.schulform, ctx.abiNummern)));
 }
 
-long long TDM::AdvancedAbiturNumber(const Dataset& row) const {
-  if (!CanBeFirstAdvancedSubject(row, Schulform())) return 2;
-  const std::string used = AbiFachNummern ? AbiFachNummern() : std::string();
-  return used.find('1') != std::string::npos ? 2 : 1;
-}
-
-void TDM::cascadeQ2(Dataset& row) {
+void cascadeQ2(RowEdit& row) {
   row.setValue("AbiturFach", Value());
   if (row.asString("StatistikKrz") == "PX") {
     try {
@@ -133,7 +130,7 @@ void TDM::cascadeQ2(Dataset& row) {
   }
 }
 
-void TDM::cascadeQ3(Dataset& row) {
+void cascadeQ3(RowEdit& row) {
   row.setValue("AbiturFach", Value());
   if (row.asString("StatistikKrz") == "PX") {
     try {
@@ -149,7 +146,7 @@ void TDM::cascadeQ3(Dataset& row) {
   }
 }
 
-void TDM::cascadeQ4(Dataset& row) {
+void cascadeQ4(RowEdit& row) {
   if (row.asString("Kursart_Q4").empty() && !row.isNull("AbiturFach")) row.setValue("AbiturFach", Value());
   if (row.asString("StatistikKrz") == "PX" && !row.asString("Kursart_Q2").empty() && !row.asString("Kursart_Q4").empty())
     row.setValue("Kursart_Q2", Value());
@@ -158,7 +155,27 @@ void TDM::cascadeQ4(Dataset& row) {
       if (row.asString(q(n)) == "LK") row.setValue(q(n), Value());
 }
 
-void TDM::normaliseBeforePost(Dataset& row) {
+}  // namespace
+
+void CascadeCourseType(RowEdit& row, int q, CascadeContext& ctx) {
+  switch (q) {
+    case 1: cascadeQ1(row, ctx); break;
+    case 2: cascadeQ2(row); break;
+    case 3: cascadeQ3(row); break;
+    default: cascadeQ4(row); break;
+  }
+}
+
+long long TDM::AdvancedAbiturNumber(const Dataset& row) const {
+  return kesta::AdvancedAbiturNumber(DatasetView(row), Schulform(), AbiFachNummern ? AbiFachNummern() : std::string());
+}
+
+long long AdvancedAbiturNumber(const RowView& row, const std::string& schulform, const std::string& abiNummern) {
+  if (!CanBeFirstAdvancedSubject(row, schulform)) return 2;
+  return abiNummern.find('1') != std::string::npos ? 2 : 1;
+}
+
+void NormaliseSubjectRow(RowEdit& row, const std::vector<std::string>& upperSecondaryGrades) {
   auto trimmed = [&](const char* f) { return Trim(row.asString(f)); };
   if (trimmed("FS_BeginnJg") == "-") row.setValue("FS_BeginnJg", Value());
   if (trimmed("Sprachenfolge") == "-") {
@@ -184,7 +201,7 @@ void TDM::normaliseBeforePost(Dataset& row) {
       row.setValue(std::string("Konflikt_") + hy, Value("N"));
   if (row.isNull("AbiturFach") && row.asString("Konflikt_AF") != "N") row.setValue("Konflikt_AF", Value("N"));
   // A foreign language without a usable begin grade cannot keep any course.
-  if (!IsBeginGradePlausible(row, upperSecondaryBeginGrades_)) {
+  if (!IsBeginGradePlausible(row, upperSecondaryGrades)) {
     for (int n = 1; n <= 6; ++n) {
       const std::string f = vocab::HalfYearColumn("Kursart_", n);
       if (!row.isNull(f)) row.setValue(f, Value());
