@@ -93,7 +93,7 @@ std::string readProblem(zip_file_t* entry) {
 
 }  // namespace
 
-std::string PackFile(const std::string& path) {
+std::string PackFile(const std::string& path, const ArchiveHook& afterArchiveWritten) {
   const fs::path file(path);
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return "Die Datei " + quoted(path) + " gibt es nicht.";
@@ -121,6 +121,7 @@ std::string PackFile(const std::string& path) {
     return "Das Archiv " + quoted(z) + " lässt sich nicht schreiben: " + reason;
   }
   za.release();  // zip_close freed it
+  if (afterArchiveWritten) afterArchiveWritten(z);
 
   std::string problem = verifyPackage(z, path, entryName);
   if (problem.empty() && !syncFile(z)) problem = "Das Archiv lässt sich nicht sichern: " + std::string(std::strerror(errno));
