@@ -1,7 +1,6 @@
 #include "storage/Dataset.h"
 
 #include <sqlite3.h>
-#include <strings.h>
 
 #include <cctype>
 #include <stdexcept>
@@ -14,8 +13,6 @@
 namespace kesta {
 
 namespace {
-
-bool sameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
 void prepare(sqlite3* db, const std::string& sql, Statement& s) {
   s.prepare(db, sql);
@@ -34,7 +31,7 @@ void bind(sqlite3* db, sqlite3_stmt* stmt, int index, const Value& v) {
     std::string s = v.asString();
     rc = sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
   }
-  if (rc != SQLITE_OK) throw DbError(sqlite3_errmsg(db));
+  if (rc != SQLITE_OK) throw EngineError(db);
 }
 
 Value columnValue(sqlite3_stmt* stmt, int i) {
@@ -55,7 +52,7 @@ Value columnValue(sqlite3_stmt* stmt, int i) {
 bool equalText(const Value& a, const Value& b, bool caseInsensitive) {
   if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
   std::string x = a.asString(), y = b.asString();
-  return caseInsensitive ? sameName(x, y) : x == y;
+  return caseInsensitive ? EqualsIgnoreCase(x, y) : x == y;
 }
 
 }  // namespace
@@ -109,9 +106,9 @@ void Dataset::loadRows() {
   if (!stmt_ || stmtDb_ != db) {
     finalizeStatement();
     if (sqlite3_prepare_v2(db, TranslateSql(sql_).c_str(), -1, &stmt_, nullptr) != SQLITE_OK || !stmt_) {
-      const std::string message = stmt_ ? sqlite3_errmsg(db) : (sqlite3_errcode(db) == SQLITE_OK ? "Leere SQL-Anweisung." : sqlite3_errmsg(db));
+      const DbError error = stmt_ || sqlite3_errcode(db) != SQLITE_OK ? EngineError(db) : DbError("Leere SQL-Anweisung.");
       finalizeStatement();
-      throw DbError(message);
+      throw error;
     }
     stmtDb_ = db;
   }
@@ -134,7 +131,7 @@ void Dataset::loadRows() {
     names.emplace_back(sqlite3_column_name(stmt, i));
     const char* table = sqlite3_column_table_name(stmt, i);
     bool isBase = !baseTable_.empty() &&
-                  ((table && sameName(table, baseTable_)) || sameName(names.back(), keyField_));
+                  ((table && EqualsIgnoreCase(table, baseTable_)) || EqualsIgnoreCase(names.back(), keyField_));
     base.push_back(isBase);
   }
   for (const std::string& calc : calcFields_) {
@@ -162,7 +159,7 @@ void Dataset::loadRows() {
     row.resize(names_.size());
     rows_.push_back(std::move(row));
   }
-  if (rc != SQLITE_DONE) throw DbError(sqlite3_errmsg(db));
+  if (rc != SQLITE_DONE) throw EngineError(db);
   if (onCalcFields && !calcFields_.empty())
     for (auto& row : rows_) computeCalcFields(row);
 }
@@ -281,7 +278,7 @@ int Dataset::fieldIndex(const std::string& name) const {
 
 int Dataset::requireField(const std::string& name) const {
   int i = fieldIndex(name);
-  if (i < 0) throw DbError("Feld '" + name + "' nicht gefunden");
+  if (i < 0) throw DbError("Feld '" + name + "' nicht gefunden", DbError::kMissingField);
   return i;
 }
 
@@ -360,6 +357,7 @@ void Dataset::post() {
   if (beforePost) beforePost(*this);
   sqlite3* db = connection_.handle();
   if (!db) throw DbError("Die Datenbank ist nicht geöffnet.");
+  connection_.checkTransaction();
   const int key = requireField(keyField_);
   std::vector<int> columns;
   for (size_t i = 0; i < names_.size(); ++i) {
@@ -387,7 +385,7 @@ void Dataset::post() {
     int index = 1;
     for (int c : columns) bind(db, s.get(), index++, buffer_[c]);
     if (state_ == State::Edit) bind(db, s.get(), index, original_[key]);
-    if (sqlite3_step(s.get()) != SQLITE_DONE) throw DbError(sqlite3_errmsg(db));
+    if (sqlite3_step(s.get()) != SQLITE_DONE) throw EngineError(db);
   }
   Value keyValue = buffer_[key];
   lastPostInserted_ = state_ == State::Insert;

@@ -11,8 +11,7 @@ Statement::~Statement() { sqlite3_finalize(stmt_); }
 void Statement::prepare(sqlite3* db, const char* sql, const char** rest) {
   sqlite3_finalize(stmt_);
   stmt_ = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &stmt_, rest) != SQLITE_OK)
-    throw DbError(db ? sqlite3_errmsg(db) : "database not open");
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt_, rest) != SQLITE_OK) throw EngineError(db);
 }
 
 bool Statement::tryPrepare(sqlite3* db, const char* sql) {

@@ -10,6 +10,7 @@
 #include "control/GridController.h"
 #include "storage/ConnectionString.h"
 #include "storage/Vocabulary.h"
+#include "storage/FailureText.h"
 
 namespace kesta::cli {
 
@@ -163,7 +164,7 @@ int Act(const std::vector<std::string>& args) {
   }
   if (auto refused = checkAgainstFile(a.file, actions)) return *refused;
 
-  CliSession session;
+  CliSession session(true);
   try {
     if (auto failed = session.Open(a)) return *failed;
     MainController& main = *session.main;
@@ -185,7 +186,7 @@ int Act(const std::vector<std::string>& args) {
       PrintRows(std::cout, *session.dm, id);
     }
   } catch (const std::exception& e) {
-    std::cerr << "kesta-cli: " << e.what() << "\n";
+    std::cerr << "kesta-cli: " << FailureText(e, a.file) << "\n";
     return kFileRefused;
   }
   return kOk;
