@@ -19,10 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder beside the build (the same disk as the files the program writes), removed at exit.
+// A folder under the system's temporary folder (TMPDIR chooses the disk), removed at exit.
 const std::string& BenchDir() {
   static const std::string dir = [] {
-    std::string pattern = (fs::current_path() / "kesta-bench-XXXXXX").string();
+    std::string pattern = (fs::temp_directory_path() / "kesta-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     std::atexit([] { fs::remove_all(BenchDir()); });
     return pattern;

@@ -98,14 +98,10 @@ void FooterController::copy(const std::string& von, const std::string& bis) {
   Dataset& rows = dm_.qrySchuelerFaecher;
   if (editing(rows)) rows.post();
   const std::string fach = rows.recordCount() > 0 ? rows.asString("FachKrz") : "";
-  dm_.ControlsDisabled = true;
-  try {
+  {
+    const auto suspended = dm_.SuspendControls();
     dm_.CopyChoicesForward(main_.currentStudentId, von, bis);
-  } catch (...) {
-    dm_.ControlsDisabled = false;
-    throw;
   }
-  dm_.ControlsDisabled = false;
   if (!fach.empty()) rows.locate("FachKrz", Value(fach));
   ApplyRowLocks(dm_);
   main_.TouchTimestamp();
@@ -124,8 +120,8 @@ Outcome FooterController::ResetChoices(bool withIntroductoryPhase) {
     Dataset& rows = dm_.qrySchuelerFaecher;
     if (editing(rows)) rows.post();
     const std::string fach = rows.recordCount() > 0 ? rows.asString("FachKrz") : "";
-    dm_.ControlsDisabled = true;
-    try {
+    {
+      const auto suspended = dm_.SuspendControls();
       dm_.ForEachSubjectRow([&](Dataset& row) {
         row.edit();
         if (withIntroductoryPhase) {
@@ -141,11 +137,7 @@ Outcome FooterController::ResetChoices(bool withIntroductoryPhase) {
         for (int n = 3; n <= 7; ++n) row.setValue(vocab::HalfYearColumn("Konflikt_", n), Value("N"));
         row.post();
       });
-    } catch (...) {
-      dm_.ControlsDisabled = false;
-      throw;
     }
-    dm_.ControlsDisabled = false;
     dm_.FinishBulkChange(main_.currentStudentId);
     if (!fach.empty()) rows.locate("FachKrz", Value(fach));
     ApplyRowLocks(dm_);

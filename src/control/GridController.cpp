@@ -21,16 +21,6 @@ bool isEditableByKey(GridColumn c) {
   return HalfYearOf(c) != 0 || c == GridColumn::Sprachenfolge || c == GridColumn::BeginnJg;
 }
 
-// Quiets the cascades while locked cells get their values back.
-class QuietCascades {
- public:
-  explicit QuietCascades(std::string& source) : source_(source) { source_ = "Reset"; }
-  ~QuietCascades() { source_.clear(); }
-
- private:
-  std::string& source_;
-};
-
 // The course types of a row's locked cells before an action, to find out what the action's
 // cascades did to them.
 class LockedCourseTypes {
@@ -52,8 +42,8 @@ class LockedCourseTypes {
     return changed;
   }
   // Gives the locked cells their values back without starting further cascades.
-  void Restore(Dataset& row, std::string& cascadeSource) const {
-    QuietCascades quiet(cascadeSource);
+  void Restore(TDM& dm, Dataset& row) const {
+    const auto quiet = dm.QuietCascades("Reset");
     for (int n = 1; n <= 6; ++n) {
       const std::string f = vocab::HalfYearColumn("Kursart_", n);
       if (locked_[n] && !(row.value(f) == kept_[n])) row.setValue(f, kept_[n]);
@@ -183,7 +173,7 @@ Outcome GridController::RemoveChoices(const std::string& fachKrz) {
     for (int n = 3; n <= 6; ++n) row.setValue(vocab::HalfYearColumn("Punkte_", n), Value());
     // The cascades of the cleared half-years reach into the others; what the student may not
     // change keeps its value.
-    locked.Restore(row, dm_.CascadeSource);
+    locked.Restore(dm_, row);
     finishStep(true);
     return Outcome::Done;
   });

@@ -24,9 +24,6 @@ void reloadStudent(MainController& main) {
   }
   try {
     dm.CancelSubjectRowEdit();
-    dm.BulkCopyActive = false;
-    dm.ControlsDisabled = false;
-    dm.CascadeSource.clear();
     const std::string fach = dm.qrySchuelerFaecher.recordCount() > 0 ? dm.qrySchuelerFaecher.asString("FachKrz") : "";
     dm.OpenStudentRows(id);
     dm.PrepareStudentChecks();

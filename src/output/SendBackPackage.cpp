@@ -145,7 +145,7 @@ std::string verifyPackage(const std::string& zipPath, const std::string& origina
 
 }  // namespace
 
-std::string PackFile(const std::string& path) {
+std::string PackFile(const std::string& path, const ArchiveHook& afterArchiveWritten) {
   const fs::path file(path);
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return "Die Datei " + quoted(path) + " gibt es nicht.";
@@ -178,6 +178,7 @@ std::string PackFile(const std::string& path) {
     temp.write(bytes.data(), bytes.size());
     platform::SetModeLike(temp.path(), path);
     temp.sync();
+    if (afterArchiveWritten) afterArchiveWritten(temp.path());
     problem = verifyPackage(temp.path(), path, entryName);
     if (problem.empty()) temp.replace(path);
   } catch (const std::exception& e) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 namespace kesta {
@@ -14,7 +15,10 @@ inline const char* const kPackagePassword = "tAzR#Kq";
 // open in Kesta is refused after the busy timeout. A leftover ".zip" of the same name and the
 // temporary files of killed runs are removed first. Returns the reason of a failure in German,
 // empty on success. A file that already is a package is refused.
-std::string PackFile(const std::string& path);
+// afterArchiveWritten is a test seam: it runs on the written archive before the read-back, so a
+// test can damage the archive there; the program passes none.
+using ArchiveHook = std::function<void(const std::string& archivePath)>;
+std::string PackFile(const std::string& path, const ArchiveHook& afterArchiveWritten = nullptr);
 
 enum class UnpackOutcome {
   NotAPackage,  // no zip archive: left untouched

@@ -8,6 +8,7 @@
 #include "storage/ConnectionString.h"
 #include "storage/SqlText.h"
 #include "storage/SqlTranslator.h"
+#include "storage/Statement.h"
 
 namespace kesta {
 
@@ -17,23 +18,14 @@ namespace {
 void runStatements(sqlite3* db, const std::string& sql) {
   const char* tail = sql.c_str();
   while (tail && *tail) {
-    sqlite3_stmt* stmt = nullptr;
+    Statement stmt;
     const char* next = nullptr;
-    if (sqlite3_prepare_v2(db, tail, -1, &stmt, &next) != SQLITE_OK) {
-      const DbError error = EngineError(db);
-      sqlite3_finalize(stmt);
-      throw error;
-    }
-    if (stmt) {
+    stmt.prepare(db, tail, &next);
+    if (stmt.get()) {
       int rc;
-      while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
       }
-      if (rc != SQLITE_DONE) {
-        const DbError error = EngineError(db);
-        sqlite3_finalize(stmt);
-        throw error;
-      }
-      sqlite3_finalize(stmt);
+      if (rc != SQLITE_DONE) throw EngineError(db);
     }
     tail = next;
   }
@@ -103,12 +95,12 @@ void Connection::open(bool create) {
   try {
     runStatements(db, "PRAGMA key = " + QuotedStr(password_).text() + ";");
     // Files are written in the SQLCipher 3 format; a newer library reads them only like this.
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA cipher_version", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
-      const unsigned char* v = sqlite3_column_text(stmt, 0);
+    // The version statement stays prepared while the compatibility pragma runs (and may throw).
+    Statement version;
+    if (version.tryPrepare(db, "PRAGMA cipher_version") && sqlite3_step(version.get()) == SQLITE_ROW) {
+      const unsigned char* v = sqlite3_column_text(version.get(), 0);
       if (v && v[0] >= '4') runStatements(db, "PRAGMA cipher_compatibility = 3;");
     }
-    sqlite3_finalize(stmt);
     // Reading the schema proves the password; a wrong one reads as "file is not a database".
     runStatements(db, "select count(*) from sqlite_master;");
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -186,15 +178,10 @@ bool Connection::allowZeroLength(const std::string&, const std::string&) { retur
 std::vector<std::string> Connection::columnNames(const std::string& table) {
   std::vector<std::string> names;
   if (!db_) return names;
-  sqlite3_stmt* stmt = nullptr;
-  std::string sql = "PRAGMA table_info(" + SqlIdent(table).text() + ")";
-  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-    const DbError error = EngineError(db_);
-    sqlite3_finalize(stmt);
-    throw error;
-  }
-  while (sqlite3_step(stmt) == SQLITE_ROW) names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
-  sqlite3_finalize(stmt);
+  Statement stmt;
+  stmt.prepare(db_, "PRAGMA table_info(" + SqlIdent(table).text() + ")");
+  while (sqlite3_step(stmt.get()) == SQLITE_ROW)
+    names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 1)));
   return names;
 }
 

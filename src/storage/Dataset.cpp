@@ -1,29 +1,22 @@
 #include "storage/Dataset.h"
 
 #include <sqlite3.h>
-#include <strings.h>
 
 #include <cctype>
 #include <stdexcept>
 
 #include "storage/SqlText.h"
 #include "storage/SqlTranslator.h"
+#include "storage/Statement.h"
 #include "storage/Text.h"
 
 namespace kesta {
 
 namespace {
 
-bool sameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
-
-struct Statement {
-  sqlite3_stmt* stmt = nullptr;
-  ~Statement() { sqlite3_finalize(stmt); }
-};
-
 void prepare(sqlite3* db, const std::string& sql, Statement& s) {
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s.stmt, nullptr) != SQLITE_OK) throw EngineError(db);
-  if (!s.stmt) throw DbError("Leere SQL-Anweisung.");
+  s.prepare(db, sql);
+  if (!s.get()) throw DbError("Leere SQL-Anweisung.");
 }
 
 void bind(sqlite3* db, sqlite3_stmt* stmt, int index, const Value& v) {
@@ -59,7 +52,7 @@ Value columnValue(sqlite3_stmt* stmt, int i) {
 bool equalText(const Value& a, const Value& b, bool caseInsensitive) {
   if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
   std::string x = a.asString(), y = b.asString();
-  return caseInsensitive ? sameName(x, y) : x == y;
+  return caseInsensitive ? EqualsIgnoreCase(x, y) : x == y;
 }
 
 }  // namespace
@@ -138,7 +131,7 @@ void Dataset::loadRows() {
     names.emplace_back(sqlite3_column_name(stmt, i));
     const char* table = sqlite3_column_table_name(stmt, i);
     bool isBase = !baseTable_.empty() &&
-                  ((table && sameName(table, baseTable_)) || sameName(names.back(), keyField_));
+                  ((table && EqualsIgnoreCase(table, baseTable_)) || EqualsIgnoreCase(names.back(), keyField_));
     base.push_back(isBase);
   }
   for (const std::string& calc : calcFields_) {
@@ -323,7 +316,7 @@ void Dataset::setValue(const std::string& name, const Value& v) {
     return;
   }
   if (state_ != State::Edit && state_ != State::Insert) throw std::logic_error("dataset not in edit mode: " + name);
-  if (readOnly_[i]) throw std::logic_error("field is read-only: " + name);
+  if (readOnly_[i]) throw ReadOnlyFieldError("field is read-only: " + name);
   if (!baseField_[i] && !isCalc) throw std::logic_error("looked-up field cannot be changed: " + name);
   buffer_[i] = v;
   modified_[i] = true;
@@ -390,9 +383,9 @@ void Dataset::post() {
     Statement s;
     prepare(db, sql, s);
     int index = 1;
-    for (int c : columns) bind(db, s.stmt, index++, buffer_[c]);
-    if (state_ == State::Edit) bind(db, s.stmt, index, original_[key]);
-    if (sqlite3_step(s.stmt) != SQLITE_DONE) throw EngineError(db);
+    for (int c : columns) bind(db, s.get(), index++, buffer_[c]);
+    if (state_ == State::Edit) bind(db, s.get(), index, original_[key]);
+    if (sqlite3_step(s.get()) != SQLITE_DONE) throw EngineError(db);
   }
   Value keyValue = buffer_[key];
   lastPostInserted_ = state_ == State::Insert;

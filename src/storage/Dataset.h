@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <unordered_map>
 #include <string>
 #include <vector>
@@ -17,6 +18,12 @@ namespace kesta {
 class PostAborted : public std::runtime_error {
  public:
   PostAborted() : std::runtime_error("post aborted") {}
+};
+
+// Thrown by setValue for a field marked read-only: a locked cell keeps its value.
+class ReadOnlyFieldError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
 };
 
 // The rows of one query with a current row: a scrollable cursor with field access by name,

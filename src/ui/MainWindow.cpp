@@ -343,7 +343,7 @@ void TFrm_AbiBeratung::resetClicked() {
 
 void TFrm_AbiBeratung::filterClicked(bool checked) {
   grid_.CellChanged();
-  dm_.ShowOnlyChosen = checked;
+  dm_.SetShowOnlyChosen(checked);
   dm_.qrySchuelerFaecher.refilter();
   model->reload();
   if (model->rowCount() > 0) grdSF->setCurrentIndex(model->index(qMax(0, dm_.qrySchuelerFaecher.recNo()), CoursePlanModel::KursartE1));

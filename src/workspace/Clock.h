@@ -17,4 +17,14 @@ class Clock {
   }
 };
 
+// A clock that always tells the same moment, so that a time stamp can be compared exactly.
+class FixedClock : public Clock {
+ public:
+  explicit FixedClock(DateTime at) : at_(at) {}
+  DateTime now() const override { return at_; }
+
+ private:
+  DateTime at_;
+};
+
 }  // namespace kesta

@@ -39,29 +39,31 @@ void TDM::ForEachSubjectRow(const std::function<void(Dataset&)>& fn) {
   Dataset& rows = qrySchuelerFaecher;
   // Saving a row can make it fail the "only chosen subjects" filter; with the filter on, rows
   // would drop out of the walk or be skipped.
-  const bool filtered = ShowOnlyChosen;
-  ShowOnlyChosen = false;
-  rows.refilter();
-  try {
+  const auto walk = [&] {
+    const ModeGuard<bool> allRows(showOnlyChosen_, false);
+    rows.refilter();
     for (int i = 0; i < rows.recordCount(); ++i) {
       rows.moveTo(i);
       fn(rows);
     }
+  };
+  // The filter is applied again once the switch has its value back, on either way out.
+  try {
+    walk();
   } catch (...) {
-    ShowOnlyChosen = filtered;
     rows.refilter();
     throw;
   }
-  ShowOnlyChosen = filtered;
   rows.refilter();
 }
 
 void TDM::CopyChoicesForward(long long studentId, const std::string& source, const std::string& target) {
-  BulkCopyActive = true;
-  CascadeSource = "HS";
   try {
+    // Released before the handler below runs.
+    const auto bulk = BulkCopy();
+    const auto quiet = QuietCascades("HS");
     LocateStudent(studentId);  // the bilingual branch is read from the student's row
-    if (ControlsDisabled) {
+    if (controlsDisabled_) {
       qrySchuelerFaecher.setParam(":ID", Value(studentId));
       qrySchuelerFaecher.requery();
     }
@@ -80,19 +82,11 @@ void TDM::CopyChoicesForward(long long studentId, const std::string& source, con
     });
   } catch (...) {
     CancelSubjectRowEdit();
-    finishCopy();
+    qrySF_Pruefen.requery();
+    RebuildCellStates();
     throw;
   }
-  BulkCopyActive = false;
-  CascadeSource.clear();
   FinishBulkChange(studentId);
-}
-
-void TDM::finishCopy() {
-  BulkCopyActive = false;
-  CascadeSource.clear();
-  qrySF_Pruefen.requery();
-  RebuildCellStates();
 }
 
 void TDM::FinishBulkChange(long long studentId) {
@@ -108,13 +102,7 @@ void TDM::CopyRowForward(const std::string& source, const std::string& target) {
   Dataset& row = qrySchuelerFaecher;
   const int s = number(source);
   int t = number(target);
-  const std::string savedSource = CascadeSource;
-  CascadeSource = source;
-  struct Restore {
-    std::string& ref;
-    std::string value;
-    ~Restore() { ref = value; }
-  } restore{CascadeSource, savedSource};
+  const auto quiet = QuietCascades(source);
 
   const std::string v = row.asString(column(s));
   const std::string stat = row.asString("StatistikKrz");

@@ -16,16 +16,6 @@ std::string q(int n) { return "Kursart_Q" + std::to_string(n); }
 
 bool isReligionLike(const std::string& group) { return group == "RE" || group == "MS" || group == "ME"; }
 
-// Empties CascadeSource whatever happens inside.
-class CascadeScope {
- public:
-  CascadeScope(std::string& source, const char* name) : source_(source) { source_ = name; }
-  ~CascadeScope() { source_.clear(); }
-
- private:
-  std::string& source_;
-};
-
 }  // namespace
 
 std::string TDM::CoursePattern(const Dataset& row) { return kesta::CoursePattern(DatasetView(row)); }
@@ -44,7 +34,7 @@ void TDM::BindSubjectRowHandlers() {
   d.addCalculatedField("Reset");
   d.onCalcFields = [](Dataset& row) { row.setValue("Reset", Value(0)); };
   d.onFilterRecord = [this](const Dataset& row) {
-    if (!ShowOnlyChosen) return true;
+    if (!showOnlyChosen_) return true;
     for (int n = 1; n <= 6; ++n)
       if (!row.asString(vocab::HalfYearColumn("Kursart_", n)).empty()) return true;
     return false;
@@ -58,15 +48,15 @@ void TDM::BindSubjectRowHandlers() {
   };
   for (int n = 1; n <= 4; ++n) {
     d.setFieldChangeHandler(q(n), [this, n](Dataset& row) {
-      if (BulkCopyActive || row.isReadOnly(q(n)) || !CascadeSource.empty()) return;
-      CascadeScope scope(CascadeSource, n == 1 ? "Q1" : n == 2 ? "Q2" : n == 3 ? "Q3" : "Q4");
+      if (bulkCopyActive_ || row.isReadOnly(q(n)) || !cascadeSource_.empty()) return;
+      const auto scope = QuietCascades(n == 1 ? "Q1" : n == 2 ? "Q2" : n == 3 ? "Q3" : "Q4");
       DatasetEdit edited(row);
       CascadeContext ctx{Grid, Schulform(), AbiFachNummern ? AbiFachNummern() : std::string()};
       CascadeCourseType(edited, n, ctx);
     });
   }
   d.beforePost = [this](Dataset& row) {
-    CascadeScope scope(CascadeSource, "POST");
+    const auto scope = QuietCascades("POST");
     DatasetEdit edited(row);
     NormaliseSubjectRow(edited, upperSecondaryBeginGrades_);
     // After the save the filter may hide the row, and another row is current then.
@@ -74,7 +64,7 @@ void TDM::BindSubjectRowHandlers() {
                row.asInt("Schueler_ID")};
   };
   d.afterPost = [this](Dataset& row) {
-    if (row.lastPostInserted() || ControlsDisabled) return;
+    if (row.lastPostInserted() || controlsDisabled_) return;
     afterSubjectRowPosted(row);
   };
 }
@@ -96,7 +86,8 @@ void cascadeQ1(RowEdit& row, CascadeContext& ctx) {
       row.setValue("Kursart_Q2", row.value("Kursart_Q1"));
       row.setValue("Kursart_Q3", Value());
       row.setValue("Kursart_Q4", Value());
-    } catch (const std::exception&) {
+    } catch (const ReadOnlyFieldError&) {
+      // Cascades run with the locks lifted (afterEdit); a cell an edit left locked keeps its value.
     }
     return;
   }
@@ -130,7 +121,8 @@ void cascadeQ2(RowEdit& row) {
       row.setValue("Kursart_Q1", Value());
       row.setValue("Kursart_Q3", row.value("Kursart_Q2"));
       row.setValue("Kursart_Q4", Value());
-    } catch (const std::exception&) {
+    } catch (const ReadOnlyFieldError&) {
+      // Cascades run with the locks lifted (afterEdit); a cell an edit left locked keeps its value.
     }
   } else if (row.asString("Kursart_Q2").empty()) {
     for (int n : {1, 3, 4})
@@ -145,7 +137,8 @@ void cascadeQ3(RowEdit& row) {
       row.setValue("Kursart_Q1", Value());
       row.setValue("Kursart_Q2", Value());
       row.setValue("Kursart_Q4", row.value("Kursart_Q3"));
-    } catch (const std::exception&) {
+    } catch (const ReadOnlyFieldError&) {
+      // Cascades run with the locks lifted (afterEdit); a cell an edit left locked keeps its value.
     }
   } else if (row.asString("Kursart_Q3").empty()) {
     for (int n : {1, 2, 4})
@@ -221,7 +214,7 @@ void TDM::afterSubjectRowPosted(Dataset& row) {
   NMFachKombi.KursartenSetzen(posted_.fach, posted_.pattern, posted_.lkMoeglich, posted_.beginnJg);
   Schulprofil.KursartenSetzen(posted_.fach, posted_.pattern);
   for (size_t i = 0; i < 8; ++i) row.setReadOnly(kLockableFields[i], SavedReadOnly[i]);
-  if (!BulkCopyActive) {
+  if (!bulkCopyActive_) {
     qrySF_Pruefen.requery();
     RebuildCellStates();
   }

@@ -19,6 +19,21 @@
 
 namespace kesta {
 
+// Sets one mode of the data module for the guard's lifetime and gives the mode back the value
+// it found on every way out, an exception included.
+template <typename T>
+class ModeGuard {
+ public:
+  ModeGuard(T& mode, T value) : mode_(mode), saved_(mode) { mode_ = std::move(value); }
+  ~ModeGuard() { mode_ = std::move(saved_); }
+  ModeGuard(const ModeGuard&) = delete;
+  ModeGuard& operator=(const ModeGuard&) = delete;
+
+ private:
+  T& mode_;
+  T saved_;
+};
+
 // The data module: the one connection to the planning file, every dataset on it, and the
 // working state the windows and the checks share. Boxes go through the prompter.
 class TDM {
@@ -98,12 +113,25 @@ class TDM {
   TSchulprofil Schulprofil;
   TAbiturGrid Grid;
 
+  // --- modes; the temporary ones change only through their guards ---
+
+  // The grid's display is suspended: after-save actions wait (copying forward, resetting).
+  bool ControlsDisabled() const { return controlsDisabled_; }
+  [[nodiscard]] ModeGuard<bool> SuspendControls() { return {controlsDisabled_, true}; }
+  // Rows are copied forward in bulk: no cascades, no per-row rebuild of the cell states.
+  bool BulkCopyActive() const { return bulkCopyActive_; }
+  [[nodiscard]] ModeGuard<bool> BulkCopy() { return {bulkCopyActive_, true}; }
+  // Who is changing course types; while it is not empty a changed Q half-year does not cascade.
+  const std::string& CascadeSource() const { return cascadeSource_; }
+  [[nodiscard]] ModeGuard<std::string> QuietCascades(std::string source) { return {cascadeSource_, std::move(source)}; }
+  // The grid shows only subjects with a course: the view's switch, kept until changed.
+  bool ShowOnlyChosen() const { return showOnlyChosen_; }
+  void SetShowOnlyChosen(bool on) { showOnlyChosen_ = on; }
+
   // Working state.
   int Dateimodus = 0;
   bool UpgradedOnLastOpen = false;  // the last open brought the file to the current schema
   std::string ErlaubteHalbjahre = vocab::kAllHalfYears;
-  std::string CascadeSource;
-  bool BulkCopyActive = false;
   std::string PruefPhaseAktuell = "E1";
 
   // The statement text of the student's rows with the looked-up subject values.
@@ -125,8 +153,6 @@ class TDM {
   void CopyRowForward(const std::string& source, const std::string& target);
   bool InCopyRange(const std::string& columnName) const;
   bool HasCourseInHalfYear(const std::string& statistikKrz, const std::string& halfYear);
-  bool ControlsDisabled = false;  // the grid's display is suspended: after-save actions wait
-  bool ShowOnlyChosen = false;    // the grid shows only subjects with a course
   std::array<bool, 8> SavedReadOnly{};
 
   // Cancels a pending edit of qrySchuelerFaecher and gives its fields back the read-only flags
@@ -154,8 +180,11 @@ class TDM {
   void bindStudentHandlers();
   void BindSubjectRowHandlers();
   void afterSubjectRowPosted(Dataset& row);
-  void finishCopy();
   std::string copySource_, copyTarget_;
+  bool controlsDisabled_ = false;
+  bool bulkCopyActive_ = false;
+  std::string cascadeSource_;
+  bool showOnlyChosen_ = false;
   // The subject row being saved, as it is written.
   struct PostedRow {
     std::string fach, pattern, beginnJg;

@@ -6,7 +6,7 @@
 namespace kesta {
 namespace {
 
-TEST(AbiturGrid, ColoursByAufgabenfeld) {
+TEST(CellStateTable, ColoursByAufgabenfeld) {
   const struct {
     int aufgabenfeld;
     TFarbe farbe;
@@ -21,7 +21,7 @@ TEST(AbiturGrid, ColoursByAufgabenfeld) {
   EXPECT_EQ(rgb.Blau, 0xD9);
 }
 
-TEST(AbiturGrid, ColumnNumbers) {
+TEST(CellStateTable, ColumnNumbers) {
   const struct {
     const char* code;
     int nummer;
@@ -30,7 +30,7 @@ TEST(AbiturGrid, ColumnNumbers) {
   for (const auto& f : faelle) EXPECT_EQ(TAbiturGrid::Spaltennummer(f.code), f.nummer) << f.code;
 }
 
-TEST(AbiturGrid, NewRowsTakeTheLocksOnlyForLanguages) {
+TEST(CellStateTable, NewRowsTakeTheLocksOnlyForLanguages) {
   TAbiturGrid g;
   g.ZeileAnlegen("F", true, 2, false, true);
   g.ZeileAnlegen("D", false, 1, false, false);
@@ -49,7 +49,7 @@ TEST(AbiturGrid, NewRowsTakeTheLocksOnlyForLanguages) {
 }
 
 // One lookup after another on the rows A, B, C, A (the cursor starts at the last row added).
-TEST(AbiturGrid, ZeileSuchenWalksOnAndScansForTheLastEqualRow) {
+TEST(CellStateTable, ZeileSuchenWalksOnAndScansForTheLastEqualRow) {
   TAbiturGrid g;
   for (const char* fach : {"A", "B", "C", "A"}) g.ZeileAnlegen(fach, false, 1, false, false);
   const struct {
@@ -73,7 +73,7 @@ TEST(AbiturGrid, ZeileSuchenWalksOnAndScansForTheLastEqualRow) {
   for (const char* fach : {"A", "B", "X"}) EXPECT_EQ(g.ZeileSuchen(fach), -1) << fach;
 }
 
-TEST(AbiturGrid, ZelleSetzenKeepsAConflictUntilTheTableIsEmptied) {
+TEST(CellStateTable, ZelleSetzenKeepsAConflictUntilTheTableIsEmptied) {
   TAbiturGrid g;
   g.ZeileAnlegen("M", false, 3, false, false);
   g.ZeileAnlegen("E", true, 2, false, false);
@@ -108,7 +108,7 @@ TEST(AbiturGrid, ZelleSetzenKeepsAConflictUntilTheTableIsEmptied) {
   EXPECT_FALSE(g.Zelle("M", "Q1")->Konflikt);
 }
 
-TEST(AbiturGrid, SperreAufhebenClearsOnlyThePointsLock) {
+TEST(CellStateTable, SperreAufhebenClearsOnlyThePointsLock) {
   TAbiturGrid g;
   g.ZeileAnlegen("BI", false, 6, false, false);
   g.ZelleSetzen("BI", "Q2", true, true, true, true, true);

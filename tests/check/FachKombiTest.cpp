@@ -36,7 +36,7 @@ TSchulprofil Profil(const std::vector<TKombiZeile>& zeilen, const std::vector<Be
   return profil;
 }
 
-TEST(NMFachKombi, SperrMaske) {
+TEST(SubjectCombinations, SperrMaske) {
   const struct {
     const char* fall;
     std::vector<TKombiZeile> zeilen;
@@ -80,7 +80,7 @@ TEST(NMFachKombi, SperrMaske) {
   }
 }
 
-TEST(NMFachKombi, ErlaubteKursarten) {
+TEST(SubjectCombinations, ErlaubteKursarten) {
   const struct {
     const char* fall;
     std::vector<TKombiZeile> zeilen;
@@ -131,7 +131,7 @@ TEST(NMFachKombi, ErlaubteKursarten) {
 }
 
 // Two rows of one language: the one without a recorded begin grade may not be taken again.
-TEST(NMFachKombi, ImplicitLanguagePairs) {
+TEST(SubjectCombinations, ImplicitLanguagePairs) {
   TNMFachKombi nm;
   nm.Laden({});
   nm.VerbotHinzufuegen("F0", "------", "SS----", "F6");
@@ -162,7 +162,7 @@ TEST(NMFachKombi, ImplicitLanguagePairs) {
   EXPECT_EQ(nm.Regeln().size(), 4u);
 }
 
-TEST(NMFachKombi, MusterAbleiten) {
+TEST(SubjectCombinations, MusterAbleiten) {
   const struct {
     const char* gespeichert;
     const char* initialen;
@@ -178,7 +178,7 @@ TEST(NMFachKombi, MusterAbleiten) {
         << f.gespeichert << " + \"" << f.initialen << '"';
 }
 
-TEST(NMFachKombi, CutsCodesToTheirFieldWidths) {
+TEST(SubjectCombinations, CutsCodesToTheirFieldWidths) {
   const std::string lang = "ABCDEFGHIJKLMNOPQRSTUVWXY";
   const std::string umlaute = "ÄÖÜäöüÄÖÜäöüÄÖÜäöüÄÖÜ";  // 21 characters, 42 bytes
   TNMFachKombi nm;
@@ -191,7 +191,7 @@ TEST(NMFachKombi, CutsCodesToTheirFieldWidths) {
   EXPECT_EQ(nm.Regeln()[0].Muster, "//LLLL");
 }
 
-TEST(Schulprofil, ProfilMaske) {
+TEST(SchoolProfile, ProfilMaske) {
   const struct {
     const char* fall;
     std::vector<TKombiZeile> zeilen;
@@ -225,7 +225,7 @@ TEST(Schulprofil, ProfilMaske) {
   }
 }
 
-TEST(Schulprofil, ErlaubteKursarten) {
+TEST(SchoolProfile, ErlaubteKursarten) {
   const struct {
     const char* fall;
     std::vector<TKombiZeile> zeilen;
@@ -251,7 +251,7 @@ TEST(Schulprofil, ErlaubteKursarten) {
   }
 }
 
-TEST(FachKombi, LoadsBothKindsFromAPlanningFile) {
+TEST(CombinationOffers, LoadsBothKindsFromAPlanningFile) {
   test::TempDir dir;
   auto c = test::OpenPlanningFile(test::MakePlanningFile(dir.path(), "k.kst", R"({"base":"gy-g9","tables":{
     "ABP_NichtMoeglAbiFachKombi":[

@@ -6,7 +6,7 @@
 namespace kesta {
 namespace {
 
-TEST(FachListe, CountsAndElements) {
+TEST(ListText, CountsAndElements) {
   struct {
     const char* liste;
     int anzahl;
@@ -22,7 +22,7 @@ TEST(FachListe, CountsAndElements) {
   }
 }
 
-TEST(FachListe, MembershipIsExactAndWholeMember) {
+TEST(ListText, MembershipIsExactAndWholeMember) {
   EXPECT_TRUE(LEnthaelt("E", "D;E;F"));
   EXPECT_FALSE(LEnthaelt("e", "D;E;F"));
   EXPECT_FALSE(LEnthaelt("E", "D;E5;F"));
@@ -33,7 +33,7 @@ TEST(FachListe, MembershipIsExactAndWholeMember) {
   EXPECT_FALSE(LEnthaelt("", "D;E"));
 }
 
-TEST(FachListe, AddKeepsOrderAndSkipsMembers) {
+TEST(ListText, AddKeepsOrderAndSkipsMembers) {
   std::string l;
   LAdd(l, "M");
   LAdd(l, "D");
@@ -46,7 +46,7 @@ TEST(FachListe, AddKeepsOrderAndSkipsMembers) {
   EXPECT_EQ(l, "M;D;");
 }
 
-TEST(FachListe, RemoveDropsEveryEqualMember) {
+TEST(ListText, RemoveDropsEveryEqualMember) {
   std::string l = "D;E;D;F";
   LRemove(l, "D");
   EXPECT_EQ(l, "E;F");
@@ -57,7 +57,7 @@ TEST(FachListe, RemoveDropsEveryEqualMember) {
   EXPECT_EQ(l, "");
 }
 
-TEST(FachListe, SetOperationsKeepTheOrderOfTheFirstList) {
+TEST(ListText, SetOperationsKeepTheOrderOfTheFirstList) {
   EXPECT_EQ(LUnion("D;M", "E;D;F"), "D;M;E;F");
   EXPECT_EQ(LUnion("", "E;F"), "E;F");
   EXPECT_EQ(LUnion("E", ""), "E");

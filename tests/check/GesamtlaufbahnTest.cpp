@@ -97,7 +97,7 @@ void PruefeFaelle(const Fall (&faelle)[N]) {
 
 // --- the valid plans ---
 
-TEST(Gesamtlaufbahn, GueltigePlaeneOhneMeldung) {
+TEST(WholeCourse, ValidPlansWriteNoMessage) {
   for (const char* ordnung : {G8, G9}) {
     const Ergebnis e = Pruefung(GueltigerPlan(ordnung));
     EXPECT_EQ(Text(Sortiert(e.meldungen)), "[]") << ordnung;
@@ -105,7 +105,7 @@ TEST(Gesamtlaufbahn, GueltigePlaeneOhneMeldung) {
   }
 }
 
-TEST(Gesamtlaufbahn, Slot7HaeltAnrechenbareKurseUndHalbeJahresstunden) {
+TEST(WholeCourse, Slot7HoldsCreditableCoursesAndHalfAnnualHours) {
   struct {
     const char* ordnung;
     double stunden;
@@ -124,7 +124,7 @@ TEST(Gesamtlaufbahn, Slot7HaeltAnrechenbareKurseUndHalbeJahresstunden) {
 
 // The checker object lives across checks: philosophy standing in for religion in one plan must
 // not excuse philosophy added in the next, and no count may carry over.
-TEST(Gesamtlaufbahn, ZweitePruefungErbtNichts) {
+TEST(WholeCourse, SecondCheckInheritsNothing) {
   Plan ersatz = GueltigerPlan(G9);
   ersatz.Ohne("KR");
   Belege(ersatz, "GE", "S S S S S M 4");
@@ -184,7 +184,7 @@ const Fall kDeutschKunst[] = {
      {"LI_IV_10"}},
 };
 
-TEST(Gesamtlaufbahn, DeutschKunstLiteratur) { PruefeFaelle(kDeutschKunst); }
+TEST(WholeCourse, GermanArtsLiterature) { PruefeFaelle(kDeutschKunst); }
 
 // History or social sciences as a supplementary course; social sciences written throughout
 // carry the social-science obligations meanwhile.
@@ -210,7 +210,7 @@ const Fall kZusatzkurse[] = {
     {"Sozialwissenschaften nur in EF", G9, [](Plan& p) { Belege(p, "SW", "M M - - - -"); }, {"SW_10"}},
 };
 
-TEST(Gesamtlaufbahn, Zusatzkurse) { PruefeFaelle(kZusatzkurse); }
+TEST(WholeCourse, SupplementaryCourses) { PruefeFaelle(kZusatzkurse); }
 
 // English and French end after EF; Spanish, begun in EF, runs throughout. German becomes the
 // first advanced subject.
@@ -249,7 +249,7 @@ const Fall kFremdsprachen[] = {
     {"zweimal Französisch", G9, [](Plan& p) { p.faecher.push_back(Sprache("F0", "F0", "S S - - - -")); }, {"MEHRFACH"}},
 };
 
-TEST(Gesamtlaufbahn, Fremdsprachen) { PruefeFaelle(kFremdsprachen); }
+TEST(WholeCourse, ForeignLanguages) { PruefeFaelle(kFremdsprachen); }
 
 // Latin begun in the lower secondary stage, with a Latin row when latein is given.
 struct LateinFall {
@@ -260,7 +260,7 @@ struct LateinFall {
   std::vector<std::string> erwartet;
 };
 
-TEST(Gesamtlaufbahn, Latinum) {
+TEST(WholeCourse, Latinum) {
   const LateinFall faelle[] = {
       {"G8 ab 6, Latein in EF", G8, "06", "S S - - - -", {}},
       {"G8 ab 6, Latein nur EF.1", G8, "06", "S - - - - -", {"L_10"}},
@@ -329,7 +329,7 @@ const Fall kZweiteFremdsprache[] = {
      {"NW_FS_13"}},
 };
 
-TEST(Gesamtlaufbahn, ZweiteFremdsprache) { PruefeFaelle(kZweiteFremdsprache); }
+TEST(WholeCourse, SecondForeignLanguage) { PruefeFaelle(kZweiteFremdsprache); }
 
 const Fall kGesellschaft[] = {
     {"Geschichte endet nach Q2.1", G9, [](Plan& p) { Belege(p, "GE", "S S S S S -"); }, {"GW_10"}},
@@ -361,7 +361,7 @@ const Fall kGesellschaft[] = {
      {"MEHRFACH"}},
 };
 
-TEST(Gesamtlaufbahn, Gesellschaftswissenschaften) { PruefeFaelle(kGesellschaft); }
+TEST(WholeCourse, SocialSciences) { PruefeFaelle(kGesellschaft); }
 
 // Philosophy instead of religion; history carries field II in the Abitur unless told otherwise.
 void Philosophie(Plan& p, const char* philosophie, const char* geschichte) {
@@ -440,7 +440,7 @@ const Fall kReligion[] = {
      {"E1BEL_10", "RE_10"}},
 };
 
-TEST(Gesamtlaufbahn, Religion) { PruefeFaelle(kReligion); }
+TEST(WholeCourse, Religion) { PruefeFaelle(kReligion); }
 
 const Fall kMathematikNaturSport[] = {
     {"Mathematik in Q2.1 mündlich", G9, [](Plan& p) { Belege(p, "M", "S S S S M S 3"); }, {"M_11"}},
@@ -483,7 +483,7 @@ const Fall kMathematikNaturSport[] = {
      {}},
 };
 
-TEST(Gesamtlaufbahn, MathematikNaturwissenschaftenSport) { PruefeFaelle(kMathematikNaturSport); }
+TEST(WholeCourse, MathematicsSciencesSport) { PruefeFaelle(kMathematikNaturSport); }
 
 const Fall kSchwerpunkt[] = {
     {"zwei Sprachen, eine Naturwissenschaft", G9, [](Plan& p) { p.Ohne("PH"); }, {"NW_FS_12"}},
@@ -513,7 +513,7 @@ const Fall kSchwerpunkt[] = {
      {"NW_FS_10", "NW_FS_11"}},
 };
 
-TEST(Gesamtlaufbahn, SprachOderNaturwissenschaftlicherSchwerpunkt) { PruefeFaelle(kSchwerpunkt); }
+TEST(WholeCourse, LanguageOrScienceFocus) { PruefeFaelle(kSchwerpunkt); }
 
 const Fall kHinzuwahl[] = {
     {"Chemie ab Q1.1", G9, [](Plan& p) { p.faecher.push_back(Fach("CH", "CH", "NW", "- - M M - -")); }, {"E1BEL_10"}},
@@ -524,7 +524,7 @@ const Fall kHinzuwahl[] = {
     {"Chemie nur in EF", G9, [](Plan& p) { p.faecher.push_back(Fach("CH", "CH", "NW", "M M - - - -")); }, {}},
 };
 
-TEST(Gesamtlaufbahn, HinzuwahlNachEF1) { PruefeFaelle(kHinzuwahl); }
+TEST(WholeCourse, SubjectsAddedAfterEF1) { PruefeFaelle(kHinzuwahl); }
 
 // English branch: history in English (fourth Abitur subject, written to Q2.1) and geography in
 // English in EF and Q1; religion is no Abitur subject.
@@ -583,7 +583,7 @@ const Fall kBilingual[] = {
     {"Sachfach auf Französisch", G9, [](Plan& p) { p["GE"].Unterrichtssprache = "F"; }, {}},
 };
 
-TEST(Gesamtlaufbahn, BilingualerBildungsgang) { PruefeFaelle(kBilingual); }
+TEST(WholeCourse, BilingualBranch) { PruefeFaelle(kBilingual); }
 
 // --- counts, project courses, hours, Abitur subjects ---
 
@@ -650,7 +650,7 @@ const Fall kKurszahlen[] = {
      {"VF_11"}},
 };
 
-TEST(Gesamtlaufbahn, KurszahlenUndVertiefungskurse) { PruefeFaelle(kKurszahlen); }
+TEST(WholeCourse, CourseCountsAndDeepeningCourses) { PruefeFaelle(kKurszahlen); }
 
 // A project course with biology as first lead subject.
 SubjectInput Projektkurs(const char* krz, const char* plan, const char* leitfach = "BI") {
@@ -712,9 +712,9 @@ const Fall kProjektkurse[] = {
      {"PF_15"}},
 };
 
-TEST(Gesamtlaufbahn, Projektkurse) { PruefeFaelle(kProjektkurse); }
+TEST(WholeCourse, ProjectCourses) { PruefeFaelle(kProjektkurse); }
 
-TEST(Gesamtlaufbahn, ProjektkursOhneLeitfachAlsDirekteZeile) {
+TEST(WholeCourse, ProjectCourseWithoutLeadSubjectAsDirectRow) {
   Plan plan = GueltigerPlan(G9);
   plan.faecher.push_back(Projektkurs("PB", "- - M M - -", ""));
   const Ergebnis e = Pruefung(plan);
@@ -728,7 +728,7 @@ TEST(Gesamtlaufbahn, ProjektkursOhneLeitfachAlsDirekteZeile) {
   EXPECT_EQ(e.fehlerAnzahl, 2);
 }
 
-TEST(Gesamtlaufbahn, PruefeProjektkursEinzeln) {
+TEST(WholeCourse, PruefeProjektkursOnItsOwn) {
   Plan plan = GueltigerPlan(G9);
   plan.faecher.push_back(Projektkurs("PB", "- - M M - -"));
   plan.faecher.push_back(Projektkurs("PE", "- - M - - -"));
@@ -747,7 +747,7 @@ TEST(Gesamtlaufbahn, PruefeProjektkursEinzeln) {
 
 // --- creditable courses and hours ---
 
-TEST(Gesamtlaufbahn, AnrechenbareKurseUndWochenstunden) {
+TEST(WholeCourse, CreditableCoursesAndWeeklyHours) {
   struct StundenFall {
     const char* name;
     const char* ordnung;
@@ -819,7 +819,7 @@ TEST(Gesamtlaufbahn, AnrechenbareKurseUndWochenstunden) {
   }
 }
 
-TEST(Gesamtlaufbahn, G8OhneVertiefungskursUnter34StundenInEF) {
+TEST(WholeCourse, G8WithoutDeepeningCourseUnder34HoursInEF) {
   Plan plan = GueltigerPlan(G8);
   plan.Ohne("VD");
   const Ergebnis e = Pruefung(plan);
@@ -908,13 +908,13 @@ const Fall kAbiturfaecher[] = {
     {"Deutsch in Q2.2 schriftlich ohne Abiturfach", G9, [](Plan& p) { Belege(p, "D", "S S S S S S"); }, {"ABI_16"}},
 };
 
-TEST(Gesamtlaufbahn, Abiturfaecher) { PruefeFaelle(kAbiturfaecher); }
+TEST(WholeCourse, AbiturSubjects) { PruefeFaelle(kAbiturfaecher); }
 
 // --- school forms without catalogue ---
 
 // A vocational college sorts history under "GL" only and has no social-science sets, so the plan
 // misses every social-science rule; the rows carry the rules' own texts.
-TEST(Gesamtlaufbahn, OhneKatalogDieEigenenTexte) {
+TEST(WholeCourse, WithoutCatalogueTheRulesOwnTexts) {
   Plan plan = GueltigerPlan(G9);
   plan.schulform = "BK";
   const Ergebnis e = Pruefung(plan);

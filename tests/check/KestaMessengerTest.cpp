@@ -67,7 +67,7 @@ std::string NotFound(const std::string& code)
 
 }  // namespace
 
-TEST(KestaMessengerTest, EmptyBeforeInit)
+TEST(MessageCatalogue, EmptyBeforeInit)
 {
     TKestaMessenger messenger;
     EXPECT_EQ(messenger.Anzahl(), 0u);
@@ -79,7 +79,7 @@ TEST(KestaMessengerTest, EmptyBeforeInit)
 
 // One messenger is re-initialised case after case, so a table that is appended to
 // instead of replaced shows up as a wrong count.
-TEST(KestaMessengerTest, InitReplacesTableBySchoolForm)
+TEST(MessageCatalogue, InitReplacesTableBySchoolForm)
 {
     struct Case {
         const char* schulform;
@@ -96,7 +96,7 @@ TEST(KestaMessengerTest, InitReplacesTableBySchoolForm)
     }
 }
 
-TEST(KestaMessengerTest, SucheSpotChecks)
+TEST(MessageCatalogue, SucheSpotChecks)
 {
     struct Case {
         const char* schulform;
@@ -146,7 +146,7 @@ TEST(KestaMessengerTest, SucheSpotChecks)
     }
 }
 
-TEST(KestaMessengerTest, AddEintragDropsPhaseAndFirstMatchWins)
+TEST(MessageCatalogue, AddEintragDropsPhaseAndFirstMatchWins)
 {
     TKestaMessenger messenger;
     messenger.Init("GY");
@@ -166,7 +166,7 @@ TEST(KestaMessengerTest, AddEintragDropsPhaseAndFirstMatchWins)
 
 // Every table line is loaded in the listed order, and each lookup returns exactly that line's
 // text, group and sort key.
-TEST(KestaMessengerTables, CodesInListedOrderAndLoadedAsWritten)
+TEST(MessageCatalogueTables, CodesInListedOrderAndLoadedAsWritten)
 {
     for (const TableUnderTest& t : kTables) {
         SCOPED_TRACE(t.schulform);
@@ -191,7 +191,7 @@ TEST(KestaMessengerTables, CodesInListedOrderAndLoadedAsWritten)
     }
 }
 
-TEST(KestaMessengerTables, EntriesAreWellFormed)
+TEST(MessageCatalogueTables, EntriesAreWellFormed)
 {
     for (const TableUnderTest& t : kTables) {
         for (std::size_t i = 0; i < t.count; ++i) {
@@ -211,7 +211,7 @@ TEST(KestaMessengerTables, EntriesAreWellFormed)
 }
 
 // A duplicate code would silently shadow its second entry, since lookups take the first match.
-TEST(KestaMessengerTables, CodesAreUnique)
+TEST(MessageCatalogueTables, CodesAreUnique)
 {
     for (const TableUnderTest& t : kTables) {
         SCOPED_TRACE(t.schulform);

@@ -13,7 +13,7 @@ struct ZaehlerZeile {
   CourseTypes kurse;
 };
 
-TEST(KursZaehler, CreditableCourses) {
+TEST(CourseCounter, CreditableCourses) {
   const CourseTypes q4 = {"", "", "GKS", "GKS", "GKS", "GKS"};
   const CourseTypes q2 = {"", "", "GKM", "GKM", "", ""};
   struct {
@@ -52,7 +52,7 @@ TEST(KursZaehler, CreditableCourses) {
   }
 }
 
-TEST(KursZaehler, EntriesPerKey) {
+TEST(CourseCounter, EntriesPerKey) {
   TKursZaehler z;
   z.Hinzufuegen("RE", 0, {"GKS", "GKS", "GKS", "", "", ""});
   z.Hinzufuegen("RE", 4, {"", "", "", "GKS", "GKS", "GKM"});
@@ -72,7 +72,7 @@ TEST(KursZaehler, EntriesPerKey) {
 }
 
 // The loader writes each half-year's weekly hours into the row.
-TEST(Wochenstunden, PerSchoolForm) {
+TEST(WeeklyHours, PerSchoolForm) {
   struct {
     const char* name;
     const char* schulform;
@@ -103,7 +103,7 @@ TEST(Wochenstunden, PerSchoolForm) {
   }
 }
 
-TEST(Wochenstunden, CollegeCatalogueHours) {
+TEST(WeeklyHours, CollegeCatalogueHours) {
   PlanView p("WB");
   p.NeuePruefung("K");
   p.SetPruefOrdnung("APO-WBK10-KL");
@@ -124,7 +124,7 @@ TEST(Wochenstunden, CollegeCatalogueHours) {
   EXPECT_EQ((std::array<int, 7>{0, 5, 6, 4, 0, 0, 0}), p.Faecher[3].WS);
 }
 
-TEST(ZaehleKurse, DeepeningAndProjectCourses) {
+TEST(CourseTotals, DeepeningAndProjectCourses) {
   for (const char* bll : {"K", "P"}) {
     PlanView p("GY");
     CheckResult r;
@@ -144,7 +144,7 @@ TEST(ZaehleKurse, DeepeningAndProjectCourses) {
   }
 }
 
-TEST(ZaehleKurse, WholeHours) {
+TEST(CourseTotals, WholeHours) {
   EXPECT_EQ(GanzeStunden(31.5), 31);
   EXPECT_EQ(GanzeStunden(32.0), 32);
   EXPECT_EQ(GanzeStunden(31.99), 31);

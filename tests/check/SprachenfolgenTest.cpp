@@ -21,7 +21,7 @@ using test::TempDir;
 
 using Faecher = std::vector<std::pair<std::string, std::string>>;  // FachKrz, StatistikKrz
 
-TEST(Sprachenfolgen, MatchesByCodeThenLetterAndGrade) {
+TEST(LanguageSequence, MatchesByCodeThenLetterAndGrade) {
   const struct {
     const char* fall;
     Faecher registriert;
@@ -59,7 +59,7 @@ TEST(Sprachenfolgen, MatchesByCodeThenLetterAndGrade) {
   }
 }
 
-TEST(Sprachenfolgen, NeedsAConnectionOnlyWithEntries) {
+TEST(LanguageSequence, NeedsAConnectionOnlyWithEntries) {
   TSprachenfolgenPruefer p;
   p.SprachfachMerken("E", "E5");
   p.Zuruecksetzen(1);
@@ -68,7 +68,7 @@ TEST(Sprachenfolgen, NeedsAConnectionOnlyWithEntries) {
   EXPECT_THROW(p.Zuordnen(), std::logic_error);
 }
 
-class SprachenfolgenDatei : public ::testing::Test {
+class LanguageSequenceOnFile : public ::testing::Test {
  protected:
   void SetUp() override {
     // Student 1: E and F rows, no L row; student 2 with an E row and its own sequence.
@@ -125,7 +125,7 @@ class SprachenfolgenDatei : public ::testing::Test {
   TSprachenfolgenPruefer p_;
 };
 
-TEST_F(SprachenfolgenDatei, WritesMatchedRowsAndDeletesTheirSequenceRows) {
+TEST_F(LanguageSequenceOnFile, WritesMatchedRowsAndDeletesTheirSequenceRows) {
   EXPECT_EQ(Uebertragen(1), 2);
   EXPECT_EQ(Zeile(1, "E"), "5/1");
   // "N" without a grade clears the grade that was there.
@@ -139,7 +139,7 @@ TEST_F(SprachenfolgenDatei, WritesMatchedRowsAndDeletesTheirSequenceRows) {
   EXPECT_EQ(Folge(2), "E;");
 }
 
-TEST_F(SprachenfolgenDatei, ALeftOverRowIsTransferredOnceItsSubjectRowExists) {
+TEST_F(LanguageSequenceOnFile, ALeftOverRowIsTransferredOnceItsSubjectRowExists) {
   ASSERT_EQ(Uebertragen(1), 2);
   c_->execute(SqlFormat("insert into ABP_SchuelerFaecher (ID, Schueler_ID, FachKrz) values (%d, %d, %s)", 900, 1,
                         QuotedStr("L")));

@@ -328,7 +328,7 @@ TEST(GridTransactions, AFailingClickLeavesTheFileAsItWas) {
   EXPECT_EQ(rows.state(), Dataset::State::Browse);
   EXPECT_EQ(rows.asString("FachKrz"), "BI");
   EXPECT_EQ(rows.asString("Kursart_Q1"), "S");
-  EXPECT_EQ(w.dm.CascadeSource, "");
+  EXPECT_EQ(w.dm.CascadeSource(), "");
   db.execute("drop trigger refuse");
   EXPECT_EQ(w.grid.CycleCourseType("BI", 3), Outcome::Done);
   EXPECT_EQ(w.plan("BI"), "S S LK LK LK LK 1");

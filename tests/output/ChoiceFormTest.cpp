@@ -11,18 +11,13 @@ using namespace kesta::test;
 
 namespace {
 
-class FixedClock : public Clock {
- public:
-  DateTime now() const override { return {2013, 2, 20, 9, 5, 7}; }
-};
-
 // A planning file opened by the data module, as the print button finds it.
 struct OpenedFile {
   explicit OpenedFile(const std::string& path) : dm(prompter, clock) {
     if (!dm.OpenPlanningFile(path)) throw std::runtime_error("not opened: " + path);
   }
   ScriptedPrompter prompter;
-  FixedClock clock;
+  FixedClock clock{{2013, 2, 20, 9, 5, 7}};
   TDM dm;
 };
 

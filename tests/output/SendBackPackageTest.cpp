@@ -2,6 +2,7 @@
 #include <zip.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -171,6 +172,41 @@ TEST(SendBackPackage, FailuresPartWayLeaveThePlanningFileUnderItsName) {
 
   EXPECT_EQ(UnpackFile(dir.file("missing.kst")).outcome, UnpackOutcome::NotAPackage);
   EXPECT_NE(PackFile(dir.file("missing.kst")), "");
+}
+
+// The archive is read back before it replaces the planning file: whatever damages it between
+// writing and renaming leaves the planning file as it was, byte for byte.
+TEST(SendBackPackage, AnArchiveThatFailsItsReadBackLeavesThePlanningFileUnchanged) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> damage;
+  };
+  const Case cases[] = {
+      {"cut to half its length",
+       [](const std::string& zip) { fs::resize_file(zip, fs::file_size(zip) / 2); }},
+      {"packed data changed in the middle",
+       [](const std::string& zip) {
+         std::string bytes = readBytes(zip);
+         for (size_t i = bytes.size() / 3; i < bytes.size() / 3 + 64; ++i) bytes[i] = static_cast<char>(~bytes[i]);
+         std::ofstream(zip, std::ios::binary | std::ios::trunc) << bytes;
+       }},
+      {"a readable package of other content", [](const std::string& zip) { makeZip(zip, {{"lena.kst", "other"}}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string file = MakePlanningFile(dir.path(), "lena.kst", kStudent);
+    const std::string database = readBytes(file);
+    bool damaged = false;
+    const std::string problem = PackFile(file, [&](const std::string& zip) {
+      c.damage(zip);
+      damaged = true;
+    });
+    ASSERT_TRUE(damaged);
+    EXPECT_NE(problem, "");
+    EXPECT_EQ(readBytes(file), database);
+    EXPECT_EQ(folder(dir.path()), std::set<std::string>{"lena.kst"});
+  }
 }
 
 TEST(SendBackPackage, PackAndUnpackCommands) {

@@ -86,7 +86,7 @@ TEST(CascadeQ1, CarriesTheCourseTypeByKindOfSubject) {
     s.abiNummern = c.nummern;
     s.set(c.fach, "Kursart_Q1", *c.value ? Value(c.value) : Value());
     EXPECT_EQ(s.plan(c.fach), c.expected) << c.what;
-    EXPECT_EQ(s.dm.CascadeSource, "") << c.what;
+    EXPECT_EQ(s.dm.CascadeSource(), "") << c.what;
   }
 }
 
@@ -122,13 +122,18 @@ TEST(CascadeQ2Q4, ClearAdvancedCoursesAndMoveProjectCourses) {
 
 TEST(CascadeQ1, BulkCopyAndLockedFieldsKeepTheCascadesQuiet) {
   Student s(file(R"({"M":"S S - - - -"})"));
-  s.dm.BulkCopyActive = true;
-  s.set("M", "Kursart_Q1", Value("S"));
-  EXPECT_EQ(s.plan("M"), "S S S - - -");
-  s.dm.BulkCopyActive = false;
-  s.dm.CascadeSource = "HS";
-  s.set("M", "Kursart_Q1", Value("LK"));
-  EXPECT_EQ(s.plan("M"), "S S LK - - -");
+  {
+    const auto bulk = s.dm.BulkCopy();
+    s.set("M", "Kursart_Q1", Value("S"));
+    EXPECT_EQ(s.plan("M"), "S S S - - -");
+  }
+  {
+    const auto quiet = s.dm.QuietCascades("HS");
+    s.set("M", "Kursart_Q1", Value("LK"));
+    EXPECT_EQ(s.plan("M"), "S S LK - - -");
+  }
+  EXPECT_FALSE(s.dm.BulkCopyActive());
+  EXPECT_EQ(s.dm.CascadeSource(), "");
 }
 
 struct NormaliseCase {
@@ -164,10 +169,11 @@ TEST(BeforePost, BlankCourseTypesAndTheirMarksAreCleared) {
   Dataset& rows = s.dm.qrySchuelerFaecher;
   ASSERT_TRUE(rows.locate("FachKrz", Value("BI")));
   rows.edit();
-  s.dm.CascadeSource = "X";  // blanks written without cascades, as an old program would leave them
-  rows.setValue("Kursart_Q2", Value(" "));
-  rows.setValue("Kursart_E2", Value(" "));
-  s.dm.CascadeSource.clear();
+  {
+    const auto quiet = s.dm.QuietCascades("X");  // blanks written without cascades, as an old program would leave them
+    rows.setValue("Kursart_Q2", Value(" "));
+    rows.setValue("Kursart_E2", Value(" "));
+  }
   rows.post();
   EXPECT_EQ(Scalar(s.dm.conABP, "select coalesce(Kursart_Q2,'null') || coalesce(Markiert_Q2,'null') || Konflikt_Q2 || "
                                 "coalesce(Kursart_E2,'null') || Konflikt_E2 from ABP_SchuelerFaecher where FachKrz='BI'"),
@@ -215,7 +221,7 @@ TEST(AfterEdit, CascadesWriteIntoCellsTheGridShowsLockedAndTheLocksComeBack) {
 TEST(AfterPost, ARowTheFilterHidesAfterSavingIsStillRegistered) {
   Student s(R"({"base":"gy-g9","tables":{"ABP_NichtMoeglAbiFachKombi":[{"Fach1_Krz":"CH","Fach2_Krz":"BI","Phase":"Q1Q4",
                 "Typ":"+"}]},"students":[{"ID":1,"Name":"A","Vorname":"B","plan":{"BI":"S S S S S S","CH":"S S S S S S"}}]})");
-  s.dm.ShowOnlyChosen = true;
+  s.dm.SetShowOnlyChosen(true);
   s.dm.qrySchuelerFaecher.refilter();
   EXPECT_FALSE(s.dm.Grid.Zelle("BI", "Q1")->ProfilMarke);
   Dataset& rows = s.dm.qrySchuelerFaecher;

@@ -28,9 +28,8 @@ struct Student {
   }
 
   void copy(const std::string& source, const std::string& target) {
-    dm.ControlsDisabled = true;
+    const auto suspended = dm.SuspendControls();
     dm.CopyChoicesForward(1, source, target);
-    dm.ControlsDisabled = false;
   }
 
   std::string plan(const std::string& fach) { return PlanNotation(dm.conABP, fach); }
@@ -86,15 +85,15 @@ TEST(CopyForward, CarriesEachKindOfSubjectForward) {
     Student s(file(c.plan, c.more, c.tables));
     s.copy(c.source, c.target);
     EXPECT_EQ(s.plan(c.fach), c.expected) << c.what;
-    EXPECT_FALSE(s.dm.BulkCopyActive) << c.what;
-    EXPECT_EQ(s.dm.CascadeSource, "") << c.what;
+    EXPECT_FALSE(s.dm.BulkCopyActive()) << c.what;
+    EXPECT_EQ(s.dm.CascadeSource(), "") << c.what;
   }
 }
 
 // With "only chosen subjects" shown, rows that have or get no course still take part.
 TEST(CopyForward, WalksEveryRowWhatTheFilterHides) {
   Student s(file(R"({"D":"S - - - - -","PH":"- - M M - -","KR":"M - - - - -"})"));
-  s.dm.ShowOnlyChosen = true;
+  s.dm.SetShowOnlyChosen(true);
   s.dm.qrySchuelerFaecher.refilter();
   s.copy("E1", "Q4");
   EXPECT_EQ(s.plan("PH"), "- - - - - -");
@@ -125,9 +124,12 @@ TEST(CopyForward, AFailingRowResetsTheWorkingState) {
   Student s(file(R"({"BI":"S - - - - -","M":"S - - - - -"})"));
   s.dm.conABP.execute("create trigger refuse before update on ABP_SchuelerFaecher when new.FachKrz='M' "
                       "begin select raise(abort, 'refused'); end");
-  s.dm.ControlsDisabled = true;
-  EXPECT_THROW(s.dm.CopyChoicesForward(1, "E1", "Q4"), DbError);
-  EXPECT_FALSE(s.dm.BulkCopyActive);
-  EXPECT_EQ(s.dm.CascadeSource, "");
+  {
+    const auto suspended = s.dm.SuspendControls();
+    EXPECT_THROW(s.dm.CopyChoicesForward(1, "E1", "Q4"), DbError);
+  }
+  EXPECT_FALSE(s.dm.ControlsDisabled());
+  EXPECT_FALSE(s.dm.BulkCopyActive());
+  EXPECT_EQ(s.dm.CascadeSource(), "");
   EXPECT_EQ(s.dm.qrySchuelerFaecher.state(), Dataset::State::Browse);
 }
