@@ -20,14 +20,18 @@ namespace {
 
 bool exists(const std::string& p) { return ::access(p.c_str(), F_OK) == 0; }
 
-// The file may be replaced: it is writable and no other process holds it open.
-bool replaceable(const std::string& file) {
-  // The mode bits count even for root, who could write anyway: a read-only file stays as it is.
+// The mode bits count even for root, who could write anyway: a read-only file stays as it is.
+bool writable(const std::string& file) {
   std::error_code ec;
   auto perms = fs::status(file, ec).permissions();
   if (ec || (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) == fs::perms::none)
     return false;
-  if (::access(file.c_str(), W_OK) != 0) return false;
+  return ::access(file.c_str(), W_OK) == 0;
+}
+
+// The file may be replaced: it is writable and no other process holds it open.
+bool replaceable(const std::string& file) {
+  if (!writable(file)) return false;
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
@@ -62,6 +66,9 @@ CompactionResult CompactPlanningFile(const std::string& fileName, const std::str
     fs::copy_file(file, backup, fs::copy_options::overwrite_existing, ec);
     if (!exists(backup)) return result;
 
+    // A write-protected file cannot be replaced; it is not copied for nothing (and its
+    // connection, opened for reading only, could not write the copy).
+    if (!writable(fileName)) return result;
     fs::remove(tmp, ec);
     {
       Connection source;

@@ -47,6 +47,9 @@ class Dataset {
   bool active() const { return state_ != State::Inactive; }
   // Runs the query again and returns to the row with the current key (or the first row).
   void requery();
+  // Reads the row with the key again after it was changed by a statement of its own (its place in
+  // the query unchanged); runs the whole query again when the row cannot be read alone.
+  void refreshRow(const Value& key);
 
   // Navigation over the rows the filter accepts.
   void first();
@@ -115,10 +118,15 @@ class Dataset {
   std::vector<std::string> calcFields_;
 
   void finalizeStatement();
+  // Reads the row with the key again in place; false when that cannot be done.
+  bool reloadRow(const Value& key);
+  // Whether a column of these decides which rows the query yields or their order.
+  bool writesSelection(const std::vector<int>& columns) const;
 
   // The prepared statement is kept between runs of the same query (re-prepared when the SQL
   // or the connection changes), since a click re-runs the student's rows several times.
   sqlite3_stmt* stmt_ = nullptr;
+  sqlite3_stmt* rowStmt_ = nullptr;  // the query narrowed to one key
   sqlite3* stmtDb_ = nullptr;
   std::vector<std::string> names_;
   std::unordered_map<std::string, int> exactIndex_;  // field name as the query spells it
@@ -141,5 +149,9 @@ class Dataset {
   bool lastPostInserted_ = false;
   std::map<std::string, std::function<void(Dataset&)>> changeHandlers_;  // by lower-case field name
 };
+
+// Whether the query yields at least one row. Opening probes with it before a normalising
+// statement, so a file that needs nothing is not written (and a read-only file can be opened).
+bool AnyRow(Connection& connection, const std::string& sql);
 
 }  // namespace kesta
