@@ -215,14 +215,18 @@ void TDM::afterSubjectRowPosted(Dataset& row) {
 }
 
 void TDM::InvalidateAbiturResults(long long studentId) {
-  if (LocateStudent(studentId)) {
+  // Only what still holds a result is written: after the first click nothing is.
+  if (LocateStudent(studentId) && qrySchueler.asString("Zulassung") != "N") {
     qrySchueler.edit();
     qrySchueler.setValue("Zulassung", Value("N"));
     qrySchueler.post();
   }
   conABP.execute(SqlFormat("update ABP_SchuelerFaecher set AbiPruefErgebnis=null, MdlPflichtPruefung=%s, MdlPruefErgebnis=null, "
-                           "Markiert_Q1=null, Markiert_Q2=null, Markiert_Q3=null, Markiert_Q4=null where Schueler_ID=%d",
-                           QuotedStr("?"), studentId));
+                           "Markiert_Q1=null, Markiert_Q2=null, Markiert_Q3=null, Markiert_Q4=null where Schueler_ID=%d "
+                           "and (AbiPruefErgebnis is not null or MdlPflichtPruefung is null or MdlPflichtPruefung<>%s "
+                           "or MdlPruefErgebnis is not null or Markiert_Q1 is not null or Markiert_Q2 is not null "
+                           "or Markiert_Q3 is not null or Markiert_Q4 is not null)",
+                           QuotedStr("?"), studentId, QuotedStr("?")));
 }
 
 void TDM::CancelSubjectRowEdit() {

@@ -58,6 +58,8 @@ class TDM {
   bool LocateStudent(long long id);
   // Re-runs the student query and returns to the student.
   void RefreshStudents(long long id);
+  // Reads the student's own row again (after a statement changed only that row) and returns to it.
+  void RefreshStudent(long long id);
   // "update ABP_Schueler set Zeitstempel=…" with now, then back to the student.
   void TouchTimestamp(long long id);
   std::string Student(const std::string& column) const;

@@ -61,9 +61,12 @@ CliSession::CliSession() {
   }
 }
 
-std::optional<int> CliSession::Open(const FileArgs& args, const std::optional<std::string>& scope) {
+std::optional<int> CliSession::Open(const FileArgs& args, const std::optional<std::string>& scope,
+                                    const Refusal& refuse) {
   if (!main->OpenFile(args.file)) return kFileRefused;
   TDM& d = *dm;
+  if (refuse)
+    if (auto code = refuse(d)) return code;
   if (d.qrySchueler.recordCount() == 0) {
     std::cerr << "kesta-cli: Die Datei enthält keinen Schüler.\n";
     return kFileRefused;
