@@ -87,6 +87,14 @@ if mf300 and mf3000:
                  f"{b / (10 * a):.2f}", "< 3 s; ratio ≈ 1 (linear)", "met" if b < 3000 else "missed"))
     used.update({"BM_MakeFile/300", "BM_MakeFile/3000"})
 
+kd300 = take("BM_FloorKeyDerivationOf300Files")
+coll = take("BM_Collect300ReturnedFiles")
+if kd300 and coll:
+    a, b = ms(kd300), ms(coll)
+    rows.append(("collect over 300 returned files", f"{b:.0f} ms",
+                 f"key derivation of the 300 files in the worker pool = {a:.0f} ms", f"{b / a:.2f}",
+                 "< 15 s", "met" if b < 15000 else "missed"))
+
 pairs = [tuple(int(x) for x in line.split()) for line in open(processes) if line.strip()]
 if pairs:
     check_ms = statistics.median(p[0] for p in pairs) / 1000
@@ -118,6 +126,10 @@ print("|---|---|---|---|---|---|")
 for r in rows:
     print("| " + " | ".join(r) + " |")
 
+if coll and "tree_peak_MB" in coll:
+    print(f"\n`collect` over 300 files: peak memory {coll['tree_peak_MB']:.1f} MB at most (this process and one "
+          f"largest worker per core, {coll['worker_peak_MB']:.1f} MB each; target < 100 MB, "
+          f"{'met' if coll['tree_peak_MB'] < 100 else 'missed'}).")
 click = medians.get("BM_KlickImKursplan")
 if click and "commits_per_click" in click:
     print(f"\nDurable commits per click: {click['commits_per_click']:.0f} (target: 1).")
