@@ -433,7 +433,8 @@ void Dataset::post() {
   // An edited row that stays where it is in the query is read back alone, not the whole query.
   const bool inPlace = state_ == State::Edit && !writesSelection(columns) && equalText(keyValue, original_[key], false);
   state_ = State::Browse;
-  if (!inPlace || !reloadRow(keyValue)) loadRows();
+  lastPostReadAlone_ = inPlace && reloadRow(keyValue);
+  if (!lastPostReadAlone_) loadRows();
   applyFilter(keyValue);
   if (afterPost) afterPost(*this);
 }

@@ -82,6 +82,8 @@ class Dataset {
   State state() const { return state_; }
   // Whether the last completed post inserted a new row (for the after-post handler).
   bool lastPostInserted() const { return lastPostInserted_; }
+  // Whether the last completed post read its row back alone (the other rows were not re-read).
+  bool lastPostReadAlone() const { return lastPostReadAlone_; }
   void edit();
   void insert();
   // Runs before-post (which may throw PostAborted), writes, requeries, runs after-post.
@@ -147,6 +149,7 @@ class Dataset {
   std::vector<Value>* probe_ = nullptr;
   bool inCalc_ = false;
   bool lastPostInserted_ = false;
+  bool lastPostReadAlone_ = false;
   std::map<std::string, std::function<void(Dataset&)>> changeHandlers_;  // by lower-case field name
 };
 

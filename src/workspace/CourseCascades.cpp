@@ -69,7 +69,7 @@ void TDM::BindSubjectRowHandlers() {
     normaliseBeforePost(row);
     // After the save the filter may hide the row, and another row is current then.
     posted_ = {row.asString("FachKrz"), CoursePattern(row), row.asString("FS_BeginnJg"), row.asString("AF12_Moegl") == "J",
-               row.asInt("Schueler_ID")};
+               row.asInt("Schueler_ID"), row.value("ID")};
   };
   d.afterPost = [this](Dataset& row) {
     if (row.lastPostInserted() || ControlsDisabled) return;
@@ -208,7 +208,9 @@ void TDM::afterSubjectRowPosted(Dataset& row) {
   Schulprofil.KursartenSetzen(posted_.fach, posted_.pattern);
   for (size_t i = 0; i < 8; ++i) row.setReadOnly(kLockableFields[i], SavedReadOnly[i]);
   if (!BulkCopyActive) {
-    qrySF_Pruefen.requery();
+    // The post changed this one row; the check rows take it over the same way the grid did.
+    if (row.lastPostReadAlone()) qrySF_Pruefen.refreshRow(posted_.rowId);
+    else qrySF_Pruefen.requery();
     RebuildCellStates();
   }
   InvalidateAbiturResults(posted_.studentId);

@@ -169,6 +169,7 @@ class TDM {
     std::string fach, pattern, beginnJg;
     bool lkMoeglich = false;
     long long studentId = 0;
+    Value rowId;
   };
   PostedRow posted_;
 
