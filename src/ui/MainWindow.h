@@ -1,5 +1,6 @@
 #pragma once
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@ class CoursePlanGrid;
 class CoursePlanModel;
 class FooterPanel;
 class ResultPanel;
+class SuggestionDialog;
 
 // The main window TFrm_AbiBeratung: the page "Laufbahnplanung" with the course-plan grid, the
 // result panel and the footer, and the hidden page "Abiturberechnung". It owns the data
@@ -56,6 +58,8 @@ class TFrm_AbiBeratung : public QMainWindow {
   ResultPanel* pnlMsg;
   FooterPanel* pnlFooter;
   QSplitter* footerSplitter;
+  // Called with the proposal window just before it is shown (tests and screenshots use it).
+  std::function<void(SuggestionDialog&)> onSuggestionShown;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,6 +90,8 @@ class TFrm_AbiBeratung : public QMainWindow {
   void fontClicked(int delta);
   void sendMailClicked();
   void printClicked();
+  // "Vorschlag": searches, previews the proposal in the grid and applies it when accepted.
+  void suggestClicked();
 
   QtPrompter prompter_;
   Clock clock_;

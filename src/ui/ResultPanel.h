@@ -33,6 +33,7 @@ class ResultPanel : public QWidget {
   QPushButton* btnSendMail;
   QCheckBox* chbxCompressFile;
   QLabel* lblPruefungsErgebnis;
+  QPushButton* btnVorschlag;  // proposes the nearest error-free plan; enabled while there is an error
   QTableWidget* grdB_Fehler;
   QTableWidget* grdS_Fehler;
   QTableWidget* grdI_Fehler;
