@@ -91,9 +91,9 @@ void Dataset::loadRows() {
   if (!stmt_ || stmtDb_ != db) {
     finalizeStatement();
     if (sqlite3_prepare_v2(db, TranslateSql(sql_).c_str(), -1, &stmt_, nullptr) != SQLITE_OK || !stmt_) {
-      const std::string message = stmt_ ? sqlite3_errmsg(db) : (sqlite3_errcode(db) == SQLITE_OK ? "Leere SQL-Anweisung." : sqlite3_errmsg(db));
+      const DbError error = stmt_ || sqlite3_errcode(db) != SQLITE_OK ? EngineError(db) : DbError("Leere SQL-Anweisung.");
       finalizeStatement();
-      throw DbError(message);
+      throw error;
     }
     stmtDb_ = db;
   }
@@ -144,7 +144,7 @@ void Dataset::loadRows() {
     row.resize(names_.size());
     rows_.push_back(std::move(row));
   }
-  if (rc != SQLITE_DONE) throw DbError(sqlite3_errmsg(db));
+  if (rc != SQLITE_DONE) throw EngineError(db);
   if (onCalcFields && !calcFields_.empty())
     for (auto& row : rows_) computeCalcFields(row);
 }
@@ -324,7 +324,7 @@ int Dataset::fieldIndex(const std::string& name) const {
 
 int Dataset::requireField(const std::string& name) const {
   int i = fieldIndex(name);
-  if (i < 0) throw DbError("Feld '" + name + "' nicht gefunden");
+  if (i < 0) throw DbError("Feld '" + name + "' nicht gefunden", DbError::kMissingField);
   return i;
 }
 
@@ -402,6 +402,7 @@ void Dataset::post() {
   if (state_ != State::Edit && state_ != State::Insert) return;
   if (beforePost) beforePost(*this);
   if (!connection_.isOpen()) throw DbError("Die Datenbank ist nicht geöffnet.");
+  connection_.checkTransaction();
   const int key = requireField(keyField_);
   std::vector<int> columns;
   for (size_t i = 0; i < names_.size(); ++i) {

@@ -21,7 +21,7 @@ void BindValue(sqlite3_stmt* stmt, int index, const Value& v) {
     const std::string s = v.asString();
     rc = sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
   }
-  if (rc != SQLITE_OK) throw DbError(sqlite3_errmsg(sqlite3_db_handle(stmt)));
+  if (rc != SQLITE_OK) throw EngineError(sqlite3_db_handle(stmt));
 }
 
 }  // namespace kesta

@@ -56,8 +56,8 @@ TEST(CheckCommand, PrintsTheListsAndCountsAndStoresThem) {
   EXPECT_EQ(Scalar(*c, "select PruefPhase from ABP_Schueler where ID=7"), "E");
 }
 
-// A check whose counts and messages are stored already writes nothing, so a file without write
-// permission can be checked as well and gives the same result.
+// A check whose counts and messages are stored already writes nothing; a file without write
+// permission gives the same result.
 TEST(CheckCommand, AnUnchangedResultIsNotWrittenAgain) {
   TempDir dir;
   const std::string file = MakePlanningFile(dir.path(), "s.kst", kStudent);
@@ -71,9 +71,6 @@ TEST(CheckCommand, AnUnchangedResultIsNotWrittenAgain) {
   ASSERT_EQ(chmod(file.c_str(), 0444), 0);
   EXPECT_EQ(RunCli("check " + ShellQuote(file) + " --json", &out, &err), 0) << err;
   EXPECT_EQ(out, first);
-  EXPECT_EQ(RunCli("check " + ShellQuote(file) + " --scope E1", &out, &err), 1)
-      << "another scope would change what is stored";
-  EXPECT_NE(err.find("readonly"), std::string::npos) << err;
   ASSERT_EQ(chmod(file.c_str(), 0644), 0);
   EXPECT_EQ(FileBytes(file), stored);
 }

@@ -9,6 +9,7 @@
 #include "control/FooterController.h"
 #include "control/GridController.h"
 #include "storage/Vocabulary.h"
+#include "storage/FailureText.h"
 
 namespace kesta::cli {
 
@@ -145,7 +146,7 @@ int Act(const std::vector<std::string>& args) {
     }
     actions.push_back(*action);
   }
-  CliSession session;
+  CliSession session(true);
   try {
     const auto refuse = [&actions](TDM& dm) { return checkAgainstFile(dm, actions); };
     if (auto failed = session.Open(a, std::nullopt, refuse)) return *failed;
@@ -168,7 +169,7 @@ int Act(const std::vector<std::string>& args) {
       PrintRows(std::cout, *session.dm, id);
     }
   } catch (const std::exception& e) {
-    std::cerr << "kesta-cli: " << e.what() << "\n";
+    std::cerr << "kesta-cli: " << FailureText(e, a.file) << "\n";
     return kFileRefused;
   }
   return kOk;
