@@ -1,12 +1,12 @@
 // One click in the course-plan grid on a full plan in a real planning file, as the window runs it:
-// step, post with the cascades, time stamp, check, stored counts and message rows.
+// step, post with the cascades, time stamp, check, stored counts and message rows. Paired with
+// one durable commit, the least a stored click can cost.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
+#include "BenchSupport.h"
 #include "check/KestaMessenger.h"
 #include "control/GridController.h"
 #include "control/MainController.h"
@@ -15,6 +15,8 @@
 
 namespace kesta {
 namespace {
+
+using namespace kesta::bench;
 
 // A grammar-school student (G9) with a complete course of study.
 const char* const kVollerPlan = R"({"base":"gy-g9","students":[{"ID":1,"Name":"Berger","Vorname":"Lena","Klasse":"EF",
@@ -31,40 +33,46 @@ int countCommit(void* commits) {
   return 0;
 }
 
-// Each iteration is one right click on Q1.1 of biology, which steps M, S, LK, empty in turn and
-// carries the course type into Q1.2 .. Q2.2 and the Abitur number.
-void BM_KlickImKursplan(benchmark::State& state) {
-  // Beside the build, on the disk the program's files live on: the commit's sync is part of a click.
-  std::string dir = (std::filesystem::current_path() / "kesta-click-XXXXXX").string();
-  if (!mkdtemp(dir.data())) {
-    state.SkipWithError("no temporary folder");
+// Each iteration is one right click on Q1.1 of biology, which steps the course type in turn and
+// carries it into Q1.2 .. Q2.2 and the Abitur number.
+void Clicks(benchmark::State& state, const std::string& file, long long studentId) {
+  ScriptedPrompter prompter;
+  Clock clock;
+  TKestaMessenger katalog;
+  TDM dm(prompter, clock);
+  MainController main(dm, katalog);
+  if (!main.OpenFile(file) || !dm.LocateStudent(studentId)) {
+    state.SkipWithError("file not opened");
     return;
   }
-  const std::string file = dir + "/plan.kst";
-  BuildPlanningFile(kVollerPlan, file);
+  main.LoadStudent();
+  GridController grid(main);
+  DurableCommitFloor floor;
+  long long commits = 0;
   {
-    ScriptedPrompter prompter;
-    Clock clock;
-    TKestaMessenger katalog;
-    TDM dm(prompter, clock);
-    MainController main(dm, katalog);
-    if (!main.OpenFile(file)) {
-      state.SkipWithError("file not opened");
-    } else {
-      main.LoadStudent();
-      GridController grid(main);
-      long long commits = 0;
-      sqlite3_commit_hook(dm.conABP.handle(), countCommit, &commits);
-      for (auto _ : state)
-        if (grid.CycleCourseType("BI", 3) != Outcome::Done) state.SkipWithError("the click was not stored");
-      sqlite3_commit_hook(dm.conABP.handle(), nullptr, nullptr);
-      state.counters["commits_per_click"] = static_cast<double>(commits) / static_cast<double>(state.iterations());
-    }
+    Paired paired(state);
+    sqlite3_commit_hook(dm.conABP.handle(), countCommit, &commits);
+    for (auto _ : state)
+      paired.Iteration(
+          [&] {
+            if (grid.CycleCourseType("BI", 3) != Outcome::Done) state.SkipWithError("the click was not stored");
+          },
+          [&] { floor.Commit(); });
+    sqlite3_commit_hook(dm.conABP.handle(), nullptr, nullptr);
   }
-  std::filesystem::remove_all(dir);
+  state.counters["commits_per_click"] = static_cast<double>(commits) / static_cast<double>(state.iterations());
 }
 
-BENCHMARK(BM_KlickImKursplan)->Unit(benchmark::kMillisecond)->Repetitions(5);
+void BM_KlickImKursplan(benchmark::State& state) {
+  const std::string file = BenchDir() + "/student.kst";
+  BuildPlanningFile(kVollerPlan, file);
+  Clicks(state, file, 1);
+}
+BENCHMARK(BM_KlickImKursplan)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The same click on one student of a class file of 3,000: the cost must not grow with the class.
+void BM_KlickInKlassendatei(benchmark::State& state) { Clicks(state, ClassFile(3000), 1); }
+BENCHMARK(BM_KlickInKlassendatei)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 }  // namespace kesta

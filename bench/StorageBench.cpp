@@ -1,13 +1,12 @@
-// Opening, upgrading and compacting planning files, beside the two floors they stand on: one
-// durable commit on the same disk and one SQLCipher key derivation.
+// Opening, upgrading, reducing and building planning files, each paired with the floor it
+// stands on: one durable commit on the same disk or one SQLCipher key derivation.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "BenchSupport.h"
 #include "storage/Compaction.h"
 #include "storage/Connection.h"
 #include "storage/ConnectionString.h"
@@ -18,91 +17,100 @@ namespace kesta {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A folder under the system's temporary folder (TMPDIR chooses the disk), removed at exit.
-const std::string& BenchDir() {
-  static const std::string dir = [] {
-    std::string pattern = (fs::temp_directory_path() / "kesta-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    std::atexit([] { fs::remove_all(BenchDir()); });
-    return pattern;
-  }();
-  return dir;
-}
-
-std::string Student(int i) {
-  return R"({"Name":"Schüler)" + std::to_string(i) + R"(","Vorname":"Vorname","Klasse":"EF","plan":{
-    "D":"S S S S S S 3","E":"S S LK LK LK LK 1","M":"S S LK LK LK LK 2","BI":"S S S S S S 4","F":"S S - - - -",
-    "KU":"M M M M M M","GE":"M M - - ZK ZK","SW":"S S S S S S","PH":"M M M M - -","KR":"M M M M M M",
-    "SP":"M M M M M M"},"rows":{"E":{"Sprachenfolge":"1","FS_BeginnJg":"5"},"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}}})";
-}
-
-std::string MakeFile(const std::string& name, const std::string& options, int students) {
-  std::string list;
-  for (int i = 0; i < students; ++i) list += (i ? "," : "") + Student(i);
-  const std::string path = BenchDir() + "/" + name;
-  if (!fs::exists(path)) BuildPlanningFile(R"({"base":"gy-g9")" + options + R"(,"students":[)" + list + "]}", path);
-  return path;
-}
+using namespace kesta::bench;
 
 void BM_FloorDurableCommit(benchmark::State& state) {
-  const std::string path = BenchDir() + "/plain.db";
-  sqlite3* db = nullptr;
-  sqlite3_open(path.c_str(), &db);
-  sqlite3_exec(db, "PRAGMA synchronous=FULL; create table if not exists t(x)", nullptr, nullptr, nullptr);
-  for (auto _ : state) sqlite3_exec(db, "begin; insert into t values (1); commit;", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
+  DurableCommitFloor floor;
+  for (auto _ : state) floor.Commit();
 }
 BENCHMARK(BM_FloorDurableCommit)->Unit(benchmark::kMillisecond);
 
 void BM_FloorKeyDerivation(benchmark::State& state) {
-  const std::string path = MakeFile("tiny.kst", "", 0);
-  for (auto _ : state) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_exec(db, "PRAGMA key='KWTrmE+D'; select count(*) from sqlite_master;", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-  }
+  for (auto _ : state) KeyDerivation();
 }
 BENCHMARK(BM_FloorKeyDerivation)->Unit(benchmark::kMillisecond);
 
-void BM_OpenCurrentFile(benchmark::State& state) {
-  const std::string path = MakeFile("current.kst", "", 1);
+// The whole opening sequence of a file of N students; the floor is the open target itself,
+// 1.5 key derivations + 20 ms, with the derivation measured in turn with each opening.
+void BM_Oeffnen(benchmark::State& state) {
+  const std::string path = ClassFile(static_cast<int>(state.range(0)));
   ScriptedPrompter prompter;
   Clock clock;
-  for (auto _ : state) {
-    TDM dm(prompter, clock);
-    if (!dm.OpenPlanningFile(path)) state.SkipWithError("open failed");
+  {
+    TDM warm(prompter, clock);
+    warm.OpenPlanningFile(path);  // the first opening normalises; the figure is for every later one
   }
+  Paired paired(state, 1.5, 0.020);
+  for (auto _ : state)
+    paired.Iteration(
+        [&] {
+          TDM dm(prompter, clock);
+          if (!dm.OpenPlanningFile(path)) state.SkipWithError("open failed");
+        },
+        KeyDerivation);
 }
-BENCHMARK(BM_OpenCurrentFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Oeffnen)->Arg(1)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_OpenAndUpgradeLegacyFile(benchmark::State& state) {
-  const std::string legacy = MakeFile("legacy.kst", R"(,"legacy":true,"version":"20080101")", 1);
+  const std::string legacy = BenchDir() + "/legacy.kst";
+  if (!fs::exists(legacy))
+    BuildPlanningFile(R"({"base":"gy-g9","legacy":true,"version":"20080101","students":[{"Name":"A","Vorname":"B"}]})", legacy);
   const std::string work = BenchDir() + "/legacy-work.kst";
   ScriptedPrompter prompter;
   Clock clock;
+  Paired paired(state, 1.5, 0.020);
   for (auto _ : state) {
-    state.PauseTiming();
     fs::copy_file(legacy, work, fs::copy_options::overwrite_existing);
-    state.ResumeTiming();
-    TDM dm(prompter, clock);
-    if (!dm.OpenPlanningFile(work) || !dm.UpgradedOnLastOpen) state.SkipWithError("upgrade failed");
+    paired.Iteration(
+        [&] {
+          TDM dm(prompter, clock);
+          if (!dm.OpenPlanningFile(work) || !dm.UpgradedOnLastOpen) state.SkipWithError("upgrade failed");
+        },
+        KeyDerivation);
   }
 }
-BENCHMARK(BM_OpenAndUpgradeLegacyFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndUpgradeLegacyFile)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-void BM_CompactClassFileOf30(benchmark::State& state) {
-  const std::string cls = MakeFile("class30.kst", "", 30);
-  const std::string work = BenchDir() + "/class30-work.kst";
+// Marks in a system-call trace where a reduction begins and ends (scripts/bench.sh counts the
+// syncs between them); costs one failing access() each.
+void TraceMark(const char* what) { (void)::access((BenchDir() + "/" + what).c_str(), F_OK); }
+
+// A class file of N students reduced to the first student's own file (statements, compaction
+// into a new file, atomic replace), beside one key derivation: the reduction derives the key
+// for the source and for the copy, so two derivations are its floor.
+void BM_Reduktion(benchmark::State& state) {
+  const std::string cls = ClassFile(static_cast<int>(state.range(0)));
+  const std::string work = BenchDir() + "/reduce-work.kst";
+  Paired paired(state, 2.0);
+  for (auto _ : state) {
+    fs::copy_file(cls, work, fs::copy_options::overwrite_existing);
+    Connection c;
+    c.setConnectionString(PlanningConnectionString(work, kPlanningPassword));
+    c.open();
+    paired.Iteration(
+        [&] {
+          TraceMark("reduction-begins");
+          SingleStudentResult r = MakeSingleStudentFile(c, 1, 0, 1, "A", "B", "EF", false);
+          TraceMark("reduction-ends");
+          if (!r.compaction.ok) state.SkipWithError("reduction failed");
+        },
+        KeyDerivation);
+  }
+}
+BENCHMARK(BM_Reduktion)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// make-file for a class of N students (description parsed, rows merged, file written).
+void BM_MakeFile(benchmark::State& state) {
+  const std::string description = ClassDescription(static_cast<int>(state.range(0)));
+  const std::string out = BenchDir() + "/made.kst";
   for (auto _ : state) {
     state.PauseTiming();
-    fs::copy_file(cls, work, fs::copy_options::overwrite_existing);
+    fs::remove(out);
     state.ResumeTiming();
-    if (!CompactPlanningFile(work, kPlanningPassword).ok) state.SkipWithError("compaction failed");
+    BuildPlanningFile(description, out);
   }
 }
-BENCHMARK(BM_CompactClassFileOf30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeFile)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace kesta

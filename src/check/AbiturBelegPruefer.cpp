@@ -80,13 +80,14 @@ void TAbiturBelegPruefer::Pruefen() {
       PruefeWBEPhase(c);
     else
       PruefeWBQPhase(c);
-    return;
+  } else {
+    plan_.MarkiereMultiFaecher();
+    if (plan_.PruefHalbjahr > 2)
+      PruefeGesamtlaufbahn(c);
+    else
+      PruefeEPhase(c);
   }
-  plan_.MarkiereMultiFaecher();
-  if (plan_.PruefHalbjahr > 2)
-    PruefeGesamtlaufbahn(c);
-  else
-    PruefeEPhase(c);
+  writer_.Finish();
 }
 
 }  // namespace kesta

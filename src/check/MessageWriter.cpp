@@ -1,9 +1,10 @@
 #include "check/MessageWriter.h"
 
 #include <string_view>
+#include <vector>
 
 #include "storage/Connection.h"
-#include "storage/SqlText.h"
+#include "storage/Dataset.h"
 
 namespace kesta {
 
@@ -17,8 +18,58 @@ void MessageWriter::Start(int schuelerID) {
   SchuelerID = schuelerID;
   ergebnis_.FehlerAnzahl = 0;
   ergebnis_.Messages.clear();
-  if (verbindung_)
-    verbindung_->execute(SqlFormat("delete from ABP_SchuelerFehlerMeldungen where Schueler_ID=%d", SchuelerID));
+}
+
+namespace {
+
+// A stored row, as read back for the comparison with the new messages.
+struct StoredRow {
+  long long rowId;
+  CheckMessage message;
+};
+
+bool sameRow(const CheckMessage& stored, const CheckMessage& now) {
+  return stored.Code == now.Code && stored.Text == now.Text && stored.Direkt == now.Direkt &&
+         (now.Direkt || (stored.Gruppe == now.Gruppe && stored.Sortierung == now.Sortierung));
+}
+
+}  // namespace
+
+void MessageWriter::Finish() {
+  if (!verbindung_) return;
+  std::vector<StoredRow> stored;
+  Dataset q(*verbindung_);
+  q.setSql("select rowid as RowNr, Fehlercode, Fehlertext, Fehlergruppe, Sortierung from ABP_SchuelerFehlermeldungen "
+           "where Schueler_ID=:ID order by rowid");
+  q.setParam(":ID", Value(static_cast<long long>(SchuelerID)));
+  q.open();
+  for (q.first(); !q.eof(); q.next()) {
+    const bool direkt = q.isNull("Fehlergruppe") && q.isNull("Sortierung");
+    stored.push_back({q.asInt("RowNr"), CheckMessage{q.asString("Fehlercode"), q.asString("Fehlertext"),
+                                                     q.asString("Fehlergruppe"), static_cast<int>(q.asInt("Sortierung")),
+                                                     direkt}});
+  }
+  // The rows that are still right stay; from the first difference on, the rows are written anew,
+  // so the stored order (by row number) remains the writing order.
+  const std::vector<CheckMessage>& now = ergebnis_.Messages;
+  size_t same = 0;
+  while (same < stored.size() && same < now.size() && sameRow(stored[same].message, now[same])) ++same;
+  if (same == stored.size() && same == now.size()) return;
+  const long long id = SchuelerID;
+  if (same < stored.size())
+    verbindung_->executeWith("delete from ABP_SchuelerFehlermeldungen where Schueler_ID=? and rowid>=?",
+                             {Value(id), Value(stored[same].rowId)});
+  for (size_t i = same; i < now.size(); ++i) {
+    const CheckMessage& m = now[i];
+    if (m.Direkt)
+      verbindung_->executeWith("insert into ABP_SchuelerFehlermeldungen (Schueler_ID, Fehlercode, Fehlertext) values (?,?,?)",
+                               {Value(id), Value(m.Code), Value(m.Text)});
+    else
+      verbindung_->executeWith(
+          "insert into ABP_SchuelerFehlermeldungen (Schueler_ID, Fehlercode, Fehlertext, Fehlergruppe, Sortierung) "
+          "values (?,?,?,?,?)",
+          {Value(id), Value(m.Code), Value(m.Text), Value(m.Gruppe), Value(static_cast<long long>(m.Sortierung))});
+  }
 }
 
 void MessageWriter::SchreibeMeldung(const std::string& code, const std::string& fallback) {
@@ -40,19 +91,10 @@ void MessageWriter::WriteRow(const std::string& code, const std::string& text, c
   // The two average-hours rules of the whole course are advice, not errors, despite group "B".
   if (gruppe != "I"sv && code != "WST_20"sv && code != "WST_21"sv) ++ergebnis_.FehlerAnzahl;
   ergebnis_.Messages.push_back(CheckMessage{code, text, gruppe, sortierung, false});
-  if (verbindung_)
-    verbindung_->execute(SqlFormat(
-        "insert into ABP_SchuelerFehlerMeldungen (Schueler_ID, Fehlercode, Fehlertext, Fehlergruppe, Sortierung) "
-        "values (%d,%s,%s,%s,%d)",
-        SchuelerID, QuotedStr(code), QuotedStr(text), QuotedStr(gruppe), sortierung));
 }
 
 void MessageWriter::WriteDirect(const std::string& code, const std::string& text) {
   ergebnis_.Messages.push_back(CheckMessage{code, text, "", 0, true});
-  if (verbindung_)
-    verbindung_->execute(
-        SqlFormat("insert into ABP_SchuelerFehlerMeldungen (Schueler_ID, Fehlercode, Fehlertext) values (%d,%s,%s)",
-                  SchuelerID, QuotedStr(code), QuotedStr(text)));
 }
 
 }  // namespace kesta

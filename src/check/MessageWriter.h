@@ -9,7 +9,7 @@ namespace kesta {
 class Connection;
 
 // Writes the messages of one check: looks the text up in the catalogue, counts the errors and
-// stores one row per message in ABP_SchuelerFehlermeldungen. Every row is also kept in the
+// stores one row per message in ABP_SchuelerFehlermeldungen (at Finish). Every row is also kept in the
 // result's Messages, so a check without a connection (verbindung null) still yields them.
 // The catalogue and the result must outlive the writer. Database errors propagate.
 class MessageWriter {
@@ -17,9 +17,12 @@ class MessageWriter {
   MessageWriter(Connection* verbindung, const std::string& schulform, const TKestaMessenger& katalog,
                 CheckResult& ergebnis);
 
-  // Starts a student's messages: empties Messages and FehlerAnzahl and deletes the student's
-  // stored rows.
+  // Starts a student's messages: empties Messages and FehlerAnzahl.
   void Start(int schuelerID);
+  // Stores the messages of the check: the student's rows in ABP_SchuelerFehlermeldungen become
+  // the rows of Messages, in their order. Rows that are already right are not written again, so
+  // a check whose messages did not change writes nothing.
+  void Finish();
   // Catalogue text, group and sort key for "GY", "GE", "WB" (not-found text on a miss);
   // the fallback text with group "B" and sort key 0 for every other school form.
   void SchreibeMeldung(const std::string& code, const std::string& fallback);

@@ -181,18 +181,30 @@ void CheckRunner::showCountsWB(long long studentId, const std::string& scope) {
   }
 }
 
+// Whether the student's row already holds the value (the student query is on the student).
+bool CheckRunner::stored(const std::string& column, const Value& value) const {
+  if (!dm_.qrySchueler.active() || dm_.qrySchueler.recordCount() == 0 || !dm_.qrySchueler.hasField(column)) return false;
+  const Value& have = dm_.qrySchueler.value(column);
+  return have.isNull() == value.isNull() && have.asString() == value.asString();
+}
+
 void CheckRunner::storeCounts(long long studentId, const std::string& scope) {
   std::string pieces;
+  bool changed = !stored("PruefPhase", Value(scope));
   for (int n = 1; n <= 6; ++n) {
     const double h = view_.hourSums[n - 1];
     view_.hours[n - 1].text = HoursText(h);
     view_.courses[n - 1].text = std::to_string(view_.courseCounts[n - 1]);
     const std::string hy = vocab::OfferedColumn(n);
+    const long long courses = Value(view_.courses[n - 1].text).asInt();
+    const long long hours = Value(view_.hours[n - 1].text).asInt();
+    changed = changed || !stored("AnzK_" + hy, Value(courses)) || !stored("AnzS_" + hy, Value(hours));
     if (!pieces.empty()) pieces += ",";
     // The box texts are whole numbers; they are written as numbers, never as spliced text.
-    pieces += SqlFormat("%s=%d,%s=%d", SqlIdent("AnzK_" + hy), Value(view_.courses[n - 1].text).asInt(),
-                        SqlIdent("AnzS_" + hy), Value(view_.hours[n - 1].text).asInt());
+    pieces += SqlFormat("%s=%d,%s=%d", SqlIdent("AnzK_" + hy), courses, SqlIdent("AnzS_" + hy), hours);
   }
+  // Nothing is written when the row holds these counts already: a check changes no file for nothing.
+  if (!changed) return;
   dm_.conABP.execute(
       SqlFormat("update ABP_Schueler set %s, PruefPhase=%s where ID=%d", SqlPiece::trusted(pieces), QuotedStr(scope), studentId));
 }
@@ -200,6 +212,7 @@ void CheckRunner::storeCounts(long long studentId, const std::string& scope) {
 void CheckRunner::storeTotals(long long studentId) {
   view_.totalHours.text = TotalHoursText(view_.annualHours, decimalSeparator);
   view_.totalCourses.text = std::to_string(view_.creditable);
+  if (stored("AnzK_Summe", Value(view_.totalCourses.text)) && stored("AnzS_Summe", Value(view_.totalHours.text))) return;
   dm_.conABP.execute(SqlFormat("update ABP_Schueler set AnzK_Summe=%s, AnzS_Summe=%s where ID=%d",
                                QuotedStr(view_.totalCourses.text), QuotedStr(view_.totalHours.text), studentId));
 }

@@ -55,6 +55,7 @@ class CheckRunner {
   void storeCounts(long long studentId, const std::string& scope);
   // Fills the two total boxes' texts and stores them.
   void storeTotals(long long studentId);
+  bool stored(const std::string& column, const Value& value) const;
 
   TDM& dm_;
   TKestaMessenger& katalog_;

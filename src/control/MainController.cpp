@@ -176,7 +176,7 @@ void MainController::ReadStudentRows(long long id) {
 
 void MainController::RunCheck() {
   InTransaction(dm_.conABP, [&] { checks_.RunCheck(currentStudentId); });
-  dm_.RefreshStudents(currentStudentId);
+  dm_.RefreshStudent(currentStudentId);
 }
 
 void MainController::TouchTimestamp() { dm_.TouchTimestamp(currentStudentId); }

@@ -74,6 +74,9 @@ CompactionResult CompactPlanningFile(const std::string& fileName, const std::str
                      FailureText(e, fileName);
     return result;
   }
+  // A write-protected file cannot be replaced; it is not copied for nothing (and its connection,
+  // opened for reading only, could not write the copy).
+  if (!platform::IsWritable(fileName)) return result;
   try {
     platform::CreatePrivateFile(tmp);
     {

@@ -9,6 +9,8 @@
 #include "storage/SqlText.h"
 #include "storage/SqlTranslator.h"
 #include "storage/Statement.h"
+#include "storage/StatementBinding.h"
+#include "storage/Value.h"
 
 namespace kesta {
 
@@ -85,7 +87,10 @@ void Connection::open(bool create) {
       throw DbError("Im Ordner der Datei können keine Dateien angelegt werden.", SQLITE_CANTOPEN);
   }
   // Existence was checked above; CREATE stays on because attached export targets inherit it.
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  // A file without write permission is opened for reading only, also for root (who could write
+  // it anyway): what only reads such a file works, anything that would change it fails.
+  const bool writeProtected = !create && !platform::IsWritable(fileName_);
+  int flags = writeProtected ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(fileName_.c_str(), &db, flags, platform::DatabaseFileLayer()) != SQLITE_OK) {
     const DbError error = EngineError(db);
@@ -103,6 +108,9 @@ void Connection::open(bool create) {
     }
     // Reading the schema proves the password; a wrong one reads as "file is not a database".
     runStatements(db, "select count(*) from sqlite_master;");
+    // Every page read is decrypted; a cache that holds a whole class file (some megabytes) lets
+    // the statements that run over all its rows at opening decrypt each page once.
+    runStatements(db, "PRAGMA cache_size = -16384;");
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     db_ = db;
     lockFile();
@@ -115,6 +123,7 @@ void Connection::open(bool create) {
 
 void Connection::close() {
   if (!db_) return;
+  finalizeStatements();
   if (transactionDepth_ > 0) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     transactionDepth_ = 0;
@@ -136,13 +145,49 @@ void Connection::execute(const std::string& sql) {
   runStatements(db_, TranslateSql(sql));
 }
 
+void Connection::executeWith(const std::string& sql, const std::vector<Value>& values) {
+  if (!db_) throw DbError("Die Datenbank ist nicht geöffnet.");
+  checkTransaction();
+  sqlite3_stmt*& stmt = statements_[sql];
+  if (!stmt && sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+    const DbError error = EngineError(db_);
+    sqlite3_finalize(stmt);
+    statements_.erase(sql);
+    throw error;
+  }
+  if (!stmt) {
+    statements_.erase(sql);
+    throw DbError("Leere SQL-Anweisung.");
+  }
+  struct Reset {
+    sqlite3_stmt* s;
+    ~Reset() {
+      sqlite3_reset(s);
+      sqlite3_clear_bindings(s);
+    }
+  } reset{stmt};
+  for (size_t i = 0; i < values.size(); ++i) BindValue(stmt, static_cast<int>(i) + 1, values[i]);
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) throw EngineError(db_);
+}
+
+void Connection::finalizeStatements() {
+  for (auto& entry : statements_) sqlite3_finalize(entry.second);
+  statements_.clear();
+}
+
+bool Connection::readOnly() const { return db_ && sqlite3_db_readonly(db_, "main") == 1; }
+
 int Connection::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
 
 void Connection::beginTransaction() {
   if (!db_) throw DbError("Die Datenbank ist nicht geöffnet.");
   // Inner levels are savepoints, so a failing step (an existing column, say) can be undone
   // without losing the enclosing user action.
-  if (transactionDepth_ == 0) runStatements(db_, "BEGIN IMMEDIATE;");
+  // A read-only file takes no write lock; a transaction there only reads (or fails on writing).
+  if (transactionDepth_ == 0) runStatements(db_, readOnly() ? "BEGIN;" : "BEGIN IMMEDIATE;");
   else runStatements(db_, "SAVEPOINT kesta_" + std::to_string(transactionDepth_) + ";");
   ++transactionDepth_;
 }
@@ -194,6 +239,9 @@ void Connection::exportTo(const std::string& destFile, const std::string& destPa
     throw DbError("Die Zieldatei existiert bereits: " + destFile);
   runStatements(db_, "ATTACH DATABASE " + QuotedStr(destFile).text() + " AS kesta_export KEY " + QuotedStr(destPassword).text() + ";");
   try {
+    // The copy is written without a journal and without a sync per table: until the caller has
+    // synced it and moved it into place it is only a scratch file, removed on failure.
+    runStatements(db_, "PRAGMA kesta_export.journal_mode = OFF; PRAGMA kesta_export.synchronous = OFF;");
     runStatements(db_, "SELECT sqlcipher_export('kesta_export');");
   } catch (...) {
     sqlite3_exec(db_, "DETACH DATABASE kesta_export", nullptr, nullptr, nullptr);

@@ -1,14 +1,18 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "storage/DbError.h"
 #include "storage/Platform.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace kesta {
+
+class Value;
 
 enum class ShareMode { Shared, Exclusive };
 
@@ -48,10 +52,16 @@ class Connection {
   void open(bool create = false);
   void close();
   bool isOpen() const { return db_ != nullptr; }
+  // The file was opened for reading only (it has no write permission).
+  bool readOnly() const;
 
   // Runs statements without result set. Desktop-database forms (date literals between '#',
   // an alias in DELETE, multi-table UPDATE, STRING/MEMO column types) are translated first.
   void execute(const std::string& sql);
+  // Runs one statement in the engine's own SQL with the values bound to its "?" placeholders.
+  // The prepared statement is kept until the connection closes, so a statement that repeats
+  // (saving a grid row, inserting many rows) is prepared once per opened file.
+  void executeWith(const std::string& sql, const std::vector<Value>& values);
   // Rows changed by the last execute().
   int changes() const;
 
@@ -77,10 +87,12 @@ class Connection {
 
   // Writes the whole database, keyed with destPassword, into a new file (the engine step of
   // compaction). The destination must not exist or be empty (created private beforehand).
+  // It is not synced: the caller syncs it once before it replaces anything.
   void exportTo(const std::string& destFile, const std::string& destPassword);
 
  private:
   void lockFile();
+  void finalizeStatements();
 
   std::string connectionString_;
   std::string fileName_;
@@ -90,6 +102,7 @@ class Connection {
   bool soleEditor_ = false;
   platform::FileLock lock_;
   int transactionDepth_ = 0;
+  std::unordered_map<std::string, sqlite3_stmt*> statements_;  // executeWith's, by text
 };
 
 // Runs fn inside one transaction: commits when it returns, rolls back and rethrows on any

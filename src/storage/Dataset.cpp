@@ -2,37 +2,21 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
 #include "storage/SqlText.h"
 #include "storage/SqlTranslator.h"
 #include "storage/Statement.h"
+#include "storage/StatementBinding.h"
 #include "storage/Text.h"
 
 namespace kesta {
 
 namespace {
 
-void prepare(sqlite3* db, const std::string& sql, Statement& s) {
-  s.prepare(db, sql);
-  if (!s.get()) throw DbError("Leere SQL-Anweisung.");
-}
-
-void bind(sqlite3* db, sqlite3_stmt* stmt, int index, const Value& v) {
-  int rc;
-  if (v.isNull()) {
-    rc = sqlite3_bind_null(stmt, index);
-  } else if (v.isInt()) {
-    rc = sqlite3_bind_int64(stmt, index, v.asInt());
-  } else if (v.isDouble()) {
-    rc = sqlite3_bind_double(stmt, index, v.asDouble());
-  } else {
-    std::string s = v.asString();
-    rc = sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-  }
-  if (rc != SQLITE_OK) throw EngineError(db);
-}
+bool sameName(const std::string& a, const std::string& b) { return EqualsIgnoreCase(a, b); }
 
 Value columnValue(sqlite3_stmt* stmt, int i) {
   switch (sqlite3_column_type(stmt, i)) {
@@ -63,7 +47,8 @@ Dataset::~Dataset() { finalizeStatement(); }
 
 void Dataset::finalizeStatement() {
   sqlite3_finalize(stmt_);
-  stmt_ = nullptr;
+  sqlite3_finalize(rowStmt_);
+  stmt_ = rowStmt_ = nullptr;
   stmtDb_ = nullptr;
 }
 
@@ -122,7 +107,7 @@ void Dataset::loadRows() {
   for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i) {
     const char* name = sqlite3_bind_parameter_name(stmt, i);
     auto it = name ? params_.find(name) : params_.end();
-    bind(db, stmt, i, it == params_.end() ? Value() : it->second);
+    BindValue(stmt, i, it == params_.end() ? Value() : it->second);
   }
   const int n = sqlite3_column_count(stmt);
   std::vector<std::string> names;
@@ -208,6 +193,67 @@ void Dataset::refilter() {
   if (!active()) return;
   Value key = (!keyField_.empty() && cursor_ >= 0) ? value(keyField_) : Value();
   applyFilter(key);
+}
+
+bool Dataset::writesSelection(const std::vector<int>& columns) const {
+  const std::string sql = ToLower(sql_);
+  size_t from = std::min(sql.find(" where "), sql.find(" order by "));
+  if (from == std::string::npos) from = std::min(sql.find("\nwhere "), sql.find("\norder by "));
+  if (from == std::string::npos) return false;
+  auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (int c : columns) {
+    const std::string name = ToLower(names_[c]);
+    for (size_t at = sql.find(name, from); at != std::string::npos; at = sql.find(name, at + 1))
+      if (!isWordChar(sql[at - 1]) && (at + name.size() >= sql.size() || !isWordChar(sql[at + name.size()]))) return true;
+  }
+  return false;
+}
+
+bool Dataset::reloadRow(const Value& key) {
+  sqlite3* db = connection_.handle();
+  const int keyIndex = keyField_.empty() ? -1 : fieldIndex(keyField_);
+  if (!db || !active() || keyIndex < 0 || sameName(keyField_, "rowid") || stmtDb_ != db || key.isNull()) return false;
+  if (!rowStmt_) {
+    const std::string sql = "select * from (" + TranslateSql(sql_) + ") where " + SqlIdent(keyField_).text() + "=?";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &rowStmt_, nullptr) != SQLITE_OK || !rowStmt_) {
+      sqlite3_finalize(rowStmt_);
+      rowStmt_ = nullptr;
+      return false;
+    }
+  }
+  struct Reset {
+    sqlite3_stmt* s;
+    ~Reset() { sqlite3_reset(s); }
+  } reset{rowStmt_};
+  const int count = sqlite3_bind_parameter_count(rowStmt_);
+  for (int i = 1; i <= count; ++i) {
+    const char* name = sqlite3_bind_parameter_name(rowStmt_, i);
+    auto it = name ? params_.find(name) : params_.end();
+    BindValue(rowStmt_, i, i == count ? key : it == params_.end() ? Value() : it->second);
+  }
+  const int n = sqlite3_column_count(rowStmt_);
+  if (sqlite3_step(rowStmt_) != SQLITE_ROW || n + calcFields_.size() != names_.size()) return false;
+  std::vector<Value> fresh;
+  fresh.reserve(names_.size());
+  for (int i = 0; i < n; ++i) fresh.push_back(columnValue(rowStmt_, i));
+  fresh.resize(names_.size());
+  if (onCalcFields && !calcFields_.empty()) computeCalcFields(fresh);
+  for (auto& row : rows_) {
+    if (equalText(row[keyIndex], key, false)) {
+      row = std::move(fresh);
+      return true;
+    }
+  }
+  return false;
+}
+
+void Dataset::refreshRow(const Value& key) {
+  if (!reloadRow(key)) {
+    requery();
+    return;
+  }
+  const Value current = cursor_ >= 0 && !keyField_.empty() ? value(keyField_) : Value();
+  applyFilter(current);
 }
 
 void Dataset::requery() {
@@ -355,8 +401,7 @@ void Dataset::cancel() {
 void Dataset::post() {
   if (state_ != State::Edit && state_ != State::Insert) return;
   if (beforePost) beforePost(*this);
-  sqlite3* db = connection_.handle();
-  if (!db) throw DbError("Die Datenbank ist nicht geöffnet.");
+  if (!connection_.isOpen()) throw DbError("Die Datenbank ist nicht geöffnet.");
   connection_.checkTransaction();
   const int key = requireField(keyField_);
   std::vector<int> columns;
@@ -380,19 +425,27 @@ void Dataset::post() {
     sql += ") values (" + marks + ")";
   }
   if (!(state_ == State::Edit && columns.empty())) {
-    Statement s;
-    prepare(db, sql, s);
-    int index = 1;
-    for (int c : columns) bind(db, s.get(), index++, buffer_[c]);
-    if (state_ == State::Edit) bind(db, s.get(), index, original_[key]);
-    if (sqlite3_step(s.get()) != SQLITE_DONE) throw EngineError(db);
+    std::vector<Value> values;
+    for (int c : columns) values.push_back(buffer_[c]);
+    if (state_ == State::Edit) values.push_back(original_[key]);
+    connection_.executeWith(sql, values);
   }
   Value keyValue = buffer_[key];
   lastPostInserted_ = state_ == State::Insert;
+  // An edited row that stays where it is in the query is read back alone, not the whole query.
+  const bool inPlace = state_ == State::Edit && !writesSelection(columns) && equalText(keyValue, original_[key], false);
   state_ = State::Browse;
-  loadRows();
+  lastPostReadAlone_ = inPlace && reloadRow(keyValue);
+  if (!lastPostReadAlone_) loadRows();
   applyFilter(keyValue);
   if (afterPost) afterPost(*this);
+}
+
+bool AnyRow(Connection& connection, const std::string& sql) {
+  Dataset q(connection);
+  q.setSql(sql);
+  q.open();
+  return !q.eof();
 }
 
 }  // namespace kesta

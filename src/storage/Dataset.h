@@ -54,6 +54,9 @@ class Dataset {
   bool active() const { return state_ != State::Inactive; }
   // Runs the query again and returns to the row with the current key (or the first row).
   void requery();
+  // Reads the row with the key again after it was changed by a statement of its own (its place in
+  // the query unchanged); runs the whole query again when the row cannot be read alone.
+  void refreshRow(const Value& key);
 
   // Navigation over the rows the filter accepts.
   void first();
@@ -88,6 +91,8 @@ class Dataset {
   State state() const { return state_; }
   // Whether the last completed post inserted a new row (for the after-post handler).
   bool lastPostInserted() const { return lastPostInserted_; }
+  // Whether the last completed post read its row back alone (the other rows were not re-read).
+  bool lastPostReadAlone() const { return lastPostReadAlone_; }
   void edit();
   void insert();
   // Runs before-post (which may throw PostAborted), writes, requeries, runs after-post.
@@ -124,10 +129,15 @@ class Dataset {
   std::vector<std::string> calcFields_;
 
   void finalizeStatement();
+  // Reads the row with the key again in place; false when that cannot be done.
+  bool reloadRow(const Value& key);
+  // Whether a column of these decides which rows the query yields or their order.
+  bool writesSelection(const std::vector<int>& columns) const;
 
   // The prepared statement is kept between runs of the same query (re-prepared when the SQL
   // or the connection changes), since a click re-runs the student's rows several times.
   sqlite3_stmt* stmt_ = nullptr;
+  sqlite3_stmt* rowStmt_ = nullptr;  // the query narrowed to one key
   sqlite3* stmtDb_ = nullptr;
   std::vector<std::string> names_;
   std::unordered_map<std::string, int> exactIndex_;  // field name as the query spells it
@@ -148,7 +158,12 @@ class Dataset {
   std::vector<Value>* probe_ = nullptr;
   bool inCalc_ = false;
   bool lastPostInserted_ = false;
+  bool lastPostReadAlone_ = false;
   std::map<std::string, std::function<void(Dataset&)>> changeHandlers_;  // by lower-case field name
 };
+
+// Whether the query yields at least one row. Opening probes with it before a normalising
+// statement, so a file that needs nothing is not written (and a read-only file can be opened).
+bool AnyRow(Connection& connection, const std::string& sql);
 
 }  // namespace kesta

@@ -9,6 +9,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 #include "storage/Connection.h"
@@ -215,13 +216,15 @@ void parsePlan(const std::string& plan, const std::string& place, Row& row) {
 
 void insertRow(Connection& c, const std::string& table, const Row& row) {
   if (row.empty()) return;
-  std::string columns, values;
+  std::string columns, marks;
+  std::vector<Value> values;
   for (const auto& [name, value] : row) {
     columns += (columns.empty() ? "" : ", ") + SqlIdent(name).text();
-    values += (values.empty() ? "" : ", ") + SqlLiteral(value).text();
+    marks += marks.empty() ? "?" : ", ?";
+    values.push_back(value);
   }
-  c.execute(SqlFormat("insert into %s (%s) values (%s)", SqlIdent(table), SqlPiece::trusted(columns),
-                      SqlPiece::trusted(values)));
+  // Rows of one table mostly share their columns, so the statement is prepared once for them.
+  c.executeWith("insert into " + SqlIdent(table).text() + " (" + columns + ") values (" + marks + ")", values);
 }
 
 void addStudents(Builder& b, const json& students) {
@@ -234,6 +237,18 @@ void addStudents(Builder& b, const json& students) {
   auto& sequenceRows = b.rowsOf("ABP_SchuelerSprachenfolge");
   auto& faecher = b.rowsOf("ABP_Faecher");
   auto& gruppen = b.rowsOf("ABP_Fachgruppen");
+  // Looked up by key instead of searched, so a class of thousands builds in linear time.
+  std::unordered_map<std::string, Row*> subjectByKrz;  // the last subject of a code wins
+  for (Row& f : faecher)
+    if (Value* k = find(f, "FachKrz")) subjectByKrz[k->asString()] = &f;
+  std::map<std::pair<long long, long long>, size_t> rowOfStudentSubject;  // the first row wins
+  for (size_t i = 0; i < subjectRows.size(); ++i) {
+    Value* sid = find(subjectRows[i], "Schueler_ID");
+    Value* fid = find(subjectRows[i], "Fach_ID");
+    if (sid && fid) rowOfStudentSubject.emplace(std::make_pair(sid->asInt(), fid->asInt()), i);
+  }
+  long long lastStudentId = b.nextId(studentRows) - 1;
+  long long lastSubjectRowId = b.nextId(subjectRows) - 1;
 
   for (size_t i = 0; i < students.size(); ++i) {
     const std::string place = "students[" + std::to_string(i) + "]";
@@ -248,21 +263,21 @@ void addStudents(Builder& b, const json& students) {
       if (!v || v->isEmpty()) throw BuildError(std::string("\"") + required + "\" fehlt (" + place + ")");
     }
     Value* id = find(student, "ID");
-    if (!id || id->isNull()) set(student, "ID", Value(b.nextId(studentRows)));
+    if (!id || id->isNull()) set(student, "ID", Value(lastStudentId + 1));
     const long long studentId = find(student, "ID")->asInt();
+    lastStudentId = std::max(lastStudentId, find(student, "ID")->asInt(0));
     studentRows.push_back(student);
 
     // A subject's row of this student, created with the defaults of a completed row.
     auto subjectRow = [&](const std::string& fachKrz, const std::string& rowPlace) -> Row& {
-      Row* subject = nullptr;
-      for (Row& f : faecher)
-        if (Value* k = find(f, "FachKrz"); k && k->asString() == fachKrz) subject = &f;
-      if (!subject) throw BuildError("Unbekanntes Fach \"" + fachKrz + "\" (" + rowPlace + ")");
+      auto known = subjectByKrz.find(fachKrz);
+      if (known == subjectByKrz.end()) throw BuildError("Unbekanntes Fach \"" + fachKrz + "\" (" + rowPlace + ")");
+      Row* subject = known->second;
       const long long fachId = find(*subject, "ID") ? find(*subject, "ID")->asInt() : 0;
-      for (Row& r : subjectRows)
-        if (find(r, "Schueler_ID")->asInt() == studentId && find(r, "Fach_ID")->asInt() == fachId) return r;
+      auto existing = rowOfStudentSubject.find({studentId, fachId});
+      if (existing != rowOfStudentSubject.end()) return subjectRows[existing->second];
       Row r;
-      set(r, "ID", Value(b.nextId(subjectRows)));
+      set(r, "ID", Value(++lastSubjectRowId));
       set(r, "Schueler_ID", Value(studentId));
       set(r, "Fach_ID", Value(fachId));
       set(r, "FachKrz", Value(fachKrz));
@@ -279,6 +294,7 @@ void addStudents(Builder& b, const json& students) {
         set(r, k, Value("N"));
       if (!b.legacy())
         for (const char* k : {"Aendern_Q1", "Aendern_Q2", "Aendern_Q3", "Aendern_Q4"}) set(r, k, Value("2"));
+      rowOfStudentSubject.emplace(std::make_pair(studentId, fachId), subjectRows.size());
       subjectRows.push_back(std::move(r));
       return subjectRows.back();
     };
@@ -303,6 +319,7 @@ void addStudents(Builder& b, const json& students) {
         Row parsed = b.toRow(sft, columnsOfRow, p, true);
         Row& r = subjectRow(fach, p);
         for (auto& [name, v] : parsed) set(r, name, v);
+        lastSubjectRowId = std::max(lastSubjectRowId, find(r, "ID")->asInt(0));
       }
     }
     if (s.contains("sequence")) {

@@ -127,9 +127,16 @@ void AddEntryLanguageGroups(Connection& c) {
 }
 
 void NormaliseBlankCourseTypes(Connection& c) {
+  // One pass over the table instead of one per column: a class file is read once, not six times.
+  std::string assignments, blank;
   for (const char* column : {"Kursart_E1", "Kursart_E2", "Kursart_Q1", "Kursart_Q2", "Kursart_Q3", "Kursart_Q4"}) {
-    c.execute(SqlFormat("update ABP_SchuelerFaecher set %s=null where %s=%s", SqlIdent(column), SqlIdent(column), QuotedStr(" ")));
+    assignments += SqlFormat(assignments.empty() ? "%s=nullif(%s,%s)" : ", %s=nullif(%s,%s)", SqlIdent(column),
+                             SqlIdent(column), QuotedStr(" "));
+    blank += SqlFormat(blank.empty() ? "%s=%s" : " or %s=%s", SqlIdent(column), QuotedStr(" "));
   }
+  if (!AnyRow(c, SqlFormat("select 1 from ABP_SchuelerFaecher where %s limit 1", SqlPiece::trusted(blank)))) return;
+  c.execute(SqlFormat("update ABP_SchuelerFaecher set %s where %s", SqlPiece::trusted(assignments),
+                      SqlPiece::trusted(blank)));
 }
 
 std::string SanitiseFileName(const std::string& text) {

@@ -61,7 +61,7 @@ void TDM::BindSubjectRowHandlers() {
     NormaliseSubjectRow(edited, upperSecondaryBeginGrades_);
     // After the save the filter may hide the row, and another row is current then.
     posted_ = {row.asString("FachKrz"), CoursePattern(row), row.asString("FS_BeginnJg"), row.asString("AF12_Moegl") == "J",
-               row.asInt("Schueler_ID")};
+               row.asInt("Schueler_ID"), row.value("ID")};
   };
   d.afterPost = [this](Dataset& row) {
     if (row.lastPostInserted() || controlsDisabled_) return;
@@ -215,21 +215,27 @@ void TDM::afterSubjectRowPosted(Dataset& row) {
   Schulprofil.KursartenSetzen(posted_.fach, posted_.pattern);
   for (size_t i = 0; i < 8; ++i) row.setReadOnly(kLockableFields[i], SavedReadOnly[i]);
   if (!bulkCopyActive_) {
-    qrySF_Pruefen.requery();
+    // The post changed this one row; the check rows take it over the same way the grid did.
+    if (row.lastPostReadAlone()) qrySF_Pruefen.refreshRow(posted_.rowId);
+    else qrySF_Pruefen.requery();
     RebuildCellStates();
   }
   InvalidateAbiturResults(posted_.studentId);
 }
 
 void TDM::InvalidateAbiturResults(long long studentId) {
-  if (LocateStudent(studentId)) {
+  // Only what still holds a result is written: after the first click nothing is.
+  if (LocateStudent(studentId) && qrySchueler.asString("Zulassung") != "N") {
     qrySchueler.edit();
     qrySchueler.setValue("Zulassung", Value("N"));
     qrySchueler.post();
   }
   conABP.execute(SqlFormat("update ABP_SchuelerFaecher set AbiPruefErgebnis=null, MdlPflichtPruefung=%s, MdlPruefErgebnis=null, "
-                           "Markiert_Q1=null, Markiert_Q2=null, Markiert_Q3=null, Markiert_Q4=null where Schueler_ID=%d",
-                           QuotedStr("?"), studentId));
+                           "Markiert_Q1=null, Markiert_Q2=null, Markiert_Q3=null, Markiert_Q4=null where Schueler_ID=%d "
+                           "and (AbiPruefErgebnis is not null or MdlPflichtPruefung is null or MdlPflichtPruefung<>%s "
+                           "or MdlPruefErgebnis is not null or Markiert_Q1 is not null or Markiert_Q2 is not null "
+                           "or Markiert_Q3 is not null or Markiert_Q4 is not null)",
+                           QuotedStr("?"), studentId, QuotedStr("?")));
 }
 
 void TDM::CancelSubjectRowEdit() {

@@ -141,8 +141,11 @@ bool TDM::CheckSchemaVersion() {
         UpgradeSchema(conABP);
       }
       AddEntryLanguageGroups(conABP);
-      conABP.execute("delete from ABP_SchuelerFaecher SF where not exists (select S.ID from ABP_Schueler S where S.ID=SF.Schueler_ID)");
-      conABP.execute("delete from ABP_SchuelerSprachenfolge SF where not exists (select S.ID from ABP_Schueler S where S.ID=SF.Schueler_ID)");
+      // Rows of students that no longer exist; looked for first, so a clean file is not written.
+      const char* const orphaned = " SF where not exists (select S.ID from ABP_Schueler S where S.ID=SF.Schueler_ID)";
+      for (const char* table : {"ABP_SchuelerFaecher", "ABP_SchuelerSprachenfolge"})
+        if (AnyRow(conABP, std::string("select 1 from ") + table + orphaned + " limit 1"))
+          conABP.execute(std::string("delete from ") + table + orphaned);
     });
   } catch (const std::exception& e) {
     if (!needsUpgrade) throw;
@@ -172,7 +175,8 @@ bool TDM::OpenPlanningFile(const std::string& fileName) {
       Close();
       return false;
     }
-    conABP.execute("update ABP_SchuelerFaecher set AbiturFach=Null where AbiturFach=0");
+    if (AnyRow(conABP, "select 1 from ABP_SchuelerFaecher where AbiturFach=0 limit 1"))
+      conABP.execute("update ABP_SchuelerFaecher set AbiturFach=Null where AbiturFach=0");
   } catch (const std::exception& e) {
     Close();
     prompter_.error(OpenFailureText(e, fileName));
@@ -239,7 +243,8 @@ std::string TDM::Student(const std::string& column) const {
 
 void TDM::SetUpperSecondaryBeginGrades(const std::string& schulform) {
   upperSecondaryBeginGrades_ = vocab::UpperSecondaryBeginGrades(schulform);
-  if (schulform == vocab::kWeiterbildung)
+  if (schulform == vocab::kWeiterbildung &&
+      AnyRow(conABP, SqlFormat("select 1 from ABP_SchuelerFaecher where FS_BeginnJg=%s limit 1", QuotedStr("1"))))
     conABP.execute(SqlFormat("update ABP_SchuelerFaecher set FS_BeginnJg=%s where FS_BeginnJg=%s", QuotedStr("10"), QuotedStr("1")));
 }
 
@@ -261,10 +266,15 @@ void TDM::RefreshStudents(long long id) {
   LocateStudent(id);
 }
 
+void TDM::RefreshStudent(long long id) {
+  qrySchueler.refreshRow(Value(id));
+  LocateStudent(id);
+}
+
 void TDM::TouchTimestamp(long long id) {
   conABP.execute(SqlFormat("update ABP_Schueler set Zeitstempel=%s where ID=%d",
                            SqlPiece::trusted(FormatDateLiteral("MSACCESS", clock_.now())), id));
-  RefreshStudents(id);
+  RefreshStudent(id);
 }
 
 void TDM::OpenStudentRows(long long studentId) {

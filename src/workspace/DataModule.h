@@ -74,6 +74,8 @@ class TDM {
   bool LocateStudent(long long id);
   // Re-runs the student query and returns to the student.
   void RefreshStudents(long long id);
+  // Reads the student's own row again (after a statement changed only that row) and returns to it.
+  void RefreshStudent(long long id);
   // "update ABP_Schueler set Zeitstempel=…" with now, then back to the student.
   void TouchTimestamp(long long id);
   std::string Student(const std::string& column) const;
@@ -190,6 +192,7 @@ class TDM {
     std::string fach, pattern, beginnJg;
     bool lkMoeglich = false;
     long long studentId = 0;
+    Value rowId;
   };
   PostedRow posted_;
 

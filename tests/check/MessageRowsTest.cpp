@@ -112,6 +112,7 @@ TEST_F(CheckerOnFile, QuotesInTextsAreStoredAsTheyAre) {
   writer.SchuelerID = 3;
   writer.SchreibeMeldung("O'X_1", "egal");
   writer.WriteDirect("NICHTSCHR", "Das Fach \"Kunst d'Art\" darf nicht schriftlich belegt werden");
+  writer.Finish();
   const std::vector<Zeile> zeilen = Zeilen(3);
   ASSERT_EQ(zeilen.size(), 2u);
   EXPECT_EQ(zeilen[0].text, "Das Fach \"Kunst d'Art\" darf nicht schriftlich belegt werden");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -52,6 +54,25 @@ TEST(CheckCommand, PrintsTheListsAndCountsAndStoresThem) {
   EXPECT_EQ(j["range"], 1);
   EXPECT_EQ(j["heading"], "Ergebnisse der Prüfung für EF.1");
   EXPECT_EQ(Scalar(*c, "select PruefPhase from ABP_Schueler where ID=7"), "E");
+}
+
+// A check whose counts and messages are stored already writes nothing; a file without write
+// permission gives the same result.
+TEST(CheckCommand, AnUnchangedResultIsNotWrittenAgain) {
+  TempDir dir;
+  const std::string file = MakePlanningFile(dir.path(), "s.kst", kStudent);
+  std::string first, out, err;
+  ASSERT_EQ(RunCli("check " + ShellQuote(file) + " --json", &first, &err), 0) << err;
+  const std::string stored = FileBytes(file);
+  ASSERT_EQ(RunCli("check " + ShellQuote(file) + " --json", &out, &err), 0) << err;
+  EXPECT_EQ(out, first);
+  EXPECT_EQ(FileBytes(file), stored);
+
+  ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+  EXPECT_EQ(RunCli("check " + ShellQuote(file) + " --json", &out, &err), 0) << err;
+  EXPECT_EQ(out, first);
+  ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+  EXPECT_EQ(FileBytes(file), stored);
 }
 
 TEST(CheckCommand, ClassFilesNeedAStudentAndAreNeverReduced) {

@@ -80,6 +80,35 @@ TEST_F(DatasetTest, PostWritesOnlyChangedBaseColumnsByKey) {
   EXPECT_EQ(scalar("select Bezeichnung from ABP_Faecher where FachKrz='D'"), "Deutsch");
 }
 
+// A posted row is read back as the file stores it, and alone only while its place in the query
+// stays: an edit of an ordering column re-runs the query.
+TEST_F(DatasetTest, PostedAndRefreshedRowsReadBackWhatIsStored) {
+  auto q = studentRows(1);
+  ASSERT_TRUE(q->locate("FachKrz", Value("D")));
+  q->edit();
+  q->setValue("AbiturFach", Value("3"));
+  conn->execute("update ABP_SchuelerFaecher set Bemerkungen='fremd' where FachKrz='D' and Schueler_ID=1");
+  q->post();
+  EXPECT_TRUE(q->value("AbiturFach").isInt()) << "stored as a number in a number column";
+  EXPECT_EQ(q->asString("Bemerkungen"), "fremd");
+  EXPECT_EQ(q->asString("Bezeichnung"), "Deutsch") << "looked-up columns stay";
+
+  q->edit();
+  q->setValue("Aufgabenfeld", Value(9));
+  q->post();
+  EXPECT_EQ(q->asString("FachKrz"), "D") << "returns to the posted row";
+  q->first();
+  EXPECT_EQ(q->asString("FachKrz"), "M") << "the query ran again in its new order";
+
+  const Value mathId = q->value("ID");
+  conn->execute("update ABP_SchuelerFaecher set Bemerkungen='neu' where FachKrz='M' and Schueler_ID=1");
+  q->last();
+  q->refreshRow(mathId);
+  EXPECT_EQ(q->asString("FachKrz"), "D") << "the cursor stays where it was";
+  q->first();
+  EXPECT_EQ(q->asString("Bemerkungen"), "neu");
+}
+
 TEST_F(DatasetTest, EventsAndRefusedPost) {
   auto q = studentRows(1);
   std::vector<std::string> seen;

@@ -89,6 +89,22 @@ TEST(MakeFile, MergesTablesOverTheBase) {
   EXPECT_GT(q.asInt("ID"), 1) << "a new subject gets the next key";
 }
 
+// Keys continue after the largest one given so far, and a subject named in "plan" and in "rows"
+// of the same student is one row.
+TEST(MakeFile, NumbersStudentsAndRowsAfterTheKeysGiven) {
+  TempDir dir;
+  ASSERT_EQ(makeFile(dir, R"J({"base":"gy-g9","students":[
+      {"Name":"A","Vorname":"a","plan":{"D":"S S S S S S"},"rows":{"D":{"FS_BeginnJg":"5"},"E":{"ID":40}}},
+      {"ID":10,"Name":"B","Vorname":"b","plan":{"D":"S S - - - -"}},
+      {"Name":"C","Vorname":"c","plan":{"D":"M M - - - -","M":"S S - - - -"}}]})J"),
+            0);
+  auto c = OpenPlanningFile(dir.file("out.kst"));
+  EXPECT_EQ(Scalar(*c, "select group_concat(ID, ' ') from (select ID from ABP_Schueler order by ID)"), "1 10 11");
+  EXPECT_EQ(Scalar(*c, "select group_concat(S.Name || SF.FachKrz || SF.ID || coalesce(SF.FS_BeginnJg, ''), ' ') from "
+                       "(select * from ABP_SchuelerFaecher order by ID) SF join ABP_Schueler S on S.ID=SF.Schueler_ID"),
+            "AD15 AE40 BD41 CD42 CM43");
+}
+
 TEST(MakeFile, BadInputEndsWithExitTwoAndLeavesNoFile) {
   const struct {
     const char* description;

@@ -82,7 +82,7 @@ TEST(Compaction, ALockedOrReadOnlyFileStaysAsItWasWithItsBackup) {
   ASSERT_EQ(chmod(file.c_str(), 0444), 0);
   CompactionResult r = CompactPlanningFile(file, kPlanningPassword);
   EXPECT_FALSE(r.ok);
-  EXPECT_TRUE(r.message.empty()) << "fails without a message";
+  EXPECT_TRUE(r.message.empty()) << "fails without a message: " << r.message;
   EXPECT_EQ(FileBytes(file), before);
   EXPECT_TRUE(fs::exists(dir.file("k.sav")));
   ASSERT_EQ(chmod(file.c_str(), 0644), 0);

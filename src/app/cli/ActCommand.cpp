@@ -8,7 +8,6 @@
 #include "app/cli/CliSession.h"
 #include "control/FooterController.h"
 #include "control/GridController.h"
-#include "storage/ConnectionString.h"
 #include "storage/Vocabulary.h"
 #include "storage/FailureText.h"
 
@@ -33,31 +32,16 @@ int usageError(const std::string& problem) {
   return kBadInput;
 }
 
-// Refuses subjects the file does not offer and codes its lists do not hold, before anything is
-// written. A file that cannot be read here is left to the session, which reports why.
-std::optional<int> checkAgainstFile(const std::string& file, const std::vector<ActAction>& actions) {
+// Refuses subjects the file does not offer and codes its lists do not hold, on the file the
+// session has just opened and before any action is carried out.
+std::optional<int> checkAgainstFile(TDM& dm, const std::vector<ActAction>& actions) {
   std::set<std::string> subjects;
-  vocab::BeginGradeList grades;
-  try {
-    Connection c;
-    c.setConnectionString(PlanningConnectionString(file, kPlanningPassword));
-    c.open();
-    Dataset q(c);
-    q.setSql("select FachKrz from ABP_Faecher");
-    q.open();
-    for (q.first(); !q.eof(); q.next()) subjects.insert(q.asString("FachKrz"));
-    Dataset school(c);
-    school.setSql("select SchulformKrz from ABP_Schuldaten");
-    school.open();
-    grades.AdjustForSchoolForm(school.eof() ? std::string() : school.asString("SchulformKrz"));
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  for (dm.qryFaecher.first(); !dm.qryFaecher.eof(); dm.qryFaecher.next()) subjects.insert(dm.qryFaecher.asString("FachKrz"));
   for (const ActAction& a : actions) {
     if (!a.fach.empty() && !subjects.count(a.fach))
       return usageError("\"" + a.text + "\": das Fach \"" + a.fach + "\" gibt es in dieser Datei nicht");
     if (a.kind != ActAction::Kind::Pick) continue;
-    bool known = a.column == "JG" ? grades.Contains(a.value) : false;
+    bool known = a.column == "JG" ? dm.BeginGrades.Contains(a.value) : false;
     if (a.column == "SF")
       for (const auto& entry : vocab::LanguageSequenceList()) known = known || entry.first == a.value;
     if (!known) return usageError("\"" + a.text + "\": \"" + a.value + "\" steht nicht in der Auswahlliste");
@@ -162,11 +146,10 @@ int Act(const std::vector<std::string>& args) {
     }
     actions.push_back(*action);
   }
-  if (auto refused = checkAgainstFile(a.file, actions)) return *refused;
-
   CliSession session(true);
   try {
-    if (auto failed = session.Open(a)) return *failed;
+    const auto refuse = [&actions](TDM& dm) { return checkAgainstFile(dm, actions); };
+    if (auto failed = session.Open(a, std::nullopt, refuse)) return *failed;
     MainController& main = *session.main;
     GridController grid(main);
     FooterController footer(main);

@@ -67,7 +67,8 @@ CliSession::~CliSession() {
   if (dm) dm->Close();
 }
 
-std::optional<int> CliSession::Open(const FileArgs& args, const std::optional<std::string>& scope) {
+std::optional<int> CliSession::Open(const FileArgs& args, const std::optional<std::string>& scope,
+                                    const Refusal& refuse) {
   std::string file = args.file;
   if (!editor_ && platform::FileExists(file) && !platform::IsFolder(file) &&
       (!platform::IsWritable(file) || !platform::FolderWritable(file))) {
@@ -80,6 +81,8 @@ std::optional<int> CliSession::Open(const FileArgs& args, const std::optional<st
   }
   if (!main->OpenFile(file)) return kFileRefused;
   TDM& d = *dm;
+  if (refuse)
+    if (auto code = refuse(d)) return code;
   if (d.qrySchueler.recordCount() == 0) {
     std::cerr << "kesta-cli: Die Datei enthält keinen Schüler.\n";
     return kFileRefused;

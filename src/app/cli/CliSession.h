@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,7 +35,11 @@ class CliSession {
   ~CliSession();
   // Opens the file and loads the student; returns the exit code when that failed, else nothing.
   // The check runs with the given scope, else with the scope the student's rows suggest.
-  std::optional<int> Open(const FileArgs& args, const std::optional<std::string>& scope = std::nullopt);
+  // refuse, when given, looks at the opened file before a student is chosen or loaded and
+  // returns an exit code to stop with.
+  using Refusal = std::function<std::optional<int>(TDM&)>;
+  std::optional<int> Open(const FileArgs& args, const std::optional<std::string>& scope = std::nullopt,
+                          const Refusal& refuse = nullptr);
 
   ScriptedPrompter prompter;
   // A reading session works on a private copy of a file it may not write (the checks store

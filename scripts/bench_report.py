@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""Writes docs/PERFORMANCE.md from a run of scripts/bench.sh (arguments as bench.sh passes them)."""
+import json
+import re
+import statistics
+import sys
+
+results, start, end, peak_kb, syncs, processes = sys.argv[1:7]
+data = json.load(open(results))
+
+def plain_name(run_name):
+    """The benchmark's name and arguments, without how it was timed ("BM_Oeffnen/300")."""
+    return re.sub(r"/(manual_time|real_time|iterations:\d+|repeats:\d+|min_time:[\d.]+)", "", run_name)
+
+
+medians = {}
+for b in data["benchmarks"]:
+    name = plain_name(b["run_name"])
+    if b.get("aggregate_name") == "median":
+        medians[name] = b
+    elif b.get("run_type") == "iteration" and name not in medians:
+        medians[name] = b  # a benchmark run without repetitions
+
+
+def ms(b):
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+    return b["real_time"] * scale
+
+
+rows, used = [], set()
+
+
+def take(name):
+    used.add(name)
+    return medians.get(name)
+
+
+def verdict(ratio, limit):
+    if ratio is None:
+        return "not measured"
+    return "met" if ratio <= limit else "missed"
+
+
+def paired(what, name, floor_text, limit, target_text):
+    """A figure measured in turn with its floor: ratio = measured / floor, from the same run."""
+    b = take(name)
+    if not b:
+        rows.append((what, "–", floor_text, "–", target_text, "not measured"))
+        return None
+    r = b.get("ratio")
+    rows.append((what, f"{ms(b):.3f} ms", f"{floor_text} = {b.get('floor_ms', float('nan')):.3f} ms",
+                 f"{r:.2f}", target_text, verdict(r, limit)))
+    return r
+
+
+def plain(what, name, limit_ms=None, target_text=""):
+    b = take(name)
+    if not b:
+        return None
+    v = ms(b)
+    rows.append((what, f"{v:.3f} ms", "", "", target_text,
+                 "" if limit_ms is None else ("met" if v < limit_ms else "missed")))
+    return v
+
+
+plain("floor: one durable commit (planning file, same disk)", "BM_FloorDurableCommit")
+plain("floor: one SQLCipher key derivation", "BM_FloorKeyDerivation")
+plain("in-memory check, introductory phase", "BM_PruefungEinfuehrungsphase", 0.050, "< 0.050 ms")
+plain("in-memory check, whole course", "BM_PruefungGesamtlaufbahn", 0.100, "< 0.100 ms")
+paired("click, one student's file", "BM_KlickImKursplan", "1 durable commit", 1.3, "ratio ≤ 1.30")
+paired("click, one student of a 3,000-student class file", "BM_KlickInKlassendatei", "1 durable commit", 1.3,
+       "ratio ≤ 1.30")
+for n in (1, 300, 3000):
+    paired(f"opening a file of {n:,} student(s)", f"BM_Oeffnen/{n}", "1.5 key derivations + 20 ms",
+           1.0, "ratio ≤ 1.00")
+paired("opening and upgrading a legacy file", "BM_OpenAndUpgradeLegacyFile",
+       "1.5 key derivations + 20 ms", float("inf"), "")
+for n in (300, 3000):
+    paired(f"reducing a class file of {n:,} to one student", f"BM_Reduktion/{n}", "2 key derivations",
+           float("inf"), "")
+mf300 = take("BM_MakeFile/300")
+mf3000 = take("BM_MakeFile/3000")
+if mf300 and mf3000:
+    a, b = ms(mf300), ms(mf3000)
+    rows.append(("make-file, 300 students", f"{a:.0f} ms", "", "", "", ""))
+    rows.append(("make-file, 3,000 students", f"{b:.0f} ms", f"10 × make-file of 300 = {10 * a:.0f} ms",
+                 f"{b / (10 * a):.2f}", "< 3 s; ratio ≈ 1 (linear)", "met" if b < 3000 else "missed"))
+    used.update({"BM_MakeFile/300", "BM_MakeFile/3000"})
+
+kd300 = take("BM_FloorKeyDerivationOf300Files")
+coll = take("BM_Collect300ReturnedFiles")
+if kd300 and coll:
+    a, b = ms(kd300), ms(coll)
+    rows.append(("collect over 300 returned files", f"{b:.0f} ms",
+                 f"key derivation of the 300 files in the worker pool = {a:.0f} ms", f"{b / a:.2f}",
+                 "< 15 s", "met" if b < 15000 else "missed"))
+
+pairs = [tuple(int(x) for x in line.split()) for line in open(processes) if line.strip()]
+if pairs:
+    check_ms = statistics.median(p[0] for p in pairs) / 1000
+    act_ms = statistics.median(p[1] for p in pairs) / 1000
+    r = act_ms / check_ms
+    rows.append(("`kesta-cli act FILE click:Q1:BI`, whole process", f"{act_ms:.1f} ms",
+                 f"`kesta-cli check FILE`, whole process = {check_ms:.1f} ms", f"{r:.2f}",
+                 "ratio ≤ 1.20 (one key derivation each)", verdict(r, 1.2)))
+
+# Benchmarks this report does not know by name (added by others) are listed as they came.
+for name, b in sorted(medians.items()):
+    if name in used:
+        continue
+    r = b.get("ratio")
+    rows.append((f"`{name}`", f"{ms(b):.3f} ms", f"{b['floor_ms']:.3f} ms" if "floor_ms" in b else "",
+                 f"{r:.2f}" if r is not None else "", "", ""))
+
+ctx = data["context"]
+print("# Performance\n")
+print(f"Measured on {ctx.get('host_name', 'this machine')} ({ctx.get('num_cpus')} cores), {ctx.get('date', '')}; "
+      "medians of the repetitions. Produced by `scripts/bench.sh` (Google Benchmark programs in `bench/`, "
+      "`kesta-cli` as whole processes, `strace` for the syncs).\n")
+print("Each figure that has a floor was measured in turn with it, one floor and one piece of work per "
+      "iteration, so both see the same load. The ratio column always means *measured / floor*; the verdict "
+      "compares that ratio (or, where the target is a time, the time) with the target. The machine is shared "
+      "with other work, so absolute times move between runs; the ratios move much less.\n")
+print("| figure | median | floor | ratio (measured / floor) | target | verdict |")
+print("|---|---|---|---|---|---|")
+for r in rows:
+    print("| " + " | ".join(r) + " |")
+
+if coll and "tree_peak_MB" in coll:
+    print(f"\n`collect` over 300 files: peak memory {coll['tree_peak_MB']:.1f} MB at most (this process and one "
+          f"largest worker per core, {coll['worker_peak_MB']:.1f} MB each; target < 100 MB, "
+          f"{'met' if coll['tree_peak_MB'] < 100 else 'missed'}).")
+click = medians.get("BM_KlickImKursplan")
+if click and "commits_per_click" in click:
+    print(f"\nDurable commits per click: {click['commits_per_click']:.0f} (target: 1).")
+print(f"\nSyncs (fsync/fdatasync) of one reduction of a 300-student class file: {syncs} "
+      "(the statements' commit, the copy synced once before it replaces the file, the folder after the rename).")
+print(f"\n`kesta-cli check` over 200 student files in one call: {float(end) - float(start):.2f} s (target < 10 s, "
+      f"{'met' if float(end) - float(start) < 10 else 'missed'}); peak memory of one run: "
+      f"{int(peak_kb) / 1024:.1f} MB (target < 30 MB, {'met' if int(peak_kb) < 30 * 1024 else 'missed'}).")
