@@ -18,6 +18,7 @@ bool MainController::Start(const std::optional<std::string>& fileArgument) {
     auto chosen = dm_.prompter().chooseFile("Bitte wählen Sie eine Beratungsdatei aus", "Kesta-Dateien (*.kst)|*.kst");
     opened = chosen.has_value() && OpenFile(*chosen);
   }
+  if (fileStepDone) fileStepDone();
   if (!opened) return false;
   if (dm_.qrySchueler.recordCount() < 2) {
     if (dm_.qrySchueler.recordCount() == 1) {
@@ -46,6 +47,7 @@ void MainController::rememberCurrentStudent() {
 
 bool MainController::OpenFile(const std::string& path) {
   fileName = path;
+  history.Clear();
   const UnpackResult unpacked = UnpackFile(path);
   if (unpacked.outcome == UnpackOutcome::Refused || unpacked.outcome == UnpackOutcome::Failed) {
     dm_.prompter().error("Fehler beim Öffnen der Datei \"" + path + "\": " + unpacked.problem);
@@ -131,6 +133,7 @@ bool MainController::SelectOwnName() {
 void MainController::LoadStudent(const std::optional<std::string>& scope) {
   studentBox = dm_.Student("NameVorname") + " (" + dm_.Student("Klasse") + ")";
   currentStudentId = dm_.qrySchueler.asInt("ID");
+  history.Clear();
   ReadStudentRows(currentStudentId);
   checks_.SetScope(scope ? *scope : dm_.PruefPhaseAktuell);
   abiturTabVisible = false;
