@@ -9,9 +9,9 @@
 namespace kesta {
 namespace {
 
-FachEingabe Zeile(const char* krz, const char* stat, const char* gruppe, Kursarten kurse, int abi = 0,
+SubjectInput Zeile(const char* krz, const char* stat, const char* gruppe, CourseTypes kurse, int abi = 0,
                   const char* sprache = "N", const char* unterricht = "") {
-  FachEingabe f;
+  SubjectInput f;
   f.FachKrz = krz;
   f.StatistikKrz = stat;
   f.Bezeichnung = krz;
@@ -23,20 +23,20 @@ FachEingabe Zeile(const char* krz, const char* stat, const char* gruppe, Kursart
   return f;
 }
 
-FachEingabe Projektkurs() {
-  FachEingabe f = Zeile("PK", "PX", "PX", {"", "", "M", "M", "", ""});
+SubjectInput Projektkurs() {
+  SubjectInput f = Zeile("PK", "PX", "PX", {"", "", "M", "M", "", ""});
   f.Leitfach = "BI";
   return f;
 }
 
 // A G8 grammar-school student with a complete course of study.
-const std::vector<FachEingabe>& VollerPlan() {
-  static const std::vector<FachEingabe> plan = [] {
-    const Kursarten s6 = {"S", "S", "S", "S", "S", "S"}, lk = {"S", "S", "LK", "LK", "LK", "LK"};
-    const Kursarten m6 = {"M", "M", "M", "M", "M", "M"}, ef = {"S", "S", "", "", "", ""};
-    const Kursarten m4 = {"M", "M", "M", "M", "", ""}, zk = {"S", "S", "", "", "ZK", "ZK"};
-    const Kursarten s5 = {"S", "S", "S", "S", "S", "M"};
-    return std::vector<FachEingabe>{
+const std::vector<SubjectInput>& VollerPlan() {
+  static const std::vector<SubjectInput> plan = [] {
+    const CourseTypes s6 = {"S", "S", "S", "S", "S", "S"}, lk = {"S", "S", "LK", "LK", "LK", "LK"};
+    const CourseTypes m6 = {"M", "M", "M", "M", "M", "M"}, ef = {"S", "S", "", "", "", ""};
+    const CourseTypes m4 = {"M", "M", "M", "M", "", ""}, zk = {"S", "S", "", "", "ZK", "ZK"};
+    const CourseTypes s5 = {"S", "S", "S", "S", "S", "M"};
+    return std::vector<SubjectInput>{
         Zeile("D", "D", "D", lk, 1),          Zeile("E", "E5", "FS", s6, 3, "J"),
         Zeile("F", "F6", "FS", ef, 0, "J"),   Zeile("S0", "S0", "FS", s6, 0, "J"),
         Zeile("L", "L6", "FS", ef, 0, "J"),   Zeile("KU", "KU", "MS", m4),
@@ -58,18 +58,16 @@ void EinePruefung(benchmark::State& state, int pruefHalbjahr) {
   TKestaMessenger katalog;
   katalog.Init("GY");
   TAbiturBelegPruefer pruefer(nullptr, "GY", katalog);
-  pruefer.FSAngebotQ4 = "E;S0";
-  pruefer.FSAngebotQ1 = "E;S0";
-  pruefer.FSAngebotEF = "E;F;S0;L";
-  const std::vector<FachEingabe>& plan = VollerPlan();
+  pruefer.SetSprachAngebot("E;S0", "E;S0", "E;F;S0;L");
+  const std::vector<SubjectInput>& plan = VollerPlan();
   for (auto _ : state) {
     pruefer.NeuePruefung("K", 0);
     pruefer.SetPruefOrdnung("APO-GOSt(B)10/G8");
-    pruefer.PruefHalbjahr = pruefHalbjahr;
-    for (const FachEingabe& f : plan) pruefer.AddFach(f);
+    pruefer.SetPruefHalbjahr(pruefHalbjahr);
+    for (const SubjectInput& f : plan) pruefer.AddFach(f);
     pruefer.SetSchuelerDaten(1, false, "06", false, false, "-", "", "E;F;L", "E;F;L");
     pruefer.Pruefen();
-    benchmark::DoNotOptimize(pruefer.FehlerAnzahl);
+    benchmark::DoNotOptimize(pruefer.Ergebnis().FehlerAnzahl);
   }
 }
 

@@ -59,9 +59,16 @@ row("one click cycle end to end", "BM_KlickImKursplan", "≤ 2 × durable commit
 row("opening a current file", "BM_OpenCurrentFile", "≤ 1.5 × key derivation + 20 ms", lambda v: v / (1.5 * key + 20))
 row("opening and upgrading a legacy file", "BM_OpenAndUpgradeLegacyFile", "")
 row("compacting a class file of 30 students", "BM_CompactClassFileOf30", "")
+row("floor: key derivation of 300 files in the worker pool", "BM_FloorKeyDerivationOf300Files", "")
+row("collect over 300 returned files", "BM_Collect300ReturnedFiles", "< 15 s",
+    lambda v: v / ms("BM_FloorKeyDerivationOf300Files"))
 print("\n".join(rows))
 print(f"\n`kesta-cli check` over 200 student files: {end - start:.2f} s (target < 10 s); "
       f"peak memory of one run: {peak / 1024:.1f} MB (target < 30 MB).")
+collect = [b for n, (v, b) in med.items() if n.startswith("BM_Collect300ReturnedFiles")]
+if collect and "tree_peak_MB" in collect[0]:
+    print(f"\n`collect` over 300 files: peak memory {collect[0]['tree_peak_MB']:.1f} MB at most "
+          f"(this process and one largest worker per core, {collect[0]['worker_peak_MB']:.1f} MB each; target < 100 MB).")
 commits = [b for n, (v, b) in med.items() if n.startswith("BM_KlickImKursplan")]
 if commits and "commits_per_click" in commits[0]:
     print(f"\nDurable commits per click: {commits[0]['commits_per_click']:.0f} (target ≤ 2).")

@@ -49,7 +49,7 @@ bool LEnthaelt(const std::string& x, const std::string& liste) {
   if (x.find(kTrenner) != std::string::npos)
     return (kTrenner + liste + kTrenner).find(kTrenner + x + kTrenner) != std::string::npos;
   if (liste.empty()) return x.empty();
-  return LIrgendeines(liste, [&x](std::string_view m) { return KrzGleich(m, x); });
+  return AnyMember(liste, [&x](std::string_view m) { return KrzGleich(m, x); });
 }
 
 void LAdd(std::string& liste, const std::string& x) {
@@ -83,6 +83,12 @@ std::string LOhne(const std::string& a, const std::string& b) {
   for (const std::string& m : LMitglieder(a))
     if (!LEnthaelt(m, b)) bleiben.push_back(m);
   return Verbinden(bleiben);
+}
+
+std::string UnionOf(std::initializer_list<std::string> listen) {
+  std::string result;
+  for (const std::string& l : listen) result = LUnion(result, l);
+  return result;
 }
 
 }  // namespace kesta

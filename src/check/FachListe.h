@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
+#include <initializer_list>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace kesta {
@@ -29,18 +31,49 @@ std::string LOhne(const std::string& a, const std::string& b);
 std::vector<std::string> LMitglieder(const std::string& liste);
 
 // Whether test(member) holds for some member, tried in order; stops at the first that does.
-// The views point into the list and live as long as it does.
+// A test that takes a std::string_view gets a view into the list (no copy); any other test gets
+// the member as a std::string.
 template <typename Test>
-bool LIrgendeines(std::string_view liste, Test&& test) {
+bool AnyMember(std::string_view liste, Test&& test) {
   if (liste.empty()) return false;
   std::size_t anfang = 0;
   for (std::size_t i = 0; i <= liste.size(); ++i) {
     if (i < liste.size() && liste[i] != ';') continue;
-    if (test(liste.substr(anfang, i - anfang))) return true;
+    const std::string_view member = liste.substr(anfang, i - anfang);
+    if constexpr (std::is_invocable_v<Test&, std::string_view>) {
+      if (test(member)) return true;
+    } else {
+      if (test(std::string(member))) return true;
+    }
     anfang = i + 1;
   }
   return false;
 }
+
+// Number of members for which test(member) holds.
+template <typename Test>
+int CountMembers(const std::string& liste, Test&& test) {
+  int count = 0;
+  AnyMember(liste, [&](const std::string& member) {
+    if (test(member)) ++count;
+    return false;
+  });
+  return count;
+}
+
+// The members for which test(member) holds, in list order.
+template <typename Test>
+std::string SelectMembers(const std::string& liste, Test&& test) {
+  std::string selected;
+  AnyMember(liste, [&](const std::string& member) {
+    if (test(member)) LAdd(selected, member);
+    return false;
+  });
+  return selected;
+}
+
+// The union of several lists, in the order given (LUnion folded from the left).
+std::string UnionOf(std::initializer_list<std::string> listen);
 
 // Exact comparison tuned for short codes, where a library call costs more than the comparison.
 inline bool KrzGleich(std::string_view a, std::string_view b) {

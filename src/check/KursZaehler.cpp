@@ -12,7 +12,7 @@ void TKursZaehler::Leeren() {
   AnzahlEF = 0;
 }
 
-void TKursZaehler::Hinzufuegen(const std::string& schluessel, int abiturFach, const Kursarten& kursarten) {
+void TKursZaehler::Hinzufuegen(const std::string& schluessel, int abiturFach, const CourseTypes& kursarten) {
   const bool keinKurs =
       std::all_of(kursarten.begin(), kursarten.end(), [](const std::string& k) { return k.empty(); });
   // Deepening courses are never creditable; only E1..Q2 are looked at for the course type.

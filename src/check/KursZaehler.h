@@ -6,7 +6,7 @@
 namespace kesta {
 
 // Course types of one row in half-years 1..6 (E1..Q4), as internal codes; index 0 is E1.
-using Kursarten = std::array<std::string, 6>;
+using CourseTypes = std::array<std::string, 6>;
 
 // One counting key of the qualification phase with its courses summed over all rows.
 struct TKursEintrag {
@@ -27,7 +27,7 @@ class TKursZaehler {
   void Leeren();
   // Adds one row. Ignored when all course types are empty, the key is "VX" or one of
   // E1..Q2 is a deepening course "VTF". Keys longer than two characters are cut to two.
-  void Hinzufuegen(const std::string& schluessel, int abiturFach, const Kursarten& kursarten);
+  void Hinzufuegen(const std::string& schluessel, int abiturFach, const CourseTypes& kursarten);
   // Index of the entry whose key equals schluessel exactly, or -1.
   int Suche(const std::string& schluessel) const;
   // Creditable courses: capped counts per key plus literature, practical and music courses.

@@ -184,10 +184,11 @@ std::string TNMFachKombi::ErlaubteKursarten(const std::string& fach, const std::
     if (r.Fach != s) continue;
     if (!IstAktiv(r.Muster) && !IstAktiv(r.PartnerMuster)) continue;
     if (r.Kursart.empty() && r.PartnerKursart.empty()) {
-      // Only the supplementary course of Q2 remains for history and social sciences.
+      // A rule over any course type ends the search: only the supplementary course of Q2 remains
+      // for history and social sciences; otherwise the letters of the earlier rules stand.
       const bool zk = (statistikKrz == vocab::kHistory || statistikKrz == vocab::kSocialSciences) &&
                       (Spalte == 5 || Spalte == 6);
-      return zk ? "Z " : "";
+      return zk ? "Z " : ergebnis;
     }
     BuchstabenAnhaengen(ergebnis, RegelBuchstaben(r, spalte, Spalte));
   }

@@ -92,7 +92,7 @@ void CheckRunner::CheckWithRange(long long studentId, int range) {
   std::string bll = dm_.Student("BLL_Art");
   p.NeuePruefung(bll.empty() ? "K" : bll.substr(0, 1), 0);
   p.SetPruefOrdnung(dm_.Student("PruefOrdnung"));
-  p.PruefHalbjahr = range;
+  p.SetPruefHalbjahr(range);
 
   Dataset& rows = rows_;
   rows.setParam(":ID", Value(studentId));
@@ -117,7 +117,7 @@ void CheckRunner::CheckWithRange(long long studentId, int range) {
       if (latein.empty() && !s.empty() && s[0] == 'L' && vocab::IsLowerSecondaryBeginGrade(b))
         latein = b.size() == 1 ? "0" + b : b;
     }
-    FachEingabe f;
+    SubjectInput f;
     f.Fach_ID = static_cast<int>(rows.asInt("Fach_ID"));
     f.StatistikKrz = s;
     f.FachKrz = k;
@@ -148,13 +148,14 @@ void CheckRunner::CheckWithRange(long long studentId, int range) {
   p.Pruefen();
   ReadMessages(studentId);
 
+  const CheckResult& result = p.Ergebnis();
   for (int n = 1; n <= 6; ++n) {
-    view_.courseCounts[n - 1] = p.KursAnzahl[n];
-    view_.hourSums[n - 1] = p.StundenSumme[n];
+    view_.courseCounts[n - 1] = result.KursAnzahl[n];
+    view_.hourSums[n - 1] = result.StundenSumme[n];
   }
-  view_.creditable = p.AnrechenbareKurse();
-  view_.annualHours = p.StundenSumme[7];
-  view_.errors = p.FehlerAnzahl;
+  view_.creditable = result.AnrechenbareKurse;
+  view_.annualHours = result.StundenSumme[7];
+  view_.errors = result.FehlerAnzahl;
   if (wb) showCountsWB(studentId, view_.scope);
   else showCountsGOSt(studentId, view_.scope);
 }

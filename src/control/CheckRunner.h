@@ -32,7 +32,6 @@ class CheckRunner {
   std::vector<MessageRow> AllMessages(long long studentId);
 
   const CheckView& View() const { return view_; }
-  TAbiturBelegPruefer* Pruefer() { return pruefer_.get(); }
   // Abitur numbers found at the last check ("12" …), empty before the first check.
   std::string AbiFachNummern() const { return pruefer_ ? pruefer_->AbiFachNummern() : std::string(); }
 

@@ -85,6 +85,10 @@ CompactionResult CompactPlanningFile(const std::string& fileName, const std::str
   return result;
 }
 
+std::string StudentFileName(const std::string& name, const std::string& firstName, const std::string& className) {
+  return SanitiseFileName(name + "_" + firstName + "_" + className) + ".kst";
+}
+
 SingleStudentResult MakeSingleStudentFile(Connection& c, long long id, int fileMode, int halfYearKind,
                                           const std::string& name, const std::string& firstName,
                                           const std::string& className, bool rename) {
@@ -110,7 +114,7 @@ SingleStudentResult MakeSingleStudentFile(Connection& c, long long id, int fileM
   result.compaction = CompactPlanningFile(fileName, password);
   const fs::path file(fileName);
   const fs::path target = (file.has_parent_path() ? file.parent_path() : fs::path(".")) /
-                          (SanitiseFileName(name + "_" + firstName + "_" + className) + ".kst");
+                          StudentFileName(name, firstName, className);
   // A file of that name is never overwritten: the reduced file then keeps its old name.
   if (rename && target != file && !exists(target.string()) && std::rename(fileName.c_str(), target.c_str()) == 0)
     result.fileName = target.string();

@@ -28,6 +28,9 @@ struct SingleStudentResult {
 // student and their rows, the backup rows and all points; then closes the connection, compacts
 // the file and, with rename, moves it to "<Name>_<Vorname>_<Klasse>.kst" (sanitised) in the same
 // folder unless a file of that name exists. The statements run in one transaction.
+// The name a student's own file gets: "<Name>_<Vorname>_<Klasse>.kst", sanitised.
+std::string StudentFileName(const std::string& name, const std::string& firstName, const std::string& className);
+
 SingleStudentResult MakeSingleStudentFile(Connection& connection, long long studentId, int fileMode, int halfYearKind,
                                           const std::string& name, const std::string& firstName,
                                           const std::string& className, bool rename);

@@ -12,9 +12,9 @@ namespace kesta::test {
 
 // A subject row; plan lists the six course types EF.1..Q2.2 ("-" = none) and an optional
 // Abitur number, e.g. "S S LK LK LK LK 1".
-inline FachEingabe Fach(const std::string& krz, const std::string& stat, const std::string& gruppe,
+inline SubjectInput Fach(const std::string& krz, const std::string& stat, const std::string& gruppe,
                         const std::string& plan) {
-  FachEingabe f;
+  SubjectInput f;
   f.FachKrz = krz;
   f.StatistikKrz = stat;
   f.Bezeichnung = "Fach " + krz;
@@ -27,15 +27,15 @@ inline FachEingabe Fach(const std::string& krz, const std::string& stat, const s
   return f;
 }
 
-inline FachEingabe Sprache(const std::string& krz, const std::string& stat, const std::string& plan,
+inline SubjectInput Sprache(const std::string& krz, const std::string& stat, const std::string& plan,
                            const std::string& beginn = "") {
-  FachEingabe f = Fach(krz, stat, "FS", plan);
+  SubjectInput f = Fach(krz, stat, "FS", plan);
   f.IstSprache = "J";
   f.FS_BeginnJg = beginn;
   return f;
 }
 
-inline FachEingabe Bilingual(FachEingabe f, const std::string& sprache) {
+inline SubjectInput Bilingual(SubjectInput f, const std::string& sprache) {
   f.Unterrichtssprache = sprache;
   return f;
 }
@@ -46,7 +46,7 @@ struct Plan {
   std::string ordnung = "APO-GOSt(B)10/G8";
   int halbjahr = 1;
   std::string bll = "K";
-  std::vector<FachEingabe> faecher;
+  std::vector<SubjectInput> faecher;
   std::string angebotQ4, angebotEF;
   bool fs2Manuell = false;
   std::string lateinBeginn;
@@ -62,13 +62,13 @@ struct Plan {
         return;
       }
   }
-  FachEingabe& operator[](const std::string& krz) {
-    for (FachEingabe& f : faecher)
+  SubjectInput& operator[](const std::string& krz) {
+    for (SubjectInput& f : faecher)
       if (f.FachKrz == krz) return f;
     throw std::out_of_range(krz);
   }
   void Setze(const std::string& krz, const std::string& plan) {
-    FachEingabe& f = (*this)[krz];
+    SubjectInput& f = (*this)[krz];
     f.Kursart = Fach("", "", "", plan).Kursart;
   }
 };
@@ -82,12 +82,11 @@ inline const TKestaMessenger& Katalog(const std::string& schulform) {
 
 // Runs the calling order of the main window on a checker.
 inline void Pruefe(TAbiturBelegPruefer& p, const Plan& plan) {
-  p.FSAngebotQ4 = plan.angebotQ4;
-  p.FSAngebotEF = plan.angebotEF;
+  p.SetSprachAngebot(plan.angebotQ4, p.Plan().FSAngebotQ1, plan.angebotEF);
   p.NeuePruefung(plan.bll, 0);
   p.SetPruefOrdnung(plan.ordnung);
-  p.PruefHalbjahr = plan.halbjahr;
-  for (const FachEingabe& f : plan.faecher) p.AddFach(f);
+  p.SetPruefHalbjahr(plan.halbjahr);
+  for (const SubjectInput& f : plan.faecher) p.AddFach(f);
   p.SetSchuelerDaten(7, plan.fs2Manuell, plan.lateinBeginn, plan.sportattest, plan.feststellung, plan.bilingual,
                      plan.sekI89, plan.sekI57, plan.sekI);
   if (plan.schulform == "GY" || plan.schulform == "GE") p.SetKonfession("RK");
@@ -97,7 +96,7 @@ inline void Pruefe(TAbiturBelegPruefer& p, const Plan& plan) {
 // The codes of the written rows, in writing order, joined by blanks.
 inline std::string Codes(const TAbiturBelegPruefer& p) {
   std::string codes;
-  for (const TMeldung& m : p.Meldungen) codes += (codes.empty() ? "" : " ") + m.Code;
+  for (const CheckMessage& m : p.Ergebnis().Messages) codes += (codes.empty() ? "" : " ") + m.Code;
   return codes;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "CheckPlan.h"
+#include "check/PairRules.h"
 
 namespace kesta::test {
 namespace {
@@ -29,74 +30,74 @@ TEST(CheckerFrame, TrackAndGradesPerSchoolForm) {
   };
   for (const auto& f : faelle) {
     auto p = NeuerPruefer(f.schulform, f.ordnung);
-    EXPECT_EQ(p->Gliederung, f.gliederung) << f.schulform << " " << f.ordnung;
-    EXPECT_EQ(p->JahrgangEF, f.jahrgangEF) << f.schulform << " " << f.ordnung;
+    EXPECT_EQ(p->Plan().Gliederung, f.gliederung) << f.schulform << " " << f.ordnung;
+    EXPECT_EQ(p->Plan().JahrgangEF, f.jahrgangEF) << f.schulform << " " << f.ordnung;
     if (f.jahrgangEF > 0) {
-      EXPECT_EQ(p->JahrgangQ2, f.jahrgangEF + 2) << f.schulform << " " << f.ordnung;
+      EXPECT_EQ(p->Plan().JahrgangQ2, f.jahrgangEF + 2) << f.schulform << " " << f.ordnung;
     }
   }
 }
 
 TEST(CheckerFrame, SchoolFormSBIsKeptAsBK) {
   TAbiturBelegPruefer p(nullptr, "SB", Katalog("SB"));
-  EXPECT_EQ(p.Schulform, "BK");
-  EXPECT_EQ(p.PruefHalbjahr, 1);
+  EXPECT_EQ(p.Plan().Schulform, "BK");
+  EXPECT_EQ(p.Plan().PruefHalbjahr, 1);
 }
 
 TEST(CheckerFrame, CourseTypesMapToInternalCodes) {
   auto p = NeuerPruefer("GY", "APO-GOSt(B)10/G8");
-  FachEingabe f = Fach("M", "M", "M", "s m LK lk zk -");
+  SubjectInput f = Fach("M", "M", "M", "s m LK lk zk -");
   p->AddFach(f);
   p->AddFach(Fach("BI", "BI", "NW", "M V - - - -"));
   p->AddFach(Fach("CH", "CH", "NW", "S S - - V -"));
-  ASSERT_EQ(p->Faecher.size(), 3u);
-  EXPECT_EQ((std::array<std::string, 7>{"", "GKS", "GKM", "LK", "LK", "ZK", ""}), p->Faecher[0].KA);
-  EXPECT_EQ(p->Faecher[1].KA[2], "VTF");
+  ASSERT_EQ(p->Plan().Faecher.size(), 3u);
+  EXPECT_EQ((std::array<std::string, 7>{"", "GKS", "GKM", "LK", "LK", "ZK", ""}), p->Plan().Faecher[0].KA);
+  EXPECT_EQ(p->Plan().Faecher[1].KA[2], "VTF");
   // A deepening course type in the qualification phase makes the row a deepening course.
-  EXPECT_EQ(p->Faecher[1].FachStatKrz, "BI");
-  EXPECT_EQ(p->Faecher[2].FachStatKrz, "VX");
-  EXPECT_EQ(p->Faecher[2].Fachgruppe, "VX");
+  EXPECT_EQ(p->Plan().Faecher[1].FachStatKrz, "BI");
+  EXPECT_EQ(p->Plan().Faecher[2].FachStatKrz, "VX");
+  EXPECT_EQ(p->Plan().Faecher[2].Fachgruppe, "VX");
 }
 
 TEST(CheckerFrame, RowWithoutCoursesIsNeitherLoadedNorCounted) {
   auto p = NeuerPruefer("GY", "APO-GOSt(B)10/G8");
   p->AddFach(Fach("M", "M", "M", "- - - - - - 2"));
-  EXPECT_TRUE(p->Faecher.empty());
-  EXPECT_TRUE(p->Zaehler.Eintraege.empty());
+  EXPECT_TRUE(p->Plan().Faecher.empty());
+  EXPECT_TRUE(p->Plan().Zaehler.Eintraege.empty());
   EXPECT_EQ(p->AbiFachNummern(), "");
 }
 
 TEST(CheckerFrame, LoadedFields) {
   auto p = NeuerPruefer("GY", "APO-GOSt(B)10/G8");
-  FachEingabe sport = Fach("SPW", "SW", "SP", "M M M M M M");
-  FachEingabe religion = Fach("ER", "ER", "RE", "M M M M - -");
-  FachEingabe projekt = Fach("PKB", "px", "NW", "- - M M - -");
+  SubjectInput sport = Fach("SPW", "SW", "SP", "M M M M M M");
+  SubjectInput religion = Fach("ER", "ER", "RE", "M M M M - -");
+  SubjectInput projekt = Fach("PKB", "px", "NW", "- - M M - -");
   projekt.Leitfach = "BI";
   projekt.Leitfach2 = "CH";
-  FachEingabe englisch = Sprache("E", "E5", "S S S S S S");
+  SubjectInput englisch = Sprache("E", "E5", "S S S S S S");
   englisch.IstSprache = "+";
   englisch.Unterrichtssprache = "";
   englisch.Sprachenfolge = "1";
-  for (const FachEingabe& f : {sport, religion, projekt, englisch}) p->AddFach(f);
+  for (const SubjectInput& f : {sport, religion, projekt, englisch}) p->AddFach(f);
 
-  ASSERT_EQ(p->Faecher.size(), 4u);
-  EXPECT_EQ(p->Faecher[0].FachStatKrz, "SP");
-  EXPECT_EQ(p->Faecher[0].Basisfach, "SW");
-  EXPECT_EQ(p->Faecher[1].FachStatKrz, "RE");
-  EXPECT_EQ(p->Faecher[2].FachStatKrz, "PX");
-  EXPECT_EQ(p->Faecher[2].Fachgruppe, "PX");
-  EXPECT_EQ(p->Faecher[2].Leitfach1Krz, "BI");
-  EXPECT_EQ(p->Faecher[2].Leitfach2Krz, "CH");
-  EXPECT_EQ(p->Faecher[3].Fremdsprache, "+");
-  EXPECT_EQ(p->Faecher[3].Basisfach, "E");
-  EXPECT_EQ(p->Faecher[3].Unterrichtssprache, "D");
-  EXPECT_EQ(p->Faecher[3].SprachenFolge, "1");
-  EXPECT_EQ(p->Faecher[3].LfdNr, 4);
-  EXPECT_EQ(p->Faecher[0].Fremdsprache, "-");
-  EXPECT_EQ(p->Faecher[0].Multi, "-");
+  ASSERT_EQ(p->Plan().Faecher.size(), 4u);
+  EXPECT_EQ(p->Plan().Faecher[0].FachStatKrz, "SP");
+  EXPECT_EQ(p->Plan().Faecher[0].Basisfach, "SW");
+  EXPECT_EQ(p->Plan().Faecher[1].FachStatKrz, "RE");
+  EXPECT_EQ(p->Plan().Faecher[2].FachStatKrz, "PX");
+  EXPECT_EQ(p->Plan().Faecher[2].Fachgruppe, "PX");
+  EXPECT_EQ(p->Plan().Faecher[2].Leitfach1Krz, "BI");
+  EXPECT_EQ(p->Plan().Faecher[2].Leitfach2Krz, "CH");
+  EXPECT_EQ(p->Plan().Faecher[3].Fremdsprache, "+");
+  EXPECT_EQ(p->Plan().Faecher[3].Basisfach, "E");
+  EXPECT_EQ(p->Plan().Faecher[3].Unterrichtssprache, "D");
+  EXPECT_EQ(p->Plan().Faecher[3].SprachenFolge, "1");
+  EXPECT_EQ(p->Plan().Faecher[3].LfdNr, 4);
+  EXPECT_EQ(p->Plan().Faecher[0].Fremdsprache, "-");
+  EXPECT_EQ(p->Plan().Faecher[0].Multi, "-");
   // Religion variants and sport share one counting key with their group.
-  EXPECT_EQ(p->Zaehler.Suche("RE"), 1);
-  EXPECT_EQ(p->Zaehler.Suche("SP"), 0);
+  EXPECT_EQ(p->Plan().Zaehler.Suche("RE"), 1);
+  EXPECT_EQ(p->Plan().Zaehler.Suche("SP"), 0);
 }
 
 TEST(CheckerFrame, BeginGradeOfForeignLanguages) {
@@ -125,10 +126,10 @@ TEST(CheckerFrame, BeginGradeOfForeignLanguages) {
   };
   for (const auto& f : faelle) {
     auto p = NeuerPruefer(f.schulform, f.ordnung);
-    FachEingabe s = Sprache("X", f.stat, "S S", f.beginn);
+    SubjectInput s = Sprache("X", f.stat, "S S", f.beginn);
     s.Sprachenfolge = f.folge;
     p->AddFach(s);
-    EXPECT_EQ(p->Faecher[0].BeginnJahrgang, f.erwartet)
+    EXPECT_EQ(p->Plan().Faecher[0].BeginnJahrgang, f.erwartet)
         << f.schulform << " " << f.ordnung << " " << f.stat << " '" << f.beginn << "' '" << f.folge << "'";
   }
 }
@@ -138,9 +139,9 @@ TEST(CheckerFrame, VocationalCollegeLeavesOutSupplementaryCourseRowsButCountsThe
     auto p = NeuerPruefer(schulform, "APO-GOSt(B)10/G8");
     p->AddFach(Fach("GE", "GE", "GW", "S S - ZK ZK -"));
     const bool bk = std::string(schulform) == "BK";
-    EXPECT_EQ(p->Faecher.size(), bk ? 0u : 1u) << schulform;
-    ASSERT_EQ(p->Zaehler.Eintraege.size(), 1u) << schulform;
-    EXPECT_EQ(p->Zaehler.Eintraege[0].Anzahl, 2) << schulform;
+    EXPECT_EQ(p->Plan().Faecher.size(), bk ? 0u : 1u) << schulform;
+    ASSERT_EQ(p->Plan().Zaehler.Eintraege.size(), 1u) << schulform;
+    EXPECT_EQ(p->Plan().Zaehler.Eintraege[0].Anzahl, 2) << schulform;
   }
 }
 
@@ -157,38 +158,41 @@ TEST(CheckerFrame, AbiturNumbersSortedAndRenewedPerCheck) {
 
 TEST(CheckerFrame, NewCheckForgetsTheEarlierStudent) {
   auto p = NeuerPruefer("GY", "APO-GOSt(B)10/G8");
-  p->FSAngebotQ4 = "E";
+  p->SetSprachAngebot("E", "", "");
+  p->SetPruefHalbjahr(3);
   p->AddFach(Fach("D", "D", "D", "S S S S S S"));
-  p->PhilosophieErsatz = true;
-  p->ZaehleKurse();
+  p->AddFach(Fach("PL", "PL", "GW", "M M"));  // philosophy in place of religion
+  p->Pruefen();
+  ASSERT_TRUE(p->Ergebnis().PhilosophieErsatz);
+  ASSERT_EQ(p->Ergebnis().KursAnzahl[1], 2);
   p->NeuePruefung("X", 0);
-  EXPECT_TRUE(p->Faecher.empty());
-  EXPECT_EQ(p->KursAnzahl[1], 0);
-  EXPECT_FALSE(p->PhilosophieErsatz);
-  EXPECT_EQ(p->BLLArt, "K");
-  EXPECT_FALSE(p->Zaehler.BLLImProjektkurs);
-  EXPECT_EQ(p->FSAngebotQ4, "E");
+  EXPECT_TRUE(p->Plan().Faecher.empty());
+  EXPECT_EQ(p->Ergebnis().KursAnzahl[1], 0);
+  EXPECT_FALSE(p->Ergebnis().PhilosophieErsatz);
+  EXPECT_EQ(p->Plan().BLLArt, "K");
+  EXPECT_FALSE(p->Plan().Zaehler.BLLImProjektkurs);
+  EXPECT_EQ(p->Plan().FSAngebotQ4, "E");
   p->AddFach(Fach("M", "M", "M", "S"));
-  EXPECT_EQ(p->Faecher[0].LfdNr, 1);
+  EXPECT_EQ(p->Plan().Faecher[0].LfdNr, 1);
   p->NeuePruefung("P", 0);
-  EXPECT_EQ(p->BLLArt, "P");
-  EXPECT_TRUE(p->Zaehler.BLLImProjektkurs);
+  EXPECT_EQ(p->Plan().BLLArt, "P");
+  EXPECT_TRUE(p->Plan().Zaehler.BLLImProjektkurs);
   p->NeuePruefung("E", 0);
-  EXPECT_EQ(p->BLLArt, "E");
+  EXPECT_EQ(p->Plan().BLLArt, "E");
 }
 
 TEST(CheckerFrame, StudentFacts) {
   auto p = NeuerPruefer("GY", "APO-GOSt(B)10/G8");
   p->SetSchuelerDaten(12, true, "06", true, true, "", "F", "E;L", "E;L;F");
-  EXPECT_EQ(p->SchuelerID, 12);
-  EXPECT_TRUE(p->FS2Manuell);
-  EXPECT_EQ(p->LateinBeginn, "06");
-  EXPECT_TRUE(p->Sportattest);
-  EXPECT_TRUE(p->FeststellungsPruefung);
-  EXPECT_EQ(p->BilingualSprache, "-");
-  EXPECT_EQ(p->SekISprachen89, "F");
-  EXPECT_EQ(p->SekISprachen57, "E;L");
-  EXPECT_EQ(p->SekISprachen, "E;L;F");
+  EXPECT_EQ(p->Plan().SchuelerID, 12);
+  EXPECT_TRUE(p->Plan().FS2Manuell);
+  EXPECT_EQ(p->Plan().LateinBeginn, "06");
+  EXPECT_TRUE(p->Plan().Sportattest);
+  EXPECT_TRUE(p->Plan().FeststellungsPruefung);
+  EXPECT_EQ(p->Plan().BilingualSprache, "-");
+  EXPECT_EQ(p->Plan().SekISprachen89, "F");
+  EXPECT_EQ(p->Plan().SekISprachen57, "E;L");
+  EXPECT_EQ(p->Plan().SekISprachen, "E;L;F");
 }
 
 // Group and counting of the writer; the catalogue only for the school forms that have one.
@@ -196,7 +200,7 @@ TEST(CheckerFrame, MessageWriter) {
   struct {
     const char* schulform;
     const char* code;
-    TMeldung erwartet;
+    CheckMessage erwartet;
     int fehler;
   } const faelle[] = {
       {"GY", "XYZ_9", {"XYZ_9", "Fehlertext zu \"XYZ_9\" nicht gefunden", "B", 0}, 1},
@@ -210,10 +214,11 @@ TEST(CheckerFrame, MessageWriter) {
       {"SB", "WST_20", {"WST_20", "Ersatztext", "B", 0}, 0},
   };
   for (const auto& f : faelle) {
-    auto p = NeuerPruefer(f.schulform, "");
-    p->SchreibeMeldung(f.code, "Ersatztext");
-    ASSERT_EQ(p->Meldungen.size(), 1u);
-    const TMeldung& m = p->Meldungen[0];
+    CheckResult ergebnis;
+    MessageWriter writer(nullptr, f.schulform, Katalog(f.schulform), ergebnis);
+    writer.SchreibeMeldung(f.code, "Ersatztext");
+    ASSERT_EQ(ergebnis.Messages.size(), 1u);
+    const CheckMessage& m = ergebnis.Messages[0];
     if (!f.erwartet.Text.empty()) {
       EXPECT_EQ(m.Text, f.erwartet.Text) << f.schulform << " " << f.code;
     }
@@ -221,24 +226,23 @@ TEST(CheckerFrame, MessageWriter) {
     EXPECT_EQ(m.Gruppe, f.erwartet.Gruppe) << f.schulform << " " << f.code;
     EXPECT_EQ(m.Sortierung, f.erwartet.Sortierung) << f.schulform << " " << f.code;
     EXPECT_FALSE(m.Direkt);
-    EXPECT_EQ(p->FehlerAnzahl, f.fehler) << f.schulform << " " << f.code;
+    EXPECT_EQ(ergebnis.FehlerAnzahl, f.fehler) << f.schulform << " " << f.code;
   }
 }
 
 TEST(CheckerFrame, CheckStartsWithNoErrorsAndNoRows) {
   auto p = NeuerPruefer("GY", "APO-GOSt(B)10/G8");
-  p->SchreibeMeldung("D_1", "");
-  p->SchreibeDirekt("MEHRFACH", "x");
+  p->Pruefen();  // the rows of a first check must not carry over
   p->Pruefen();
   // An empty plan: every obligation of EF.1 that needs a course is missing.
   EXPECT_EQ(Codes(*p), "D_1 KU_MU_1 FS_2 FS_6 GW_1 GE_1 SW_1 RE_1 M_1 NW_1 SP_1 FS_NW_3 ANZ_1 ANZ_2");
-  EXPECT_EQ(p->FehlerAnzahl, 11);
+  EXPECT_EQ(p->Ergebnis().FehlerAnzahl, 11);
 }
 
 TEST(CheckerFrame, PairRule) {
   struct {
     const char* name;
-    std::vector<FachEingabe> faecher;
+    std::vector<SubjectInput> faecher;
     bool nurBuchstabe, ohneHalbjahre;
     int zeilen;
   } const faelle[] = {
@@ -258,17 +262,20 @@ TEST(CheckerFrame, PairRule) {
   for (const auto& f : faelle) {
     auto p = NeuerPruefer("GY", "APO-GOSt(B)10/G8");
     std::string liste;
-    for (const FachEingabe& e : f.faecher) {
+    for (const SubjectInput& e : f.faecher) {
       p->AddFach(e);
       liste += (liste.empty() ? "" : ";") + e.FachKrz;
     }
-    p->PruefeMehrfachBelegung(liste + ";UNBEKANNT", f.nurBuchstabe, f.ohneHalbjahre);
-    EXPECT_EQ(static_cast<int>(p->Meldungen.size()), f.zeilen) << f.name;
-    for (const TMeldung& m : p->Meldungen) {
+    CheckResult ergebnis;
+    MessageWriter writer(nullptr, "GY", Katalog("GY"), ergebnis);
+    const RuleContext c{p->Plan(), writer, ergebnis};
+    PruefeMehrfachBelegung(c, liste + ";UNBEKANNT", f.nurBuchstabe, f.ohneHalbjahre);
+    EXPECT_EQ(static_cast<int>(ergebnis.Messages.size()), f.zeilen) << f.name;
+    for (const CheckMessage& m : ergebnis.Messages) {
       EXPECT_EQ(m.Code, "MEHRFACH") << f.name;
       EXPECT_TRUE(m.Direkt) << f.name;
     }
-    EXPECT_EQ(p->FehlerAnzahl, 0) << f.name;
+    EXPECT_EQ(ergebnis.FehlerAnzahl, 0) << f.name;
   }
 }
 

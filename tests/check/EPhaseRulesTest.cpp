@@ -188,11 +188,11 @@ TEST(EPhaseRules, DirectRowsNameTheSubjectAndCountNoError) {
   Pruefe(pruefer, plan);
 
   ASSERT_EQ(Codes(pruefer), "MEHRFACH FS_7 NICHTSCHR");
-  EXPECT_EQ(pruefer.Meldungen[0].Text,
+  EXPECT_EQ(pruefer.Ergebnis().Messages[0].Text,
             "Die Fächer \"Spanisch ab 6\" und \"Spanisch\" können nicht gemeinsam belegt werden");
-  EXPECT_EQ(pruefer.Meldungen[2].Text, "Das Fach \"Literatur\" darf nicht schriftlich belegt werden");
-  EXPECT_TRUE(pruefer.Meldungen[2].Direkt);
-  EXPECT_EQ(pruefer.FehlerAnzahl, 1);  // FS_7 only
+  EXPECT_EQ(pruefer.Ergebnis().Messages[2].Text, "Das Fach \"Literatur\" darf nicht schriftlich belegt werden");
+  EXPECT_TRUE(pruefer.Ergebnis().Messages[2].Direkt);
+  EXPECT_EQ(pruefer.Ergebnis().FehlerAnzahl, 1);  // FS_7 only
 }
 
 TEST(EPhaseRules, HalfAnnualHoursFigure) {
@@ -201,7 +201,7 @@ TEST(EPhaseRules, HalfAnnualHoursFigure) {
   TAbiturBelegPruefer pruefer(nullptr, "GY", Katalog("GY"));
   Pruefe(pruefer, plan);
   // EF.1 and EF.2 36 hours each, German 3 hours in each Q half-year.
-  EXPECT_DOUBLE_EQ(pruefer.StundenSumme[7], 0.5 * (36 + 36 + 4 * 3));
+  EXPECT_DOUBLE_EQ(pruefer.Ergebnis().StundenSumme[7], 0.5 * (36 + 36 + 4 * 3));
 }
 
 // Every rule carries its own text for school forms without catalogue; the catalogue's for "GY".
@@ -209,7 +209,7 @@ TEST(EPhaseRules, TextsByCatalogueAndFallback) {
   struct TextFall {
     const char* schulform;
     void (*aendere)(Plan&);
-    TMeldung erwartet;
+    CheckMessage erwartet;
   } const faelle[] = {
       {"GY", [](Plan& p) { p.Setze("D", "M S"); }, {"D_1", "Deutsch muss in EF.1 schriftlich belegt werden", "B", 100}},
       {"BK", [](Plan& p) { p.Setze("D", "M S"); }, {"D_1", "Deutsch muss schriftlich belegt sein", "B", 0}},
@@ -233,9 +233,9 @@ TEST(EPhaseRules, TextsByCatalogueAndFallback) {
     TAbiturBelegPruefer pruefer(nullptr, plan.schulform, Katalog(plan.schulform));
     Pruefe(pruefer, plan);
     // For "BK" history is "GL" and there are no social sciences: their information rows come too.
-    auto m = std::find_if(pruefer.Meldungen.begin(), pruefer.Meldungen.end(),
-                          [&](const TMeldung& x) { return x.Code == fall.erwartet.Code; });
-    ASSERT_NE(m, pruefer.Meldungen.end()) << fall.schulform << " " << Codes(pruefer);
+    auto m = std::find_if(pruefer.Ergebnis().Messages.begin(), pruefer.Ergebnis().Messages.end(),
+                          [&](const CheckMessage& x) { return x.Code == fall.erwartet.Code; });
+    ASSERT_NE(m, pruefer.Ergebnis().Messages.end()) << fall.schulform << " " << Codes(pruefer);
     EXPECT_EQ(m->Text, fall.erwartet.Text) << fall.schulform;
     EXPECT_EQ(m->Gruppe, fall.erwartet.Gruppe) << fall.schulform;
     EXPECT_EQ(m->Sortierung, fall.erwartet.Sortierung) << fall.schulform;

@@ -110,10 +110,18 @@ TEST(NMFachKombi, ErlaubteKursarten) {
        {{"BI", "CH", "LK", "LK", kQ}, {"BI", "PH", "GK", "LK", kQ}},
        {{"CH", "SSLLLL"}, {"PH", "SSLLLL"}},
        "BI", "BI", 3, 3, "MSL"},
-      {"a whole-course rule ends the search",
-       {{"BI", "CH", "LK", "LK", kQ}, {"BI", "PH", "", "", "E1Q4"}},
+      {"a whole-course rule ends the search, earlier letters stand",
+       {{"BI", "CH", "LK", "LK", kQ}, {"BI", "PH", "", "", "E1Q4"}, {"BI", "IF", "GK", "LK", kQ}},
+       {{"CH", "SSLLLL"}, {"PH", "SS    "}, {"IF", "SSLLLL"}},
+       "BI", "BI", 3, 3, "MS"},
+      {"an untyped rule whose partner is not taken keeps the earlier restriction",
+       {{"BI", "CH", "GK", "GK", kQ}, {"BI", "PH", "", "", "E1Q4"}},
+       {{"CH", "SSSSSS"}, {"BI", "SS    "}},
+       "BI", "BI", 3, 0, "L"},
+      {"history: the untyped rule's supplementary course replaces earlier letters",
+       {{"GE", "CH", "LK", "LK", kQ}, {"GE", "PH", "", "", "E1Q4"}},
        {{"CH", "SSLLLL"}, {"PH", "SS    "}},
-       "BI", "BI", 3, 3, ""},
+       "GE", "GE", 5, 0, "Z "},
   };
   for (const auto& f : faelle) {
     TNMFachKombi nm = Verbote(f.zeilen, f.belegung);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "check/AbiturBelegPruefer.h"
+#include "check/ProjectCourseRules.h"
 #include "check/CheckPlan.h"
 
 namespace kesta::test {
@@ -20,7 +21,7 @@ const char* const G9 = "APO-GOSt(C)10/G9";
 
 // Replaces a row's course types and Abitur number by a plan text such as "S S S S S M 4".
 void Belege(Plan& p, const std::string& krz, const std::string& plan) {
-  const FachEingabe neu = Fach("", "", "", plan);
+  const SubjectInput neu = Fach("", "", "", plan);
   p[krz].Kursart = neu.Kursart;
   p[krz].AbiturFach = neu.AbiturFach;
 }
@@ -47,9 +48,9 @@ Plan GueltigerPlan(const char* ordnung) {
   return p;
 }
 
-std::vector<std::string> Sortiert(const std::vector<TMeldung>& meldungen) {
+std::vector<std::string> Sortiert(const std::vector<CheckMessage>& meldungen) {
   std::vector<std::string> codes;
-  for (const TMeldung& m : meldungen) codes.push_back(m.Code);
+  for (const CheckMessage& m : meldungen) codes.push_back(m.Code);
   std::sort(codes.begin(), codes.end());
   return codes;
 }
@@ -61,7 +62,7 @@ std::string Text(const std::vector<std::string>& codes) {
 }
 
 struct Ergebnis {
-  std::vector<TMeldung> meldungen;
+  std::vector<CheckMessage> meldungen;
   std::array<int, 8> kursAnzahl;
   std::array<double, 8> stundenSumme;
   std::array<int, 7> anzahlGK;
@@ -71,7 +72,8 @@ struct Ergebnis {
 Ergebnis Pruefung(const Plan& plan) {
   TAbiturBelegPruefer p(nullptr, plan.schulform, Katalog(plan.schulform));
   kesta::test::Pruefe(p, plan);
-  return {p.Meldungen, p.KursAnzahl, p.StundenSumme, p.AnzahlGK, p.FehlerAnzahl};
+  const CheckResult& r = p.Ergebnis();
+  return {r.Messages, r.KursAnzahl, r.StundenSumme, r.AnzahlGK, r.FehlerAnzahl};
 }
 
 // A valid plan, one change, and the codes the check must write (any group, sorted).
@@ -132,12 +134,12 @@ TEST(Gesamtlaufbahn, ZweitePruefungErbtNichts) {
 
   TAbiturBelegPruefer p(nullptr, ersatz.schulform, Katalog(ersatz.schulform));
   kesta::test::Pruefe(p, ersatz);
-  ASSERT_EQ(Text(Sortiert(p.Meldungen)), "[]");
-  ASSERT_TRUE(p.PhilosophieErsatz);
+  ASSERT_EQ(Text(Sortiert(p.Ergebnis().Messages)), "[]");
+  ASSERT_TRUE(p.Ergebnis().PhilosophieErsatz);
   kesta::test::Pruefe(p, hinzugewaehlt);
-  EXPECT_EQ(Text(Sortiert(p.Meldungen)), "[E1BEL_10]");
-  EXPECT_EQ(p.AnzahlGK[3], 10);
-  EXPECT_EQ(p.KursAnzahl[7], 46);
+  EXPECT_EQ(Text(Sortiert(p.Ergebnis().Messages)), "[E1BEL_10]");
+  EXPECT_EQ(p.Ergebnis().AnzahlGK[3], 10);
+  EXPECT_EQ(p.Ergebnis().KursAnzahl[7], 46);
 }
 
 // --- subject obligations ---
@@ -651,8 +653,8 @@ const Fall kKurszahlen[] = {
 TEST(Gesamtlaufbahn, KurszahlenUndVertiefungskurse) { PruefeFaelle(kKurszahlen); }
 
 // A project course with biology as first lead subject.
-FachEingabe Projektkurs(const char* krz, const char* plan, const char* leitfach = "BI") {
-  FachEingabe f = Fach(krz, "PX", "PX", plan);
+SubjectInput Projektkurs(const char* krz, const char* plan, const char* leitfach = "BI") {
+  SubjectInput f = Fach(krz, "PX", "PX", plan);
   f.Leitfach = leitfach;
   return f;
 }
@@ -717,7 +719,7 @@ TEST(Gesamtlaufbahn, ProjektkursOhneLeitfachAlsDirekteZeile) {
   plan.faecher.push_back(Projektkurs("PB", "- - M M - -", ""));
   const Ergebnis e = Pruefung(plan);
   const auto zeile =
-      std::find_if(e.meldungen.begin(), e.meldungen.end(), [](const TMeldung& m) { return m.Code == "PF_LEITFACH"; });
+      std::find_if(e.meldungen.begin(), e.meldungen.end(), [](const CheckMessage& m) { return m.Code == "PF_LEITFACH"; });
   ASSERT_NE(zeile, e.meldungen.end());
   EXPECT_EQ(zeile->Text, "Der Projetkurs \"PB\" hat kein 1. Leitfach");
   EXPECT_TRUE(zeile->Direkt);
@@ -732,13 +734,15 @@ TEST(Gesamtlaufbahn, PruefeProjektkursEinzeln) {
   plan.faecher.push_back(Projektkurs("PE", "- - M - - -"));
   TAbiturBelegPruefer p(nullptr, plan.schulform, Katalog(plan.schulform));
   kesta::test::Pruefe(p, plan);
-  p.Meldungen.clear();
+  CheckResult ergebnis;
+  MessageWriter writer(nullptr, plan.schulform, Katalog(plan.schulform), ergebnis);
+  RuleContext c{p.Plan(), writer, ergebnis};
 
-  EXPECT_TRUE(p.PruefeProjektkurs("PB"));
-  EXPECT_TRUE(p.PruefeProjektkurs("XX"));  // not in the table: nothing to check
-  EXPECT_TRUE(p.Meldungen.empty());
-  EXPECT_FALSE(p.PruefeProjektkurs("PE"));
-  EXPECT_EQ(Text(Sortiert(p.Meldungen)), "[PF_14]");
+  EXPECT_TRUE(PruefeProjektkurs(c, "PB"));
+  EXPECT_TRUE(PruefeProjektkurs(c, "XX"));  // not in the table: nothing to check
+  EXPECT_TRUE(ergebnis.Messages.empty());
+  EXPECT_FALSE(PruefeProjektkurs(c, "PE"));
+  EXPECT_EQ(Text(Sortiert(ergebnis.Messages)), "[PF_14]");
 }
 
 // --- creditable courses and hours ---

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CheckPlan.h"
+#include "check/Wochenstunden.h"
 
 namespace kesta::test {
 namespace {
@@ -9,12 +10,12 @@ namespace {
 struct ZaehlerZeile {
   const char* key;
   int abi;
-  Kursarten kurse;
+  CourseTypes kurse;
 };
 
 TEST(KursZaehler, CreditableCourses) {
-  const Kursarten q4 = {"", "", "GKS", "GKS", "GKS", "GKS"};
-  const Kursarten q2 = {"", "", "GKM", "GKM", "", ""};
+  const CourseTypes q4 = {"", "", "GKS", "GKS", "GKS", "GKS"};
+  const CourseTypes q2 = {"", "", "GKM", "GKM", "", ""};
   struct {
     const char* name;
     bool bll;
@@ -75,7 +76,7 @@ TEST(Wochenstunden, PerSchoolForm) {
   struct {
     const char* name;
     const char* schulform;
-    FachEingabe fach;
+    SubjectInput fach;
     std::array<int, 6> stunden;
   } faelle[] = {
       {"basic course", "GY", Fach("M", "M", "M", "S S S S M M"), {3, 3, 3, 3, 3, 3}},
@@ -93,8 +94,8 @@ TEST(Wochenstunden, PerSchoolForm) {
       {"college: deepening course", "WB", Fach("VD", "VX", "VX", "M M M M - -"), {2, 2, 2, 2, 0, 0}},
   };
   for (auto& fall : faelle) {
-    TAbiturBelegPruefer p(nullptr, fall.schulform, Katalog(fall.schulform));
-    p.NeuePruefung("K", 0);
+    PlanView p(fall.schulform);
+    p.NeuePruefung("K");
     p.SetPruefOrdnung("APO-GOSt(C)10");
     p.AddFach(fall.fach);
     ASSERT_EQ(p.Faecher.size(), 1u) << fall.name;
@@ -103,19 +104,19 @@ TEST(Wochenstunden, PerSchoolForm) {
 }
 
 TEST(Wochenstunden, CollegeCatalogueHours) {
-  TAbiturBelegPruefer p(nullptr, "WB", Katalog("WB"));
-  p.NeuePruefung("K", 0);
+  PlanView p("WB");
+  p.NeuePruefung("K");
   p.SetPruefOrdnung("APO-WBK10-KL");
 
-  FachEingabe bio = Fach("BI", "BI", "NW", "S S S M LK -");
+  SubjectInput bio = Fach("BI", "BI", "NW", "S S S M LK -");
   bio.E1_WStd = 3, bio.E2_WStd = 5, bio.Q_WStd = 4;
-  FachEingabe deutsch = Fach("D", "D", "D", "S S S - - -");
+  SubjectInput deutsch = Fach("D", "D", "D", "S S S - - -");
   deutsch.E1_WStd = 6, deutsch.Q_WStd = 6;
-  FachEingabe englisch = Sprache("E", "E5", "- - S S - -");
+  SubjectInput englisch = Sprache("E", "E5", "- - S S - -");
   englisch.Sprachenfolge = "1";
-  FachEingabe spanisch = Sprache("S", "S0", "S S S - - -");
+  SubjectInput spanisch = Sprache("S", "S0", "S S S - - -");
   spanisch.E1_WStd = 5, spanisch.Q_WStd = 4;
-  for (const FachEingabe& f : {bio, deutsch, englisch, spanisch}) p.AddFach(f);
+  for (const SubjectInput& f : {bio, deutsch, englisch, spanisch}) p.AddFach(f);
 
   EXPECT_EQ((std::array<int, 7>{0, 3, 5, 4, 4, 5, 0}), p.Faecher[0].WS);
   EXPECT_EQ((std::array<int, 7>{0, 4, 4, 3, 0, 0, 0}), p.Faecher[1].WS);
@@ -125,27 +126,28 @@ TEST(Wochenstunden, CollegeCatalogueHours) {
 
 TEST(ZaehleKurse, DeepeningAndProjectCourses) {
   for (const char* bll : {"K", "P"}) {
-    TAbiturBelegPruefer p(nullptr, "GY", Katalog("GY"));
-    p.NeuePruefung(bll, 0);
+    PlanView p("GY");
+    CheckResult r;
+    p.NeuePruefung(bll);
     p.SetPruefOrdnung("APO-GOSt(B)10/G8");
     p.AddFach(Fach("D", "D", "D", "S S S S S S"));
     p.AddFach(Fach("VM", "VX", "VX", "M M - - - -"));
     p.AddFach(Fach("PK", "PX", "PX", "- - M M - -"));
-    p.ZaehleKurse();
+    ZaehleKurse(p, r);
     const bool bllImProjekt = std::string(bll) == "P";
-    EXPECT_EQ(p.KursAnzahl[1], 1) << bll;
-    EXPECT_EQ(p.StundenSumme[1], 5) << bll;
-    EXPECT_EQ(p.KursAnzahl[3], bllImProjekt ? 1 : 2) << bll;
-    EXPECT_EQ(p.StundenSumme[3], bllImProjekt ? 3 : 5) << bll;
-    EXPECT_EQ(p.AnrechenbareKurse(), bllImProjekt ? 4 : 6) << bll;
-    EXPECT_EQ(p.AnzahlFaecherEF(), 1) << bll;
+    EXPECT_EQ(r.KursAnzahl[1], 1) << bll;
+    EXPECT_EQ(r.StundenSumme[1], 5) << bll;
+    EXPECT_EQ(r.KursAnzahl[3], bllImProjekt ? 1 : 2) << bll;
+    EXPECT_EQ(r.StundenSumme[3], bllImProjekt ? 3 : 5) << bll;
+    EXPECT_EQ(p.Zaehler.Anrechenbar(), bllImProjekt ? 4 : 6) << bll;
+    EXPECT_EQ(p.Zaehler.AnzahlEF, 1) << bll;
   }
 }
 
 TEST(ZaehleKurse, WholeHours) {
-  EXPECT_EQ(TAbiturBelegPruefer::GanzeStunden(31.5), 31);
-  EXPECT_EQ(TAbiturBelegPruefer::GanzeStunden(32.0), 32);
-  EXPECT_EQ(TAbiturBelegPruefer::GanzeStunden(31.99), 31);
+  EXPECT_EQ(GanzeStunden(31.5), 31);
+  EXPECT_EQ(GanzeStunden(32.0), 32);
+  EXPECT_EQ(GanzeStunden(31.99), 31);
 }
 
 }  // namespace

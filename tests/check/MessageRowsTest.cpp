@@ -63,7 +63,7 @@ TEST_F(CheckerOnFile, MessageRowsCarryGroupAndSortKeyDirectRowsNeither) {
   Pruefe(pruefer, plan);
 
   const std::vector<Zeile> zeilen = Zeilen(7);
-  ASSERT_EQ(zeilen.size(), pruefer.Meldungen.size());
+  ASSERT_EQ(zeilen.size(), pruefer.Ergebnis().Messages.size());
   bool gesehenGE1 = false, gesehenDirekt = false;
   for (const Zeile& z : zeilen) {
     if (z.code == "GE_1") {
@@ -107,10 +107,11 @@ TEST_F(CheckerOnFile, EachCheckReplacesOnlyTheStudentsRows) {
 }
 
 TEST_F(CheckerOnFile, QuotesInTextsAreStoredAsTheyAre) {
-  TAbiturBelegPruefer pruefer(&verbindung, "GY", Katalog("GY"));
-  pruefer.SchuelerID = 3;
-  pruefer.SchreibeMeldung("O'X_1", "egal");
-  pruefer.SchreibeDirekt("NICHTSCHR", "Das Fach \"Kunst d'Art\" darf nicht schriftlich belegt werden");
+  CheckResult ergebnis;
+  MessageWriter writer(&verbindung, "GY", Katalog("GY"), ergebnis);
+  writer.SchuelerID = 3;
+  writer.SchreibeMeldung("O'X_1", "egal");
+  writer.WriteDirect("NICHTSCHR", "Das Fach \"Kunst d'Art\" darf nicht schriftlich belegt werden");
   const std::vector<Zeile> zeilen = Zeilen(3);
   ASSERT_EQ(zeilen.size(), 2u);
   EXPECT_EQ(zeilen[0].text, "Das Fach \"Kunst d'Art\" darf nicht schriftlich belegt werden");
@@ -123,22 +124,22 @@ TEST_F(CheckerOnFile, LanguageOffersAreReadAtCreationAndOnRequest) {
   Sprachangebot(3, "S", "JJNJJJ");
   Sprachangebot(4, "I", "NJJJJJ");
   TAbiturBelegPruefer pruefer(&verbindung, "GY", Katalog("GY"));
-  EXPECT_EQ(pruefer.FSAngebotQ4, "E");
-  EXPECT_EQ(pruefer.FSAngebotQ1, "E;F");
-  EXPECT_EQ(pruefer.FSAngebotEF, "E;F;S");
+  EXPECT_EQ(pruefer.Plan().FSAngebotQ4, "E");
+  EXPECT_EQ(pruefer.Plan().FSAngebotQ1, "E;F");
+  EXPECT_EQ(pruefer.Plan().FSAngebotEF, "E;F;S");
 
   Sprachangebot(5, "L", "JJJJJJ");
   pruefer.NeuePruefung("K", 0);
-  EXPECT_EQ(pruefer.FSAngebotQ4, "E");
+  EXPECT_EQ(pruefer.Plan().FSAngebotQ4, "E");
   pruefer.LadeSprachAngebot();
-  EXPECT_EQ(pruefer.FSAngebotQ4, "E;L");
+  EXPECT_EQ(pruefer.Plan().FSAngebotQ4, "E;L");
 }
 
 TEST(CheckerWithoutFile, LanguageOffersStayEmpty) {
   TAbiturBelegPruefer pruefer(nullptr, "GY", Katalog("GY"));
-  pruefer.FSAngebotQ4 = "E";
+  pruefer.SetSprachAngebot("E", "", "");
   pruefer.LadeSprachAngebot();
-  EXPECT_EQ(pruefer.FSAngebotQ4, "");
+  EXPECT_EQ(pruefer.Plan().FSAngebotQ4, "");
 }
 
 }  // namespace

@@ -8,19 +8,19 @@
 namespace kesta::test {
 namespace {
 
-std::unique_ptr<TAbiturBelegPruefer> Geladen(const std::string& schulform, const std::string& ordnung,
-                                             const std::vector<FachEingabe>& faecher) {
-  auto p = std::make_unique<TAbiturBelegPruefer>(nullptr, schulform, Katalog(schulform));
-  p->NeuePruefung("K", 0);
+std::unique_ptr<PlanView> Geladen(const std::string& schulform, const std::string& ordnung,
+                                             const std::vector<SubjectInput>& faecher) {
+  auto p = std::make_unique<PlanView>(schulform);
+  p->NeuePruefung("K");
   p->SetPruefOrdnung(ordnung);
-  for (const FachEingabe& f : faecher) p->AddFach(f);
+  for (const SubjectInput& f : faecher) p->AddFach(f);
   p->KlassifiziereFaecher();
   p->MarkiereMultiFaecher();
   return p;
 }
 
 TEST(SubjectSets, ClassificationOfAGrammarSchoolPlan) {
-  FachEingabe geBili = Bilingual(Fach("GEE", "GE", "GW", "S S S S - -"), "E");
+  SubjectInput geBili = Bilingual(Fach("GEE", "GE", "GW", "S S S S - -"), "E");
   auto p = Geladen(
       "GY", "APO-GOSt(B)10/G8",
       {Fach("D", "D", "D", "S S S S S S 3"), Sprache("E", "E", "S S", ""), Sprache("F", "F6", "S S"),
@@ -58,7 +58,7 @@ TEST(SubjectSets, ClassificationOfAGrammarSchoolPlan) {
 }
 
 TEST(SubjectSets, ContinuedLanguagesFollowTheTrack) {
-  const std::vector<FachEingabe> sprachen = {Sprache("F", "F6", "S S"), Sprache("S", "S0", "S S"),
+  const std::vector<SubjectInput> sprachen = {Sprache("F", "F6", "S S"), Sprache("S", "S0", "S S"),
                                              Sprache("E", "E", "S S")};
   auto g8 = Geladen("GY", "APO-GOSt(B)10/G8", sprachen);
   EXPECT_EQ(g8->LstFSFortgef, "F");
@@ -70,7 +70,7 @@ TEST(SubjectSets, ContinuedLanguagesFollowTheTrack) {
 }
 
 TEST(SubjectSets, SocialSciencesPerSchoolForm) {
-  const std::vector<FachEingabe> faecher = {Fach("GE", "GE", "GW", "S"), Fach("GW", "GW", "GS", "S"),
+  const std::vector<SubjectInput> faecher = {Fach("GE", "GE", "GW", "S"), Fach("GW", "GW", "GS", "S"),
                                             Fach("SW", "SW", "GS", "S"), Fach("GL", "GL", "GW", "S"),
                                             Fach("EK", "EK", "GW", "S"), Fach("PL", "PL", "GW", "S")};
   struct {
@@ -162,7 +162,7 @@ TEST(SubjectSets, SubjectNotInTheTable) {
   EXPECT_EQ(p->Unterrichtssprache("X"), "D");
   EXPECT_EQ(p->Halbjahresmuster("X"), "------");
   EXPECT_EQ(p->StatKrz("X"), "");
-  EXPECT_EQ(p->FindeFach("X"), nullptr);
+  EXPECT_EQ(p->FindSubject("X"), nullptr);
 }
 
 TEST(SubjectSets, QueriesOnASet) {
@@ -191,7 +191,7 @@ TEST(SubjectSets, QueriesOnASet) {
 
 // A subject taught in German and the same subject taught bilingually count as one subject.
 TEST(SubjectSets, MultipleSubjects) {
-  const std::vector<FachEingabe> faecher = {
+  const std::vector<SubjectInput> faecher = {
       Fach("GE", "GE", "GW", "M M M - - -"), Bilingual(Fach("GEE", "GE", "GW", "- - - S S S"), "E"),
       Fach("BI", "BI", "NW", "S S"), Fach("EK", "EK", "GW", "M M")};
   auto p = Geladen("GY", "APO-GOSt(B)10/G8", faecher);
@@ -211,10 +211,10 @@ TEST(SubjectSets, MultipleSubjects) {
   EXPECT_EQ(p->BiliSprachen(true, 3, 3), "");
 
   // Without the marking (as for the college) each row stands alone.
-  TAbiturBelegPruefer ohne(nullptr, "GY", Katalog("GY"));
-  ohne.NeuePruefung("K", 0);
+  PlanView ohne("GY");
+  ohne.NeuePruefung("K");
   ohne.SetPruefOrdnung("APO-GOSt(B)10/G8");
-  for (const FachEingabe& f : faecher) ohne.AddFach(f);
+  for (const SubjectInput& f : faecher) ohne.AddFach(f);
   ohne.KlassifiziereFaecher();
   EXPECT_FALSE(ohne.IstSchriftlich("GE", 4, 6));
   EXPECT_FALSE(ohne.IstBelegt("GEE", 1, "", 6));

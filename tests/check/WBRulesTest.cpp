@@ -126,12 +126,12 @@ class WBPruefung {
     p.SetPruefOrdnung(fakten.pruefOrdnung.empty()
                           ? schule_["tables"]["ABP_Schuldaten"][0]["PruefOrdnung"].get<std::string>()
                           : fakten.pruefOrdnung);
-    p.PruefHalbjahr = halbjahr;
-    for (const FachEingabe& f : Eingaben(plan)) p.AddFach(f);
+    p.SetPruefHalbjahr(halbjahr);
+    for (const SubjectInput& f : Eingaben(plan)) p.AddFach(f);
     p.SetSchuelerDaten(1, false, "", false, fakten.spp, "", "", "", "");
     p.Pruefen();
     std::vector<std::string> codes;
-    for (const TMeldung& m : p.Meldungen) codes.push_back(m.Code);
+    for (const CheckMessage& m : p.Ergebnis().Messages) codes.push_back(m.Code);
     return codes;
   }
 
@@ -139,12 +139,12 @@ class WBPruefung {
   Connection& verbindung() { return *verbindung_; }
 
   // The student's rows as the caller hands them over: ordered by field, then by the subject's order.
-  std::vector<FachEingabe> Eingaben(const std::vector<Zeile>& plan) const {
-    std::vector<std::pair<std::pair<int, int>, FachEingabe>> zeilen;
+  std::vector<SubjectInput> Eingaben(const std::vector<Zeile>& plan) const {
+    std::vector<std::pair<std::pair<int, int>, SubjectInput>> zeilen;
     for (const Zeile& z : plan) {
       const json& fach = Fach(z.fach);
       const json& gruppe = Gruppe(fach["StatistikKrz"].get<std::string>());
-      FachEingabe e;
+      SubjectInput e;
       e.Fach_ID = fach.value("ID", 0);
       e.StatistikKrz = fach["StatistikKrz"].get<std::string>();
       e.FachKrz = z.fach;
@@ -178,7 +178,7 @@ class WBPruefung {
       zeilen.push_back({{gruppe.value("Aufgabenfeld", 0), fach.value("Sortierung", 0)}, e});
     }
     std::stable_sort(zeilen.begin(), zeilen.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<FachEingabe> eingaben;
+    std::vector<SubjectInput> eingaben;
     for (auto& z : zeilen) eingaben.push_back(z.second);
     return eingaben;
   }
@@ -240,11 +240,11 @@ TEST(WBRules, ValidPlansWriteNothingAndSetTheFigures) {
     WBPruefung pruefung(g.schule);
     for (int halbjahr : {1, 2, 6}) {
       EXPECT_EQ(pruefung.Pruefe(Plan(g.schule, {}), halbjahr), Codes{}) << g.schule << " half-year " << halbjahr;
-      EXPECT_EQ(pruefung.pruefer().FehlerAnzahl, 0) << g.schule << " half-year " << halbjahr;
-      EXPECT_DOUBLE_EQ(pruefung.pruefer().StundenSumme[7], g.halbeJahresstunden)
+      EXPECT_EQ(pruefung.pruefer().Ergebnis().FehlerAnzahl, 0) << g.schule << " half-year " << halbjahr;
+      EXPECT_DOUBLE_EQ(pruefung.pruefer().Ergebnis().StundenSumme[7], g.halbeJahresstunden)
           << g.schule << " half-year " << halbjahr;
     }
-    EXPECT_EQ(pruefung.pruefer().KursAnzahl[7], g.anrechenbar) << g.schule;
+    EXPECT_EQ(pruefung.pruefer().Ergebnis().KursAnzahl[7], g.anrechenbar) << g.schule;
   }
 }
 
@@ -586,11 +586,11 @@ TEST(WBRules, UnknownRegulationSkipsTheVariantRules) {
                                          {"PL", "M - - - - -"},
                                          {"PH", "- M M M M M"}};
   EXPECT_EQ(pruefung.Pruefe(Plan(KL, sechsKurse), 1, fakten), Codes{"FS_4"});
-  EXPECT_DOUBLE_EQ(pruefung.pruefer().StundenSumme[7], 0.5 * (20 + 33 + 31 * 4));
+  EXPECT_DOUBLE_EQ(pruefung.pruefer().Ergebnis().StundenSumme[7], 0.5 * (20 + 33 + 31 * 4));
 
   const std::vector<Zeile> siebenundzwanzig = {{"PH", "M M - - - -"}, {"VXM", "- - M M M M"}, {"PA", "M M M M M -"}};
   EXPECT_EQ(pruefung.Pruefe(Plan(KL, siebenundzwanzig), 6, fakten), Codes{});
-  EXPECT_EQ(pruefung.pruefer().KursAnzahl[7], 27);
+  EXPECT_EQ(pruefung.pruefer().Ergebnis().KursAnzahl[7], 27);
 }
 
 // Stored rows: catalogue group and sort key, the subject in ABI_10's text, a direct row without
@@ -624,7 +624,7 @@ TEST(WBRules, MessageRowsInThePlanningFile) {
         "I", "1260"}},
   };
   EXPECT_EQ(gelesen, erwartet);
-  EXPECT_EQ(pruefung.pruefer().FehlerAnzahl, 3);
+  EXPECT_EQ(pruefung.pruefer().Ergebnis().FehlerAnzahl, 3);
 }
 
 // The college's weekly hours per row (loader and weekly-hours rule of the core).
@@ -661,8 +661,8 @@ TEST(WBRules, WeeklyHoursOfTheCollege) {
   for (const Stunden& f : faelle) {
     p.NeuePruefung("K", 0);
     p.SetPruefOrdnung("APO-WBK10-KL");
-    for (const FachEingabe& e : pruefung.Eingaben({f.zeile})) p.AddFach(e);
-    const FachRow* row = p.FindeFach(f.zeile.fach);
+    for (const SubjectInput& e : pruefung.Eingaben({f.zeile})) p.AddFach(e);
+    const SubjectRow* row = p.Plan().FindSubject(f.zeile.fach);
     ASSERT_NE(row, nullptr) << f.name;
     EXPECT_EQ(row->WS[f.halbjahr], f.erwartet) << f.name;
   }

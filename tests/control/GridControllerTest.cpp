@@ -78,6 +78,16 @@ TEST(GridStepping, CourseTypesFollowTheOfferOfTheCell) {
       {"no LK: the profile's L is skipped", R"({"GE":"M M - - - -","BI":"S S S S S S"})", "GE", 3, "M S - M",
        R"({"ABP_Faecher":[{"FachKrz":"GE","LK_Moegl":"N"}],
            "ABP_NichtMoeglAbiFachKombi":[{"Fach1_Krz":"GE","Fach2_Krz":"BI","Kursart2":"GK","Phase":"Q1Q4","Typ":"+"}]})"},
+      {"an untyped rule keeps 'no BI LK beside a CH LK'", R"({"BI":"S S - - - -","CH":"S S LK LK LK LK"})", "BI", 3,
+       "M S - M",
+       R"({"ABP_NichtMoeglAbiFachKombi":[
+           {"Fach1_Krz":"BI","Fach2_Krz":"CH","Kursart1":"LK","Kursart2":"LK","Phase":"Q1Q4","Typ":"-"},
+           {"Fach1_Krz":"BI","Fach2_Krz":"IF","Phase":"E1Q4","Typ":"-"}]})"},
+      {"an untyped rule keeps 'BI only LK beside a CH GK'", R"({"BI":"S S - - - -","CH":"S S S S S S"})", "BI", 3,
+       "LK - LK",
+       R"({"ABP_NichtMoeglAbiFachKombi":[
+           {"Fach1_Krz":"BI","Fach2_Krz":"CH","Kursart1":"GK","Kursart2":"GK","Phase":"Q1Q4","Typ":"-"},
+           {"Fach1_Krz":"BI","Fach2_Krz":"PH","Phase":"E1Q4","Typ":"-"}]})"},
   };
   for (const StepCase& c : cases) {
     Window w(file(c.plan, "", c.tables));

@@ -9,6 +9,7 @@
 
 #include "output/form/ChoiceFormPainter.h"
 #include "output/form/WindowPrint.h"
+#include "output/OutputTools.h"
 #include "support/PlanningFiles.h"
 #include "support/TempDir.h"
 
@@ -27,32 +28,10 @@ void ensureGuiApplication() {
   static QGuiApplication app(argc, argv);
 }
 
-std::string run(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
-  char buffer[4096];
-  for (size_t n; pipe && (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
-  return out;
-}
-
-// The text of a PDF page (0 = all pages), lines joined as pdftotext gives them.
-std::string pdfText(const std::string& pdf, int page = 0) {
-  const std::string pages = page > 0 ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
-  return run("pdftotext" + pages + " " + ShellQuote(pdf) + " - 2>/dev/null");
-}
-
-std::string pdfInfo(const std::string& pdf, const std::string& key) {
-  const std::string info = run("pdfinfo " + ShellQuote(pdf) + " 2>/dev/null");
-  const size_t at = info.find(key + ":");
-  if (at == std::string::npos) return {};
-  const size_t start = info.find_first_not_of(' ', at + key.size() + 1);
-  return info.substr(start, info.find('\n', start) - start);
-}
-
 // Width and height of the first page in points.
 std::pair<double, double> pageSize(const std::string& pdf) {
   double w = 0, h = 0;
-  std::sscanf(pdfInfo(pdf, "Page size").c_str(), "%lf x %lf", &w, &h);
+  std::sscanf(PdfInfo(pdf, "Page size").c_str(), "%lf x %lf", &w, &h);
   return {w, h};
 }
 
@@ -75,12 +54,12 @@ TEST(FormPrinting, PrintCommandWritesTheFormOfTheLoadedStudent) {
   const std::string pdf = dir.file("lena.pdf");
   std::string out, err;
   ASSERT_EQ(RunCli("print " + ShellQuote(file) + " --pdf " + ShellQuote(pdf), &out, &err), 0) << err;
-  EXPECT_EQ(pdfInfo(pdf, "Pages"), "1");
+  EXPECT_EQ(PdfInfo(pdf, "Pages"), "1");
   const auto [width, height] = pageSize(pdf);
   EXPECT_NEAR(width, 595.3, 1) << "A4 portrait";
   EXPECT_NEAR(height, 841.9, 1) << "A4 portrait";
 
-  const std::string text = pdfText(pdf);
+  const std::string text = PdfText(pdf);
   for (const char* expected : {"APO-GOSt(C)10/G9", "Städtisches Gymnasium am Stadtpark", "Sekundarstufe II", "Musterstadt",
                                "Wahlbogen für das Halbjahr EF.2 von", "Berger, Lena",
                                "Für das Halbjahr EF.2 und danach EF.2 wähle ich:", "Sprachenfolge", "Jahrg.", "Reihenf.",
@@ -98,7 +77,7 @@ TEST(FormPrinting, PrintCommandWritesTheFormOfTheLoadedStudent) {
   EXPECT_TRUE(contains(text, "Latein")) << "all subjects are listed";
 
   ASSERT_EQ(RunCli("print " + ShellQuote(file) + " --pdf " + ShellQuote(pdf) + " --chosen-only", &out, &err), 0) << err;
-  const std::string chosen = pdfText(pdf);
+  const std::string chosen = PdfText(pdf);
   EXPECT_TRUE(contains(chosen, "Deutsch"));
   EXPECT_FALSE(contains(chosen, "Latein")) << "a subject without a course is left out";
 }
@@ -135,19 +114,19 @@ TEST(FormPrinting, EveryStudentStartsAPageAndEveryPageHasTheFooter) {
   TempDir dir;
   const std::string pdf = dir.file("form.pdf");
   ASSERT_TRUE(WriteChoiceFormPdf(pdf, form));
-  const int pages = std::stoi(pdfInfo(pdf, "Pages"));
+  const int pages = std::stoi(PdfInfo(pdf, "Pages"));
   ASSERT_EQ(pages, 3);
   for (int page = 1; page <= pages; ++page) {
-    const std::string text = pdfText(pdf, page);
+    const std::string text = PdfText(pdf, page);
     EXPECT_TRUE(contains(text, "20.02.2013 09:05:07") && contains(text, "Schulorganisatorische Gründe"))
         << "page " << page << "\n" << text;
   }
-  const std::string second = pdfText(pdf, 2), third = pdfText(pdf, 3);
+  const std::string second = PdfText(pdf, 2), third = PdfText(pdf, 3);
   EXPECT_TRUE(contains(second, "Hinweis Nummer 59")) << second;
   EXPECT_TRUE(contains(second, "Unterschrift des Schülers"));
   EXPECT_FALSE(contains(second, "Zweiter, Bernd"));
   EXPECT_TRUE(contains(third, "Zweiter, Bernd") && contains(third, "Fach 29")) << third;
-  EXPECT_FALSE(contains(pdfText(pdf), "Erziehungsberechtigten"));
+  EXPECT_FALSE(contains(PdfText(pdf), "Erziehungsberechtigten"));
 }
 
 TEST(FormPrinting, WindowImageIsPrintedLandscapeAndTheOrientationRestored) {

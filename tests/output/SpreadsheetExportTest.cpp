@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "output/SpreadsheetExport.h"
+#include "output/OutputTools.h"
 #include "support/PlanningFiles.h"
 #include "support/TempDir.h"
 
@@ -14,32 +15,6 @@ using namespace kesta;
 using namespace kesta::test;
 
 namespace {
-
-std::string run(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[65536];
-  for (size_t n; pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  const int rc = pipe ? pclose(pipe) : -1;
-  if (status) *status = rc;
-  return out;
-}
-
-// The cells as xlrd reads them, through read_xls.py beside this file. The interpreter is the
-// system's one, which python3-xlrd belongs to, unless another one on PATH has xlrd.
-nlohmann::json readWithXlrd(const std::string& xls) {
-  const std::string script = (std::filesystem::path(__FILE__).parent_path() / "read_xls.py").string();
-  for (const char* python : {"/usr/bin/python3", "python3"}) {
-    int status = 0;
-    run(std::string(python) + " -c 'import xlrd' 2>/dev/null", &status);
-    if (status != 0) continue;
-    const std::string out = run("PYTHONIOENCODING=utf-8 " + std::string(python) + " " + ShellQuote(script) + " " + ShellQuote(xls), &status);
-    if (status != 0) ADD_FAILURE() << "xlrd could not read the file:\n" << out;
-    return nlohmann::json::parse(out, nullptr, false);
-  }
-  ADD_FAILURE() << "python3 with xlrd is missing (scripts/install-deps.sh installs python3-xlrd)";
-  return {};
-}
 
 // A workbook with every kind of cell, a shared-string table long enough to need continuation
 // records, one string that itself spans records, and integers beyond the compact form.
@@ -165,7 +140,7 @@ TEST(SpreadsheetExport, XlrdReadsEveryCellAsWritten) {
   const std::string path = dir.file("export.xls");
   const XlsWorkbook wb = richWorkbook();
   wb.Save(path);
-  const nlohmann::json read = readWithXlrd(path);
+  const nlohmann::json read = ReadWithXlrd(path);
   ASSERT_TRUE(read.is_object());
   EXPECT_EQ(read["sheets"], nlohmann::json::array({"Sheet1"}));
   EXPECT_EQ(read["rows"], 65536);

@@ -1,16 +1,11 @@
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "app/cli/CheckOutput.h"
 #include "app/cli/CliCommands.h"
 #include "app/cli/CliSession.h"
+#include "control/ParallelWorkers.h"
 
 namespace kesta::cli {
 
@@ -32,74 +27,37 @@ int checkOne(const FileArgs& a) {
   return kOk;
 }
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Several files are checked by as many worker processes as there are cores (most of a check
-// is the key derivation of opening), and reported in the order given.
+// Several files are checked in worker processes (see RunInWorkers) and reported in the order given.
 int checkMany(const FileArgs& common, const std::vector<std::string>& files) {
-  char dirName[] = "/tmp/kesta-check-XXXXXX";
-  if (!mkdtemp(dirName)) {
-    std::cerr << "kesta-cli: kein temporärer Ordner\n";
+  std::vector<WorkerOutput> results;
+  try {
+    results = RunInWorkers(
+        files.size(),
+        [&](size_t i) {
+          FileArgs one = common;
+          one.file = files[i];
+          return checkOne(one);
+        },
+        kFileRefused);
+  } catch (const std::exception& e) {
+    std::cerr << "kesta-cli: " << e.what() << "\n";
     return kFileRefused;
-  }
-  const std::string dir = dirName;
-  const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
-  std::vector<int> codes(files.size(), kFileRefused);
-  std::vector<pid_t> running(files.size(), 0);
-  size_t next = 0, active = 0;
-  auto reap = [&] {
-    int status = 0;
-    const pid_t done = wait(&status);
-    for (size_t i = 0; i < files.size(); ++i)
-      if (running[i] == done) codes[i] = WIFEXITED(status) ? WEXITSTATUS(status) : kFileRefused;
-    --active;
-  };
-  std::cout.flush();
-  std::cerr.flush();
-  while (next < files.size() || active > 0) {
-    if (next < files.size() && active < static_cast<size_t>(cores)) {
-      const pid_t child = fork();
-      if (child == 0) {
-        const std::string base = dir + "/" + std::to_string(next);
-        if (!std::freopen((base + ".out").c_str(), "w", stdout) || !std::freopen((base + ".err").c_str(), "w", stderr))
-          _exit(kFileRefused);
-        FileArgs one = common;
-        one.file = files[next];
-        const int code = checkOne(one);
-        std::cout.flush();
-        std::cerr.flush();
-        _exit(code);
-      }
-      running[next++] = child;
-      ++active;
-    } else {
-      reap();
-    }
   }
   int worst = kOk;
   nlohmann::json all = nlohmann::json::array();
   for (size_t i = 0; i < files.size(); ++i) {
-    const std::string base = dir + "/" + std::to_string(i);
-    const std::string out = slurp(base + ".out"), err = slurp(base + ".err");
-    worst = std::max(worst, codes[i]);
+    const WorkerOutput& r = results[i];
+    worst = std::max(worst, r.exitCode);
     if (common.json) {
-      nlohmann::json entry{{"file", files[i]}, {"exitCode", codes[i]}};
-      entry["check"] = codes[i] == kOk ? nlohmann::json::parse(out, nullptr, false) : nlohmann::json(nullptr);
-      if (!err.empty()) entry["messages"] = err;
+      nlohmann::json entry{{"file", files[i]}, {"exitCode", r.exitCode}};
+      entry["check"] = r.exitCode == kOk ? nlohmann::json::parse(r.out, nullptr, false) : nlohmann::json(nullptr);
+      if (!r.err.empty()) entry["messages"] = r.err;
       all.push_back(entry);
     } else {
-      std::cout << "== " << files[i] << " ==\n" << out;
-      std::cerr << err;
+      std::cout << "== " << files[i] << " ==\n" << r.out;
+      std::cerr << r.err;
     }
-    std::remove((base + ".out").c_str());
-    std::remove((base + ".err").c_str());
   }
-  ::rmdir(dir.c_str());
   if (common.json) std::cout << all.dump(1) << "\n";
   return worst;
 }

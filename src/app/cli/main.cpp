@@ -22,6 +22,10 @@ const char* const kUsage =
     "  pack DATEI                                Datei für die Rücksendung verpacken\n"
     "  unpack DATEI                              Rücksendepaket entpacken\n"
     "  abitur DATEI [--student ID] [--json]      Abiturpunkte und Summen zeigen\n"
+    "  class-file SCHULE.json SCHUELER.csv [AUSGABE.kst] [--split ORDNER]\n"
+    "                                            Klassendatei (oder eine Datei je Schüler) aus einer Schülerliste\n"
+    "  collect DATEI|ORDNER ... (--xls AUSGABE.xls | --csv AUSGABE.csv | --json) [--demand AUSGABE] [--pdf AUSGABE.pdf]\n"
+    "                                            Übersicht der zurückgegebenen Dateien\n"
     "\n"
     "  --help      diese Hilfe\n"
     "  --version   Programmversion\n";
@@ -52,6 +56,8 @@ int main(int argc, char** argv) {
       {"pack", kesta::cli::Pack},
       {"unpack", kesta::cli::Unpack},
       {"abitur", kesta::cli::Abitur},
+      {"class-file", kesta::cli::ClassFile},
+      {"collect", kesta::cli::Collect},
   };
   auto it = commands.find(command);
   if (it == commands.end()) {

@@ -229,6 +229,10 @@ bool PaintChoiceForm(QPagedPaintDevice& device, const ChoiceForm& form) {
   return painter.end();
 }
 
+void PaintChoiceFormWith(QPainter& painter, QPagedPaintDevice& device, const ChoiceForm& form) {
+  FormPainter(painter, device, form).paint();
+}
+
 bool WriteChoiceFormPdf(const std::string& path, const ChoiceForm& form) {
   QPdfWriter writer(QString::fromStdString(path));
   writer.setResolution(600);

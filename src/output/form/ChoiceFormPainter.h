@@ -4,6 +4,7 @@
 #include "output/ChoiceForm.h"
 
 class QPagedPaintDevice;
+class QPainter;
 
 namespace kesta {
 
@@ -15,6 +16,10 @@ void SetUpChoiceFormPage(QPagedPaintDevice& device);
 // block per student, new pages as the content needs them, the page footer on every page.
 // False when the device cannot be painted on.
 bool PaintChoiceForm(QPagedPaintDevice& device, const ChoiceForm& form);
+
+// The same with a painter already active on the device, starting at the top of the current
+// page; the caller ends the painter. Lets other pages share the document.
+void PaintChoiceFormWith(QPainter& painter, QPagedPaintDevice& device, const ChoiceForm& form);
 
 // Writes the choice form as a PDF file; false when the file cannot be written.
 bool WriteChoiceFormPdf(const std::string& path, const ChoiceForm& form);

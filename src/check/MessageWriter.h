@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+
+#include "check/CheckResult.h"
+#include "check/KestaMessenger.h"
+
+namespace kesta {
+
+class Connection;
+
+// Writes the messages of one check: looks the text up in the catalogue, counts the errors and
+// stores one row per message in ABP_SchuelerFehlermeldungen. Every row is also kept in the
+// result's Messages, so a check without a connection (verbindung null) still yields them.
+// The catalogue and the result must outlive the writer. Database errors propagate.
+class MessageWriter {
+ public:
+  MessageWriter(Connection* verbindung, const std::string& schulform, const TKestaMessenger& katalog,
+                CheckResult& ergebnis);
+
+  // Starts a student's messages: empties Messages and FehlerAnzahl and deletes the student's
+  // stored rows.
+  void Start(int schuelerID);
+  // Catalogue text, group and sort key for "GY", "GE", "WB" (not-found text on a miss);
+  // the fallback text with group "B" and sort key 0 for every other school form.
+  void SchreibeMeldung(const std::string& code, const std::string& fallback);
+  // The catalogue's group and sort key with a text of the rule's own (it names a subject).
+  void WriteWithText(const std::string& code, const std::string& text);
+  // Records and writes one message row as given; counts it in FehlerAnzahl unless the group is
+  // "I" or the code is "WST_20"/"WST_21".
+  void WriteRow(const std::string& code, const std::string& text, const std::string& gruppe, int sortierung);
+  // A row whose text names subjects: no group, no sort key, not counted.
+  void WriteDirect(const std::string& code, const std::string& text);
+
+  int SchuelerID = 0;  // the student the rows belong to
+
+ private:
+  Connection* const verbindung_;
+  const std::string schulform_;
+  const TKestaMessenger& katalog_;
+  CheckResult& ergebnis_;
+};
+
+}  // namespace kesta

@@ -1,0 +1,38 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "control/StudentList.h"
+
+namespace kesta {
+
+// What the counsellor hands over to make class files.
+struct ClassFileOrder {
+  std::string schoolJson;   // the school's settings and subject offer: "base", "version", "tables" as in data/schools
+  std::string studentList;  // the student list's bytes (see StudentList.h)
+  std::string outFile;      // the class file with every student; empty for none
+  std::string splitDir;     // a folder for one file per student; empty for none
+};
+
+struct ClassFileResult {
+  std::vector<StudentListProblem> problems;  // bad lines of the list; then nothing was written
+  std::vector<std::string> written;          // the files made, class file first
+};
+
+// A file or folder that cannot be written; nothing of the order is left behind.
+class ClassFileWriteError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Makes the class file and/or one file per student, named as the reduction of a class file
+// names them ("Name_Vorname_Klasse.kst"). Every file is built through the planning-file
+// builder and the per-student files are put in place only when all of them were built; an
+// existing per-student file is never overwritten. The column "BeratungslehrerEMail" of the
+// list becomes the school's counsellor address (with the student's "Beratungslehrer" as the
+// name) in that student's own file; a class file needs one address for all. Throws BuildError
+// for a bad school description, ClassFileWriteError or DbError when writing fails.
+ClassFileResult MakeClassFiles(const ClassFileOrder& order);
+
+}  // namespace kesta

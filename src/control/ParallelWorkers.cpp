@@ -1,0 +1,82 @@
+#include "control/ParallelWorkers.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+namespace kesta {
+
+namespace {
+
+std::string takeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  std::remove(path.c_str());
+  return s.str();
+}
+
+}  // namespace
+
+std::vector<WorkerOutput> RunInWorkers(size_t count, const std::function<int(size_t)>& job, int failedCode,
+                                       const std::function<void(size_t, size_t)>& progress) {
+  char dirName[] = "/tmp/kesta-work-XXXXXX";
+  if (!mkdtemp(dirName)) throw std::runtime_error("Es kann kein temporärer Ordner angelegt werden.");
+  const std::string dir = dirName;
+  auto base = [&](size_t i) { return dir + "/" + std::to_string(i); };
+  const size_t cores = static_cast<size_t>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+  std::vector<WorkerOutput> results(count);
+  std::vector<pid_t> running(count, 0);
+  size_t next = 0, active = 0, done = 0;
+
+  auto reap = [&] {
+    int status = 0;
+    const pid_t finished = wait(&status);
+    for (size_t i = 0; i < count; ++i) {
+      if (running[i] != finished) continue;
+      running[i] = 0;
+      results[i].exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : failedCode;
+      results[i].out = takeFile(base(i) + ".out");
+      results[i].err = takeFile(base(i) + ".err");
+      --active;
+      if (progress) progress(++done, count);
+    }
+  };
+  std::cout.flush();
+  std::cerr.flush();
+  while (next < count || active > 0) {
+    if (next < count && active < cores) {
+      const pid_t child = fork();
+      if (child == 0) {
+        if (!std::freopen((base(next) + ".out").c_str(), "w", stdout) ||
+            !std::freopen((base(next) + ".err").c_str(), "w", stderr))
+          _exit(failedCode);
+        const int code = job(next);
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        _exit(code);
+      }
+      if (child < 0) {
+        // fork failed: wait for a running job to end and try again.
+        if (active == 0) throw std::runtime_error("Es kann kein Prozess gestartet werden.");
+        reap();
+        continue;
+      }
+      running[next++] = child;
+      ++active;
+    } else {
+      reap();
+    }
+  }
+  ::rmdir(dir.c_str());
+  return results;
+}
+
+}  // namespace kesta

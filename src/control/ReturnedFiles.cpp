@@ -1,0 +1,176 @@
+#include "control/ReturnedFiles.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+
+#include "check/KestaMessenger.h"
+#include "control/MainController.h"
+#include "control/ParallelWorkers.h"
+#include "storage/Vocabulary.h"
+#include "workspace/DataModule.h"
+
+namespace kesta {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string replaceAll(std::string text, const std::string& what, const std::string& with) {
+  if (what.empty()) return text;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+  return text;
+}
+
+// "yyyy-mm-dd hh:nn:ss" as "dd.mm.yyyy hh:nn:ss"; other text unchanged.
+std::string lastChangeText(const std::string& stored) {
+  const std::string date = FormatFormDate(stored);
+  if (date == stored || stored.size() < 19) return date;
+  return date + stored.substr(10, 9);
+}
+
+std::vector<ReturnedSubject> readSubjects(Connection& c, long long studentId) {
+  Dataset q(c);
+  q.setSql("select SF.FachKrz, F.Bezeichnung, SF.Kursart_E1, SF.Kursart_E2, SF.Kursart_Q1, SF.Kursart_Q2, "
+           "SF.Kursart_Q3, SF.Kursart_Q4, SF.AbiturFach from ABP_SchuelerFaecher SF, ABP_Faecher F "
+           "where SF.Schueler_ID=:ID and F.FachKrz=SF.FachKrz order by SF.Aufgabenfeld, SF.Sortierung, SF.ID");
+  q.setParam(":ID", Value(studentId));
+  q.open();
+  std::vector<ReturnedSubject> subjects;
+  for (q.first(); !q.eof(); q.next()) {
+    ReturnedSubject s;
+    s.fachKrz = q.asString("FachKrz");
+    s.bezeichnung = q.asString("Bezeichnung");
+    for (int n = 1; n <= 6; ++n) s.kursart[n - 1] = q.asString(vocab::HalfYearColumn("Kursart_", n));
+    s.abiturFach = static_cast<int>(q.asInt("AbiturFach"));
+    subjects.push_back(std::move(s));
+  }
+  return subjects;
+}
+
+// Opens the copy as `kesta-cli check` does and fills the result; returns the reason when the
+// file is refused.
+std::string readCopy(const std::string& copy, bool withForm, ReturnedFile& r) {
+  ScriptedPrompter prompter;
+  Clock clock;
+  TKestaMessenger katalog;
+  TDM dm(prompter, clock);
+  MainController main(dm, katalog);
+  auto lastError = [&] {
+    for (auto it = prompter.shown.rbegin(); it != prompter.shown.rend(); ++it)
+      if (it->kind == "error") return it->text;
+    return std::string("Die Datei kann nicht geöffnet werden.");
+  };
+  if (!main.OpenFile(copy)) return lastError();
+  const int students = dm.qrySchueler.recordCount();
+  if (students == 0) return "Die Datei enthält keinen Schüler.";
+  if (students > 1) return "Die Datei enthält " + std::to_string(students) + " Schüler (eine Klassendatei).";
+  if (dm.qryFaecher.recordCount() == 0) return "Die Datei enthält kein Fächerangebot.";
+  const std::string stamp = dm.Student("Zeitstempel");
+  main.LoadStudent();
+  const long long id = main.currentStudentId;
+  const CheckView& v = main.Checks().View();
+  r.name = dm.Student("Name");
+  r.vorname = dm.Student("Vorname");
+  r.klasse = dm.Student("Klasse");
+  r.errors = static_cast<int>(v.obligations.size() + v.writtenObligations.size());
+  r.information = static_cast<int>(v.information.size());
+  for (int n = 0; n < 6; ++n) {
+    r.courses[n] = v.courses[n].text;
+    r.hours[n] = v.hours[n].text;
+  }
+  r.creditable = v.creditable;
+  r.lastChange = lastChangeText(stamp);
+  r.subjects = readSubjects(dm.conABP, id);
+  if (withForm) r.form = ReadChoiceForm(dm, {id}, dm.School("AusdruckAlleFaecher") == "J");
+  return {};
+}
+
+}  // namespace
+
+std::vector<std::string> ListReturnedFiles(const std::vector<std::string>& arguments) {
+  std::vector<std::string> files;
+  for (const std::string& a : arguments) {
+    std::error_code ec;
+    if (!fs::is_directory(a, ec)) {
+      files.push_back(a);
+      continue;
+    }
+    std::vector<std::string> inFolder;
+    for (fs::directory_iterator it(a, ec), end; !ec && it != end; it.increment(ec)) {
+      const fs::path& p = it->path();
+      if (it->is_regular_file(ec) && strcasecmp(p.extension().c_str(), ".kst") == 0) inFolder.push_back(p.string());
+    }
+    if (ec) throw std::runtime_error("Der Ordner \"" + a + "\" kann nicht gelesen werden: " + ec.message());
+    std::sort(inFolder.begin(), inFolder.end());
+    files.insert(files.end(), inFolder.begin(), inFolder.end());
+  }
+  return files;
+}
+
+ReturnedFile ReadReturnedFile(const std::string& path, bool withForm) {
+  ReturnedFile r;
+  r.file = path;
+  char dirName[] = "/tmp/kesta-collect-XXXXXX";
+  if (!mkdtemp(dirName)) {
+    r.problem = "Es kann kein temporärer Ordner angelegt werden.";
+    return r;
+  }
+  const fs::path dir = dirName;
+  const std::string copy = (dir / fs::path(path).filename()).string();
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    r.problem = "Die Datei \"" + path + "\" gibt es nicht.";
+  } else if (!fs::copy_file(path, copy, ec)) {
+    r.problem = "Die Datei \"" + path + "\" kann nicht gelesen werden: " + ec.message();
+  } else {
+    try {
+      r.problem = readCopy(copy, withForm, r);
+    } catch (const std::exception& e) {
+      r.problem = e.what();
+    }
+    // Messages name the copy; the counsellor knows the file by its own name.
+    r.problem = replaceAll(r.problem, copy, path);
+  }
+  if (!r.problem.empty()) {
+    ReturnedFile failed;
+    failed.file = path;
+    failed.problem = r.problem;
+    r = std::move(failed);
+  }
+  fs::remove_all(dir, ec);
+  return r;
+}
+
+std::vector<ReturnedFile> CollectReturnedFiles(const std::vector<std::string>& files, bool withForms,
+                                               const std::function<void(size_t, size_t)>& progress) {
+  const std::vector<WorkerOutput> outputs = RunInWorkers(
+      files.size(),
+      [&](size_t i) {
+        std::cout << ToJson(ReadReturnedFile(files[i], withForms)).dump();
+        return 0;
+      },
+      1, progress);
+  std::vector<ReturnedFile> results;
+  results.reserve(files.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    const nlohmann::json j = nlohmann::json::parse(outputs[i].out, nullptr, false);
+    try {
+      if (outputs[i].exitCode != 0 || j.is_discarded()) throw std::runtime_error("worker");
+      results.push_back(ReturnedFileFromJson(j));
+    } catch (const std::exception&) {
+      ReturnedFile r;
+      r.file = files[i];
+      r.problem = "Beim Lesen der Datei ist das Programm abgebrochen.";
+      results.push_back(std::move(r));
+    }
+  }
+  return results;
+}
+
+}  // namespace kesta

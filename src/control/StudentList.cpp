@@ -1,0 +1,306 @@
+#include "control/StudentList.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <map>
+
+#include "storage/Compaction.h"
+#include "storage/Schema.h"
+
+namespace kesta {
+
+namespace {
+
+// Windows-1252 characters 0x80..0x9F; the five undefined ones keep their Latin-1 code point.
+const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+void appendUtf8(std::string& out, unsigned code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+bool isValidUtf8(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = s[i];
+    const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    if (n == 2 && c < 0xC2) return false;  // overlong form of an ASCII character
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+size_t characters(const std::string& utf8) {
+  size_t n = 0;
+  for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+std::string trimmed(const std::string& s) {
+  const size_t b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+bool sameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+struct Record {
+  int line = 0;
+  std::vector<std::string> fields;
+  std::string problem;
+};
+
+// Splits the text into records; a quoted field may hold separators, quotes ("") and line breaks,
+// so a record's line is the line it starts on.
+std::vector<Record> splitRecords(const std::string& text, char separator) {
+  std::vector<Record> records;
+  int line = 1;
+  size_t i = 0;
+  while (i < text.size()) {
+    Record r;
+    r.line = line;
+    std::string field;
+    bool endOfRecord = false;
+    while (!endOfRecord) {
+      if (i < text.size() && text[i] == '"' && trimmed(field).empty()) {
+        field.clear();
+        const int opened = line;
+        bool closed = false;
+        for (++i; i < text.size(); ++i) {
+          if (text[i] == '"') {
+            if (i + 1 < text.size() && text[i + 1] == '"') {
+              field += '"';
+              ++i;
+            } else {
+              closed = true;
+              ++i;
+              break;
+            }
+          } else {
+            if (text[i] == '\n') ++line;
+            if (text[i] != '\r') field += text[i];
+          }
+        }
+        if (!closed) {
+          r.problem = "Das Anführungszeichen aus Zeile " + std::to_string(opened) + " wird nicht geschlossen";
+          i = text.size();
+        }
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+        if (closed && i < text.size() && text[i] != separator && text[i] != '\n' && text[i] != '\r' && r.problem.empty())
+          r.problem = "Nach einem Feld in Anführungszeichen folgt \"" + std::string(1, text[i]) + "\" statt eines Trennzeichens";
+      }
+      while (i < text.size() && text[i] != separator && text[i] != '\n') {
+        if (text[i] != '\r') field += text[i];
+        ++i;
+      }
+      r.fields.push_back(field);
+      field.clear();
+      if (i >= text.size()) {
+        endOfRecord = true;
+      } else if (text[i] == separator) {
+        ++i;
+      } else {
+        ++i;
+        ++line;
+        endOfRecord = true;
+      }
+    }
+    records.push_back(std::move(r));
+  }
+  return records;
+}
+
+// ";" when the header line holds one outside quotes, else ",".
+char detectSeparator(const std::string& text) {
+  bool quoted = false;
+  int semicolons = 0, commas = 0;
+  for (char c : text) {
+    if (c == '"') quoted = !quoted;
+    else if (!quoted && c == '\n') break;
+    else if (!quoted && c == ';') ++semicolons;
+    else if (!quoted && c == ',') ++commas;
+  }
+  return semicolons > 0 || commas == 0 ? ';' : ',';
+}
+
+// "31.12.2008", "1.2.2008" or "2008-12-31" as "2008-12-31"; empty when it is no date.
+std::string storedDate(const std::string& s) {
+  int d = 0, m = 0, y = 0, used = 0;
+  if (std::sscanf(s.c_str(), "%2d.%2d.%4d%n", &d, &m, &y, &used) != 3 || used != static_cast<int>(s.size())) {
+    used = 0;
+    if (std::sscanf(s.c_str(), "%4d-%2d-%2d%n", &y, &m, &d, &used) != 3 || used != static_cast<int>(s.size())) return {};
+  }
+  static const int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1900 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1]) return {};
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
+  return text;
+}
+
+// The value in stored form, or a German reason why the column cannot take it.
+bool storedValue(const ColumnDef& c, const std::string& value, std::string& stored, std::string& reason) {
+  stored = value;
+  switch (c.type) {
+    case ColumnType::Int:
+    case ColumnType::Byte: {
+      if (sameName(c.name, "Geschlecht")) {
+        if (sameName(value, "m") || sameName(value, "männlich")) stored = "3";
+        if (sameName(value, "w") || sameName(value, "weiblich")) stored = "4";
+        if (stored != "3" && stored != "4") {
+          reason = "Geschlecht \"" + value + "\" ist weder m (3) noch w (4)";
+          return false;
+        }
+        return true;
+      }
+      const bool digits = value.find_first_not_of("0123456789") == std::string::npos && value.size() <= 9;
+      if (!digits) reason = "Spalte \"" + c.name + "\" erwartet eine ganze Zahl, nicht \"" + value + "\"";
+      return digits;
+    }
+    case ColumnType::DateTime:
+      stored = storedDate(value);
+      if (stored.empty()) reason = "Spalte \"" + c.name + "\" erwartet ein Datum wie 31.12.2008, nicht \"" + value + "\"";
+      return !stored.empty();
+    case ColumnType::Text:
+      if (c.width > 0 && characters(value) > static_cast<size_t>(c.width)) {
+        reason = "Wert zu lang für Spalte \"" + c.name + "\" (höchstens " + std::to_string(c.width) + " Zeichen)";
+        return false;
+      }
+      return true;
+    case ColumnType::Memo:
+      return true;
+  }
+  return true;
+}
+
+const char* const kCounsellorMail = "BeratungslehrerEMail";
+
+// The header's columns; nullptr stands for the counsellor's address. False with problems reported.
+bool readHeader(const Record& header, std::vector<const ColumnDef*>& columns, StudentList& list) {
+  const TableDef& students = *FindTable("ABP_Schueler");
+  auto problem = [&](const std::string& reason) { list.problems.push_back({header.line, reason}); };
+  if (!header.problem.empty()) problem(header.problem);
+  std::map<std::string, bool> seen;
+  // Spreadsheet programs add empty fields after the last column that ever held a format.
+  size_t used = header.fields.size();
+  while (used > 0 && trimmed(header.fields[used - 1]).empty()) --used;
+  for (size_t i = 0; i < used; ++i) {
+    std::string name = trimmed(header.fields[i]);
+    if (sameName(name, "Nachname")) name = "Name";
+    const ColumnDef* c = students.column(name);
+    // The key and what each check stores are the program's own.
+    const bool programs = c && (c->key || c->name.rfind("AnzK_", 0) == 0 || c->name.rfind("AnzS_", 0) == 0 ||
+                                c->name == "PruefPhase");
+    if (sameName(name, kCounsellorMail)) {
+      name = kCounsellorMail;
+      c = nullptr;
+    } else if (!c || programs) {
+      problem(name.empty() ? "Eine Spalte hat keine Überschrift" : "Unbekannte Spalte \"" + name + "\"");
+      continue;
+    } else {
+      name = c->name;
+    }
+    if (!seen.emplace(name, true).second) problem("Die Spalte \"" + name + "\" kommt doppelt vor");
+    columns.push_back(c);
+  }
+  for (const char* required : {"Name", "Vorname", "Klasse"})
+    if (!seen.count(required)) problem(std::string("Die Spalte \"") + required + "\" fehlt");
+  return list.problems.empty();
+}
+
+}  // namespace
+
+const std::string* StudentListEntry::Column(const std::string& name) const {
+  for (const auto& [column, value] : columns)
+    if (column == name) return &value;
+  return nullptr;
+}
+
+std::string DecodeSpreadsheetText(const std::string& bytes) {
+  std::string text = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes;
+  if (isValidUtf8(text)) return text;
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (unsigned char c : text) appendUtf8(out, c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c);
+  return out;
+}
+
+StudentList ReadStudentList(const std::string& bytes) {
+  StudentList list;
+  const std::string text = DecodeSpreadsheetText(bytes);
+  std::vector<Record> records = splitRecords(text, detectSeparator(text));
+  if (records.empty()) {
+    list.problems.push_back({1, "Die Schülerliste ist leer"});
+    return list;
+  }
+  std::vector<const ColumnDef*> columns;
+  if (!readHeader(records.front(), columns, list)) return list;
+
+  std::map<std::string, int> fileNames;  // the own file's name → the line that gave it
+  for (size_t r = 1; r < records.size(); ++r) {
+    const Record& rec = records[r];
+    auto problem = [&](const std::string& reason) { list.problems.push_back({rec.line, reason}); };
+    bool blank = true;
+    for (const std::string& f : rec.fields) blank = blank && trimmed(f).empty();
+    if (blank && rec.problem.empty()) continue;
+    if (!rec.problem.empty()) {
+      problem(rec.problem);
+      continue;
+    }
+    size_t used = rec.fields.size();
+    while (used > columns.size() && trimmed(rec.fields[used - 1]).empty()) --used;
+    if (used != columns.size()) {
+      problem(std::to_string(used) + " Felder statt " + std::to_string(columns.size()) + " wie in der Kopfzeile");
+      continue;
+    }
+    StudentListEntry entry;
+    entry.line = rec.line;
+    bool good = true;
+    for (size_t k = 0; k < columns.size(); ++k) {
+      const std::string value = trimmed(rec.fields[k]);
+      if (!columns[k]) {
+        entry.counsellorMail = value;
+        continue;
+      }
+      std::string stored, reason;
+      if (value.empty()) continue;
+      if (!storedValue(*columns[k], value, stored, reason)) {
+        problem(reason);
+        good = false;
+        continue;
+      }
+      entry.columns.emplace_back(columns[k]->name, stored);
+    }
+    for (const char* required : {"Name", "Vorname", "Klasse"}) {
+      if (good && !entry.Column(required)) {
+        problem(std::string("\"") + required + "\" ist leer");
+        good = false;
+      }
+    }
+    if (!good) continue;
+    const std::string fileName = StudentFileName(*entry.Column("Name"), *entry.Column("Vorname"), *entry.Column("Klasse"));
+    auto [it, fresh] = fileNames.emplace(fileName, rec.line);
+    if (!fresh) {
+      problem("Derselbe Schüler steht schon in Zeile " + std::to_string(it->second) + " (" + fileName + ")");
+      continue;
+    }
+    list.students.push_back(std::move(entry));
+  }
+  if (list.problems.empty() && list.students.empty()) list.problems.push_back({1, "Die Schülerliste enthält keinen Schüler"});
+  return list;
+}
+
+}  // namespace kesta

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "output/OutputTools.h"
+#include "support/PlanningFiles.h"
+#include "support/TempDir.h"
+
+using namespace kesta;
+using namespace kesta::test;
+using json = nlohmann::json;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kSchool = std::string(KESTA_TEST_DATA_DIR) + "/../../data/schools/gy-g9.json";
+
+// A whole course of study with two advanced courses and all four Abitur subjects.
+const char* const kPlanned = R"({"base":"gy-g9","students":[{"Name":"Berger","Vorname":"Lena","Klasse":"Q1",
+  "PruefOrdnung":"APO-GOSt(C)10/G9","Zeitstempel":"2013-02-01 10:11:12",
+  "plan":{"D":"S S S S S S 3","E":"S S LK LK LK LK 1","M":"S S LK LK LK LK 2","BI":"S S S S S S 4",
+          "F":"S S - - - -","KU":"M M M M M M","GE":"M M - - ZK ZK","SW":"S S S S S S","PH":"M M M M - -",
+          "KR":"M M M M M M","SP":"M M M M M M"},
+  "rows":{"E":{"Sprachenfolge":"1","FS_BeginnJg":"5"},"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}}}]})";
+
+std::string write(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+// The check of a copy of the file, as `kesta-cli check --json` reports it.
+json checkOfCopy(const std::string& file, const std::string& scratch) {
+  fs::copy_file(file, scratch, fs::copy_options::overwrite_existing);
+  std::string out, err;
+  EXPECT_EQ(RunCli("check " + ShellQuote(scratch) + " --json", &out, &err), 0) << file << "\n" << err;
+  return json::parse(out, nullptr, false);
+}
+
+int countGroup(const json& check, const std::string& groups) {
+  int n = 0;
+  for (const json& m : check["messages"]) n += m["group"].is_string() && groups.find(m["group"].get<std::string>()) != std::string::npos;
+  return n;
+}
+
+std::map<std::string, std::string> snapshot(const std::string& dir) {
+  std::map<std::string, std::string> bytes;
+  for (const auto& e : fs::directory_iterator(dir)) bytes[e.path().string()] = FileBytes(e.path().string());
+  return bytes;
+}
+
+const json* entryFor(const json& all, const std::string& file) {
+  for (const json& e : all)
+    if (e["file"] == file) return &e;
+  return nullptr;
+}
+
+}  // namespace
+
+// Class files for a list, each student acts on the own file, the counsellor collects them: every
+// line of the overview says what the file's own check says.
+TEST(Collect, TheOverviewEqualsEachFilesOwnCheck) {
+  TempDir dir;
+  const std::string returned = dir.file("rueckläufer");
+  write(dir.file("liste.csv"), "Name;Vorname;Klasse\nAdler;Ada;EF\nBauer;Ben;EF\nCelik;Cem;EF\n");
+  std::string out, err;
+  ASSERT_EQ(RunCli("class-file " + ShellQuote(kSchool) + " " + ShellQuote(dir.file("liste.csv")) + " --split " + ShellQuote(returned),
+                   &out, &err),
+            0)
+      << err;
+  const std::map<std::string, std::string> actions = {
+      {"Adler_Ada_EF.kst", "click:E1:E click:E1:BI click:E1:KU copy:E1:E2"},
+      {"Bauer_Ben_EF.kst", "click:E1:PH click:E1:GE scope:G"},
+      {"Celik_Cem_EF.kst", "click:E1:E"},
+  };
+  for (const auto& [name, action] : actions)
+    ASSERT_EQ(RunCli("act " + ShellQuote(returned + "/" + name) + " " + action, &out, &err), 0) << name << err;
+  MakePlanningFile(returned, "Berger_Lena_Q1.kst", kPlanned);
+
+  const std::string xls = dir.file("übersicht.xls"), demand = dir.file("bedarf.csv"), pdf = dir.file("bögen.pdf");
+  ASSERT_EQ(RunCli("collect " + ShellQuote(returned) + " --xls " + ShellQuote(xls) + " --demand " + ShellQuote(demand) + " --pdf " +
+                       ShellQuote(pdf) + " --json",
+                   &out, &err),
+            0)
+      << err;
+  const json all = json::parse(out);
+  ASSERT_EQ(all.size(), 4u);
+  for (const json& e : all) {
+    const std::string file = e["file"];
+    const json check = checkOfCopy(file, dir.file("kopie.kst"));
+    EXPECT_EQ(e["problem"], "") << file;
+    EXPECT_EQ(e["errors"].get<int>(), countGroup(check, "BS")) << file;
+    EXPECT_EQ(e["information"].get<int>(), countGroup(check, "I")) << file;
+    EXPECT_EQ(e["creditable"], check["creditable"]) << file;
+    for (int n = 0; n < 6; ++n) {
+      EXPECT_EQ(std::stoi(e["courses"][n].get<std::string>()), check["courses"][n].get<int>()) << file << " " << n;
+      EXPECT_EQ(std::stod(e["hours"][n].get<std::string>()), check["hours"][n].get<double>()) << file << " " << n;
+    }
+  }
+  const json* lena = entryFor(all, returned + "/Berger_Lena_Q1.kst");
+  ASSERT_TRUE(lena);
+  EXPECT_EQ((*lena)["name"], "Berger");
+  EXPECT_EQ((*lena)["advancedCourses"], json::array({"E", "M"}));
+  EXPECT_EQ((*lena)["abitur3"], "D");
+  EXPECT_EQ((*lena)["abitur4"], "BI");
+  EXPECT_EQ((*lena)["lastChange"], "01.02.2013 10:11:12");
+
+  // The spreadsheet as an independent reader sees it: a title row and one row per file, counts as numbers.
+  const json sheet = ReadWithXlrd(xls);
+  EXPECT_EQ(sheet["rows"], 5);
+  std::map<std::pair<int, int>, json> cells;
+  for (const json& c : sheet["cells"]) cells[std::make_pair(c[0].get<int>(), c[1].get<int>())] = c;
+  auto cell = [&](int r, int c) { return cells[std::make_pair(r, c)]; };
+  EXPECT_EQ(cell(0, 5)[3], "Fehler");
+  EXPECT_EQ(cell(0, 24)[3], "Letzte Änderung");
+  for (int r = 1; r <= 4; ++r) {
+    EXPECT_EQ(cell(r, 4)[3], "gelesen") << r;
+    EXPECT_EQ(cell(r, 5)[2], 2) << "a number cell in row " << r;  // xlrd's XL_CELL_NUMBER
+    EXPECT_EQ(cell(r, 5)[3].get<double>(), all[r - 1]["errors"].get<double>()) << r;
+  }
+
+  // Demand per subject and half-year: Lena's two advanced courses and the others' EF choices.
+  const std::string demandText = FileBytes(demand);
+  EXPECT_EQ(demandText.rfind("\xEF\xBB\xBF" "Fach;Bezeichnung;Halbjahr;LK;schriftlich;mündlich;ZK;Summe\r\n", 0), 0u) << demandText;
+  EXPECT_NE(demandText.find("\r\nE;Englisch;Q1.1;1;0;0;0;1\r\n"), std::string::npos) << demandText;
+  EXPECT_NE(demandText.find("\r\nGE;Geschichte;Q2.2;0;0;0;1;1\r\n"), std::string::npos) << demandText;
+
+  // A summary page, then every student's choice form on pages of its own.
+  EXPECT_EQ(PdfInfo(pdf, "Pages"), "5");
+  const std::string summary = PdfText(pdf, 1);
+  for (const char* text : {"Rücklauf der Planungsdateien", "4 Dateien, davon 4 gelesen", "Adler, Ada", "Berger, Lena", "E, M", "D, BI", "01.02.2013 10:11:12"})
+    EXPECT_NE(summary.find(text), std::string::npos) << text << "\n" << summary;
+  for (int page = 2; page <= 5; ++page) EXPECT_NE(PdfText(pdf, page).find("Wahlbogen für das Halbjahr"), std::string::npos) << page;
+  EXPECT_NE(PdfText(pdf, 3).find("Bauer, Ben"), std::string::npos);
+}
+
+// Returned files stay as they came, packed or old; what cannot be read gets its reason in its
+// line while the rest are collected.
+TEST(Collect, ReadsCopiesAndReportsUnreadableFilesInTheirLine) {
+  TempDir dir;
+  const std::string returned = dir.file("eingang");
+  fs::create_directory(returned);
+  MakePlanningFile(returned, "alt.kst",
+                   R"({"base":"gy-g9","legacy":true,"version":"20100101","students":[{"Name":"Alt","Vorname":"Olga","Klasse":"EF",
+                       "plan":{"D":"S S - - - -"}}]})");
+  MakePlanningFile(returned, "gepackt.kst", R"({"base":"gy-g9","students":[{"Name":"Pack","Vorname":"Paul","Klasse":"EF"}]})");
+  std::string out, err;
+  ASSERT_EQ(RunCli("pack " + ShellQuote(returned + "/gepackt.kst"), &out, &err), 0) << err;
+  write(returned + "/kaputt.kst", "das ist keine Datenbank");
+  MakePlanningFile(returned, "berater.kst",
+                   R"({"base":"gy-g9","tables":{"ABP_Schuldaten":[{"Schulnr":"123456"}]},"students":[{"Name":"X","Vorname":"Y"}]})");
+  MakePlanningFile(returned, "klasse.kst", R"({"base":"gy-g9","students":[{"Name":"A","Vorname":"B"},{"Name":"C","Vorname":"D"}]})");
+  write(returned + "/notiz.txt", "wird nicht gelesen");
+  const std::map<std::string, std::string> before = snapshot(returned);
+
+  const std::string csv = dir.file("übersicht.csv");
+  EXPECT_EQ(RunCli("collect " + ShellQuote(returned) + " " + ShellQuote(dir.file("fehlt.kst")) + " --csv " + ShellQuote(csv), &out, &err), 1);
+  EXPECT_EQ(snapshot(returned), before);
+
+  const std::string text = FileBytes(csv);
+  ASSERT_EQ(text.rfind("\xEF\xBB\xBF" "Datei;Name;Vorname;Klasse;Status;Fehler;", 0), 0u) << text;
+  struct Line {
+    std::string file, expected;
+  };
+  const Line lines[] = {
+      {returned + "/alt.kst", ";Alt;Olga;EF;gelesen;"},
+      {returned + "/gepackt.kst", ";Pack;Paul;EF;gelesen;"},
+      {returned + "/berater.kst", ";;;;\"nicht lesbar: Die Datei \"\"" + returned + "/berater.kst\"\" ist keine Schülerdatei"},
+      {returned + "/kaputt.kst", ";;;;\"nicht lesbar: Fehler beim Öffnen der Datei \"\"" + returned + "/kaputt.kst\"\""},
+      {returned + "/klasse.kst", ";;;;nicht lesbar: Die Datei enthält 2 Schüler (eine Klassendatei).;"},
+      {dir.file("fehlt.kst"), ";;;;\"nicht lesbar: Die Datei \"\"" + dir.file("fehlt.kst") + "\"\" gibt es nicht.\";"},
+  };
+  for (const Line& l : lines) EXPECT_NE(text.find("\r\n" + l.file + l.expected), std::string::npos) << l.file << "\n" << text;
+  EXPECT_EQ(text.find("notiz.txt"), std::string::npos);
+  EXPECT_EQ(text.find("/tmp/kesta-collect-"), std::string::npos) << "messages name the returned file, not the copy";
+  for (size_t i = 2; i < std::size(lines); ++i)
+    EXPECT_NE(err.find(lines[i].file + ": nicht lesbar"), std::string::npos) << lines[i].file << "\n" << err;
+}
+
+TEST(Collect, RefusesBadArguments) {
+  TempDir dir;
+  struct Case {
+    std::string arguments, message;
+  };
+  const Case cases[] = {
+      {"--csv " + ShellQuote(dir.file("o.csv")), "keine Datei und kein Ordner angegeben"},
+      {ShellQuote(dir.path()), "bitte --xls, --csv oder --json angeben"},
+      {ShellQuote(dir.path()) + " --csv", "--csv erwartet einen Dateinamen"},
+      {ShellQuote(dir.path()) + " --json --bunt", "unbekanntes Argument \"--bunt\""},
+      {ShellQuote(dir.path()) + " --json", "keine Datei *.kst"},
+  };
+  for (const Case& c : cases) {
+    std::string out, err;
+    EXPECT_EQ(RunCli("collect " + c.arguments, &out, &err), 2) << c.arguments;
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.arguments << "\n" << err;
+  }
+}
