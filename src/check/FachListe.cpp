@@ -1,93 +1,85 @@
 #include "check/FachListe.h"
 
+#include "storage/Text.h"
+
 namespace kesta {
 
 namespace {
-constexpr char kTrenner = ';';
+constexpr char kSeparator = ';';
 
-std::string Verbinden(const std::vector<std::string>& mitglieder) {
-  std::string liste;
-  for (std::size_t i = 0; i < mitglieder.size(); ++i) {
-    if (i > 0) liste += kTrenner;
-    liste += mitglieder[i];
+std::string Join(const std::vector<std::string>& members) {
+  std::string list;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (i > 0) list += kSeparator;
+    list += members[i];
   }
-  return liste;
+  return list;
 }
 }  // namespace
 
-std::vector<std::string> LMitglieder(const std::string& liste) {
-  std::vector<std::string> mitglieder;
-  if (liste.empty()) return mitglieder;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t ende = liste.find(kTrenner, start);
-    if (ende == std::string::npos) {
-      mitglieder.push_back(liste.substr(start));
-      return mitglieder;
-    }
-    mitglieder.push_back(liste.substr(start, ende - start));
-    start = ende + 1;
-  }
+std::vector<std::string> LMitglieder(const std::string& list) {
+  if (list.empty()) return {};
+  return Split(list, kSeparator);
 }
 
-int LAnzahl(const std::string& liste) {
-  if (liste.empty()) return 0;
-  int anzahl = 1;
-  for (char c : liste)
-    if (c == kTrenner) ++anzahl;
-  return anzahl;
+int LAnzahl(const std::string& list) {
+  if (list.empty()) return 0;
+  int count = 1;
+  for (char c : list)
+    if (c == kSeparator) ++count;
+  return count;
 }
 
-std::string LElement(const std::string& liste, int i) {
+std::string LElement(const std::string& list, int i) {
   if (i < 1) return {};
-  const std::vector<std::string> mitglieder = LMitglieder(liste);
-  return static_cast<std::size_t>(i) <= mitglieder.size() ? mitglieder[i - 1] : std::string();
+  const std::vector<std::string> members = LMitglieder(list);
+  return static_cast<std::size_t>(i) <= members.size() ? members[i - 1] : std::string();
 }
 
-bool LEnthaelt(const std::string& x, const std::string& liste) {
+bool LEnthaelt(const std::string& x, const std::string& list) {
   // Finding ";x;" in ";liste;": a run of members when x itself holds separators.
-  if (x.find(kTrenner) != std::string::npos)
-    return (kTrenner + liste + kTrenner).find(kTrenner + x + kTrenner) != std::string::npos;
-  if (liste.empty()) return x.empty();
-  return AnyMember(liste, [&x](std::string_view m) { return KrzGleich(m, x); });
+  if (x.find(kSeparator) != std::string::npos)
+    return (kSeparator + list + kSeparator).find(kSeparator + x + kSeparator) != std::string::npos;
+  if (list.empty()) return x.empty();
+  return AnyMember(list, [&x](std::string_view m) { return KrzGleich(m, x); });
 }
 
-void LAdd(std::string& liste, const std::string& x) {
-  if (LEnthaelt(x, liste)) return;
-  if (!liste.empty()) liste += kTrenner;
-  liste += x;
+void LAdd(std::string& list, const std::string& x) {
+  if (LEnthaelt(x, list)) return;
+  if (!list.empty()) list += kSeparator;
+  list += x;
 }
 
-void LRemove(std::string& liste, const std::string& x) {
-  std::vector<std::string> bleiben;
-  for (const std::string& m : LMitglieder(liste))
-    if (m != x) bleiben.push_back(m);
-  liste = Verbinden(bleiben);
+void LRemove(std::string& list, const std::string& x) {
+  std::vector<std::string> kept;
+  for (const std::string& m : LMitglieder(list))
+    if (m != x) kept.push_back(m);
+  list = Join(kept);
 }
 
 std::string LUnion(const std::string& a, const std::string& b) {
-  std::string ergebnis = a;
-  for (const std::string& m : LMitglieder(b)) LAdd(ergebnis, m);
-  return ergebnis;
+  std::string result = a;
+  for (const std::string& m : LMitglieder(b)) LAdd(result, m);
+  return result;
 }
 
 std::string LSchnitt(const std::string& a, const std::string& b) {
-  std::vector<std::string> bleiben;
+  std::vector<std::string> kept;
   for (const std::string& m : LMitglieder(a))
-    if (LEnthaelt(m, b)) bleiben.push_back(m);
-  return Verbinden(bleiben);
+    if (LEnthaelt(m, b)) kept.push_back(m);
+  return Join(kept);
 }
 
 std::string LOhne(const std::string& a, const std::string& b) {
-  std::vector<std::string> bleiben;
+  std::vector<std::string> kept;
   for (const std::string& m : LMitglieder(a))
-    if (!LEnthaelt(m, b)) bleiben.push_back(m);
-  return Verbinden(bleiben);
+    if (!LEnthaelt(m, b)) kept.push_back(m);
+  return Join(kept);
 }
 
-std::string UnionOf(std::initializer_list<std::string> listen) {
+std::string UnionOf(std::initializer_list<std::string> lists) {
   std::string result;
-  for (const std::string& l : listen) result = LUnion(result, l);
+  for (const std::string& l : lists) result = LUnion(result, l);
   return result;
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "check/FachListe.h"
+#include "storage/Text.h"
 
 namespace kesta {
 
@@ -11,21 +12,12 @@ using namespace std::string_view_literals;
 
 namespace {
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  return true;
-}
-
 // A code of up to eight characters as one number, upper-cased; longer codes share kLongCode.
 constexpr std::uint64_t kLongCode = ~std::uint64_t{0};
 std::uint64_t PackedCode(std::string_view krz) {
   if (krz.size() > 8) return kLongCode;
   std::uint64_t value = 0;
-  for (char c : krz) value = (value << 8) | static_cast<unsigned char>(UpperAscii(c));
+  for (char c : ToUpper(krz)) value = (value << 8) | static_cast<unsigned char>(c);
   return value;
 }
 

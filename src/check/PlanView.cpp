@@ -1,30 +1,22 @@
 #include "check/PlanView.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
 #include "check/Wochenstunden.h"
+#include "storage/Text.h"
 
 namespace kesta {
 
 using namespace std::string_view_literals;
 
 namespace {
-std::string ToUpper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-  return text;
-}
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
+// Stored texts may be padded with blanks or tabs.
+constexpr std::string_view kPadding = " \t";
 
 // Stored course type -> internal code; the rules compare only internal codes.
 std::string InternalCourseType(const std::string& stored) {
-  const std::string k = ToUpper(Trim(stored));
+  const std::string k = ToUpper(Trim(stored, kPadding));
   if (k == "S"sv) return "GKS";
   if (k == "M"sv) return "GKM";
   if (k == "V"sv) return "VTF";
@@ -94,7 +86,7 @@ void PlanView::SetPruefOrdnung(const std::string& pruefOrdnung) {
 }
 
 void PlanView::AddFach(const SubjectInput& e) {
-  if (std::all_of(e.Kursart.begin(), e.Kursart.end(), [](const std::string& k) { return Trim(k).empty(); }))
+  if (std::all_of(e.Kursart.begin(), e.Kursart.end(), [](const std::string& k) { return Trim(k, kPadding).empty(); }))
     return;
 
   std::string key = e.Fachgruppe == "SP"sv ? "SP" : e.Fachgruppe == "RE"sv ? "RE" : e.StatistikKrz;
@@ -126,7 +118,7 @@ void PlanView::AddFach(const SubjectInput& e) {
   } else {
     f.Basisfach = e.StatistikKrz.substr(0, 1);
     f.BeginnJahrgang = BeginGrade(e, Schulform, Gliederung);
-    const std::string sequence = Trim(e.Sprachenfolge);
+    const std::string sequence = Trim(e.Sprachenfolge, kPadding);
     if (!sequence.empty()) f.SprachenFolge = sequence;
   }
 

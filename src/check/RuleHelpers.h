@@ -7,6 +7,7 @@
 #include "check/FachListe.h"
 #include "check/MessageWriter.h"
 #include "check/PlanView.h"
+#include "storage/Text.h"
 
 namespace kesta {
 
@@ -36,12 +37,6 @@ inline std::string Languages(const PlanView& p) { return LUnion(p.LstFSFortgef, 
 
 // A row is taken in a half-year when its course type, trimmed, is not empty.
 inline bool TakenIn(const SubjectRow& f, int h) { return f.KA[h].find_first_not_of(' ') != std::string::npos; }
-
-inline bool StartsWith(const std::string& text, const std::string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-inline bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 // A Latin row: statistic key "L", or "L" followed by a lower-secondary begin grade 5..9.
 bool IsLatinKey(const std::string& key);

@@ -1,12 +1,12 @@
 // Rule sets of the further-education college: the introductory phase (one half-year at a time)
 // and the qualification phase.
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <string>
 
 #include "check/WBRules.h"
 #include "check/ProjectCourseRules.h"
+#include "storage/Text.h"
 
 namespace kesta {
 
@@ -44,11 +44,6 @@ void CheckWrittenByAbiturNumber(RuleContext& c, const std::string& f, const Mess
   } else if (otherwise && !p.IstSchriftlich(f, 3, 4)) {
     c.out.SchreibeMeldung(otherwise->code, otherwise->text);
   }
-}
-
-std::string ToUpper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 bool TakenInEPhase(const PlanView& p, const std::string& f) {

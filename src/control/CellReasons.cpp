@@ -3,6 +3,7 @@
 #include "storage/SqlText.h"
 #include "storage/Vocabulary.h"
 #include "workspace/DataModule.h"
+#include "workspace/RowAccess.h"
 #include "workspace/RowPredicates.h"
 
 namespace kesta {
@@ -31,7 +32,7 @@ std::string subjectName(TDM& dm, const std::string& fachKrz) {
 
 // The reason of a lock that holds the whole row (every half-year and the Abitur cell).
 std::string rowReason(TDM& dm, const Dataset& row, const std::string& name) {
-  if (!IsBeginGradePlausible(row, dm.UpperSecondaryBeginGrades())) {
+  if (!IsBeginGradePlausible(DatasetView(row), dm.UpperSecondaryBeginGrades())) {
     const std::string grade = row.asString("FS_BeginnJg");
     if (grade.empty())
       return name + ": Bitte zuerst unter \"ab Jg.\" eintragen, ab welchem Jahrgang die Sprache gelernt wird.";

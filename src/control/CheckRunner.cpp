@@ -1,6 +1,6 @@
 #include "control/CheckRunner.h"
 
-#include "check/FachListe.h"
+#include "control/CheckFeed.h"
 #include "control/CountDisplay.h"
 #include "storage/SqlText.h"
 #include "storage/Vocabulary.h"
@@ -8,12 +8,6 @@
 namespace kesta {
 
 namespace {
-
-std::string trim(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  size_t e = s.find_last_not_of(' ');
-  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
 
 long long countRows(Connection& c, const char* sql, long long id) {
   Dataset q(c);
@@ -89,63 +83,11 @@ void CheckRunner::CheckWithRange(long long studentId, int range) {
   }
 
   dm_.LocateStudent(studentId);
-  std::string bll = dm_.Student("BLL_Art");
-  p.NeuePruefung(bll.empty() ? "K" : bll.substr(0, 1), 0);
-  p.SetPruefOrdnung(dm_.Student("PruefOrdnung"));
-  p.SetPruefHalbjahr(range);
-
-  Dataset& rows = rows_;
-  rows.setParam(":ID", Value(studentId));
-  rows.requery();
-  std::string sekI, sekI57, sekI89, latein;
-  for (rows.first(); !rows.eof(); rows.next()) {
-    const std::string s = trim(rows.asString("StatistikKrz"));
-    const std::string k = trim(rows.asString("FachKrz"));
-    const std::string b = trim(rows.asString("FS_BeginnJg"));
-    const bool isLanguage = rows.asString("IstFS") == "J";
-    if (isLanguage) {
-      auto addLanguage = [&](char digit) {
-        LAdd(sekI, s.substr(0, 1));
-        if (digit >= '5' && digit <= '7') LAdd(sekI57, k);
-        if (digit == '8' || digit == '9') LAdd(sekI89, k);
-      };
-      if (s.size() == 2 && s[1] >= '5' && s[1] <= '9') {
-        if (!rows.asString("Kursart_E1").empty() || !rows.asString("Sprachenfolge").empty()) addLanguage(s[1]);
-      } else if (!b.empty() && b[0] >= '5' && b[0] <= '9') {
-        addLanguage(b[0]);
-      }
-      if (latein.empty() && !s.empty() && s[0] == 'L' && vocab::IsLowerSecondaryBeginGrade(b))
-        latein = b.size() == 1 ? "0" + b : b;
-    }
-    SubjectInput f;
-    f.Fach_ID = static_cast<int>(rows.asInt("Fach_ID"));
-    f.StatistikKrz = s;
-    f.FachKrz = k;
-    f.Bezeichnung = trim(rows.asString("FachBez"));
-    f.Fachgruppe = trim(rows.asString("Fachgruppe"));
-    f.Unterrichtssprache = trim(rows.asString("USprache"));
-    f.IstSprache = trim(rows.asString("IstFS"));
-    f.Sprachenfolge = trim(rows.asString("Sprachenfolge"));
-    f.Leitfach = trim(rows.asString("LeitfachKrz"));
-    f.Leitfach2 = trim(rows.asString("Leitfach2Krz"));
-    f.FS_BeginnJg = b;
-    for (int n = 1; n <= 6; ++n) f.Kursart[n - 1] = trim(rows.asString(vocab::HalfYearColumn("Kursart_", n)));
-    f.E1_WStd = static_cast<int>(rows.asInt("E1_WStd"));
-    f.E2_WStd = static_cast<int>(rows.asInt("E2_WStd"));
-    f.Q_WStd = static_cast<int>(rows.asInt("Q_WStd"));
-    f.AbiturFach = static_cast<int>(rows.asInt("AbiturFach"));
-    p.AddFach(f);
-  }
-
-  bool feststellung = dm_.Student("SPP") == "J";
-  if (wb && !feststellung)
-    feststellung = countRows(dm_.conABP,
-                             "select count(ID) as Anzahl from ABP_SchuelerFaecher where Schueler_ID=:ID and Sprachenfolge in ('N','P')",
-                             studentId) > 0;
-  p.SetSchuelerDaten(static_cast<int>(studentId), dm_.Student("FS2_SekI_manuell") == "J", latein,
-                     dm_.Student("Sportattest") == "J", feststellung, dm_.Student("Bilingual"), sekI89, sekI57, sekI);
-  if (schulform == vocab::kGymnasium || schulform == vocab::kGesamtschule) p.SetKonfession(dm_.Student("Konfession"));
-  p.Pruefen();
+  rows_.setParam(":ID", Value(studentId));
+  rows_.requery();
+  RunChecker(p, schulform, range, ReadStudentFacts(dm_, studentId), [this](const std::function<void(const RowView&)>& visit) {
+    for (rows_.first(); !rows_.eof(); rows_.next()) visit(DatasetView(rows_));
+  });
   ReadMessages(studentId);
 
   const CheckResult& result = p.Ergebnis();
@@ -158,6 +100,18 @@ void CheckRunner::CheckWithRange(long long studentId, int range) {
   view_.errors = result.FehlerAnzahl;
   if (wb) showCountsWB(studentId, view_.scope);
   else showCountsGOSt(studentId, view_.scope);
+}
+
+StudentFacts ReadStudentFacts(TDM& dm, long long studentId) {
+  dm.LocateStudent(studentId);
+  return StudentFacts{studentId,
+                      dm.Student("BLL_Art"),
+                      dm.Student("PruefOrdnung"),
+                      dm.Student("SPP"),
+                      dm.Student("FS2_SekI_manuell"),
+                      dm.Student("Sportattest"),
+                      dm.Student("Bilingual"),
+                      dm.Student("Konfession")};
 }
 
 void CheckRunner::ReadMessages(long long studentId) {

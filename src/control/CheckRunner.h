@@ -5,10 +5,14 @@
 
 #include "check/AbiturBelegPruefer.h"
 #include "check/KestaMessenger.h"
+#include "control/CheckFeed.h"
 #include "control/CheckView.h"
 #include "workspace/DataModule.h"
 
 namespace kesta {
+
+// The loaded student's facts for the checker, read from the student's row.
+StudentFacts ReadStudentFacts(TDM& dm, long long studentId);
 
 // Runs the course-choice check for the loaded student the way the main window does, stores
 // the counts in the student's row, and keeps what the result panel and the footer show.
@@ -33,6 +37,8 @@ class CheckRunner {
 
   const CheckView& View() const { return view_; }
   // Abitur numbers found at the last check ("12" …), empty before the first check.
+  // The checker of the last check (it holds the file's language offers); null before the first.
+  const TAbiturBelegPruefer* Pruefer() const { return pruefer_.get(); }
   std::string AbiFachNummern() const { return pruefer_ ? pruefer_->AbiFachNummern() : std::string(); }
 
   // The decimal separator of the system for the footer texts.

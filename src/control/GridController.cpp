@@ -1,9 +1,10 @@
 #include "control/GridController.h"
 
 #include <array>
-#include <cctype>
 #include <stdexcept>
+#include <vector>
 
+#include "control/CellOffers.h"
 #include "control/CellReasons.h"
 #include "control/MainController.h"
 #include "control/RowLocks.h"
@@ -11,22 +12,10 @@
 #include "control/UserAction.h"
 #include "storage/Vocabulary.h"
 #include "workspace/DataModule.h"
-#include "workspace/RowPredicates.h"
 
 namespace kesta {
 
 namespace {
-
-std::string trim(const std::string& s) {
-  const size_t b = s.find_first_not_of(' ');
-  const size_t e = s.find_last_not_of(' ');
-  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
-bool hasLetter(const std::string& offer, char upper) {
-  return offer.find(upper) != std::string::npos ||
-         offer.find(static_cast<char>(std::tolower(static_cast<unsigned char>(upper)))) != std::string::npos;
-}
 
 bool editing(const Dataset& d) { return d.state() == Dataset::State::Edit || d.state() == Dataset::State::Insert; }
 
@@ -43,15 +32,6 @@ bool isEditableByKey(GridColumn c) {
   return HalfYearOf(c) != 0 || c == GridColumn::Sprachenfolge || c == GridColumn::BeginnJg;
 }
 
-// What an offer entry stores: "L" advanced course, "Z" supplementary course, " " no course.
-Value storedForm(const std::string& field, char entry) {
-  if (entry == ' ') return Value();
-  if (field == "AbiturFach") return Value(static_cast<long long>(entry - '0'));
-  if (entry == 'L') return Value(vocab::kAdvanced);
-  if (entry == 'Z') return Value(vocab::kSupplementary);
-  return Value(std::string(1, entry));
-}
-
 // Quiets the cascades while locked cells get their values back.
 class QuietCascades {
  public:
@@ -61,6 +41,53 @@ class QuietCascades {
  private:
   std::string& source_;
 };
+
+// The course types of a row's locked cells before an action, to find out what the action's
+// cascades did to them.
+class LockedCourseTypes {
+ public:
+  LockedCourseTypes(TDM& dm, const std::string& fachKrz) {
+    const Dataset& row = dm.qrySchuelerFaecher;
+    for (int n = 1; n <= 6; ++n) {
+      locked_[n] = CellLocked(dm, fachKrz, CourseTypeColumn(n));
+      kept_[n] = row.value(vocab::HalfYearColumn("Kursart_", n));
+    }
+  }
+  bool locked(int halfYear) const { return locked_[halfYear]; }
+  // The half-years ("Q1.1", ...) whose locked cell no longer holds its value.
+  std::vector<std::string> Changed(const Dataset& row) const {
+    std::vector<std::string> changed;
+    for (int n = 1; n <= 6; ++n)
+      if (locked_[n] && !(row.value(vocab::HalfYearColumn("Kursart_", n)) == kept_[n]))
+        changed.push_back(vocab::kHalfYears[n - 1].display);
+    return changed;
+  }
+  // Gives the locked cells their values back without starting further cascades.
+  void Restore(Dataset& row, std::string& cascadeSource) const {
+    QuietCascades quiet(cascadeSource);
+    for (int n = 1; n <= 6; ++n) {
+      const std::string f = vocab::HalfYearColumn("Kursart_", n);
+      if (locked_[n] && !(row.value(f) == kept_[n])) row.setValue(f, kept_[n]);
+    }
+  }
+
+ private:
+  std::array<bool, 7> locked_{};
+  std::array<Value, 7> kept_;
+};
+
+// Why a Delete is refused whose cascade would reach cells the school has fixed.
+std::string lockedCascadeReason(const std::vector<std::string>& halfYears) {
+  std::string list;
+  for (size_t i = 0; i < halfYears.size(); ++i) {
+    if (i > 0) list += i + 1 == halfYears.size() ? " und " : ", ";
+    list += halfYears[i];
+  }
+  const bool one = halfYears.size() == 1;
+  return "Der Eintrag kann nicht gelöscht werden, weil dadurch auch " +
+         std::string(one ? "das gesperrte Halbjahr " : "die gesperrten Halbjahre ") + list + " geändert würde" +
+         (one ? "." : "n.");
+}
 
 }  // namespace
 
@@ -119,7 +146,8 @@ Outcome GridController::CycleCourseType(const std::string& fachKrz, int halfYear
     }
     Dataset& row = dm_.qrySchuelerFaecher;
     std::string offer;
-    const bool stepping = courseTypeOffer(halfYear, offer);
+    OfferContext ctx = offerContext();
+    const bool stepping = CourseTypeOffer(DatasetView(row), halfYear, ctx, offer);
     row.edit();
     if (stepping) StepValue(FieldOf(column), offer);
     else row.setValue("Kursart_Q4", Value(vocab::kAdvanced));  // an advanced course cannot change in Q2.2
@@ -128,119 +156,24 @@ Outcome GridController::CycleCourseType(const std::string& fachKrz, int halfYear
   });
 }
 
-bool GridController::courseTypeOffer(int h, std::string& offer) {
-  const Dataset& row = dm_.qrySchuelerFaecher;
-  const std::string s = row.asString("StatistikKrz");
-  const std::string schulform = dm_.Schulform();
-  const bool wb = schulform == vocab::kWeiterbildung;
-  const bool oralOnly = wb && row.asString("NurMuendlich") == "J";
-  const bool mayBeTaken = IsBeginGradePlausible(row, dm_.UpperSecondaryBeginGrades());
-
-  if (h <= 2) {
-    if (oralOnly) offer = RefineOffer("M ", h);
-    else if (row.asString(h == 1 ? "E1_S_M" : "E2_S_M") == "J") offer = RefineOffer("S ", h);
-    else if (s == vocab::kGerman || s == vocab::kMathematics) offer = RefineOffer("S", h);
-    else if (s == vocab::kDeepeningCourse) offer = "M ";
-    else if (s == vocab::kProjectCourse) offer.clear();
-    else if (row.asString("IstFS") == "J") offer = mayBeTaken ? RefineOffer("S ", h) : "";
-    else offer = RefineOffer("SM ", h);
-    return true;
-  }
-
-  if (h == 6 && row.asString("Kursart_Q3") == vocab::kAdvanced) return false;
-  if (s == vocab::kGerman || s == vocab::kMathematics) {
-    if (wb) offer = RefineOffer(h == 3 ? "SL" : h == 4 ? "S" : "MS", h);
-    else offer = RefineOffer(h == 3 ? "LS" : h == 6 ? "MS" : "S", h);
-  } else if (oralOnly) {
-    offer = RefineOffer("M ", h);
-  } else if (s == vocab::kDeepeningCourse || s == vocab::kProjectCourse || s == vocab::kLiterature ||
-             s == vocab::kInstrumental) {
-    offer = RefineOffer("M ", h);
-  } else if (IsNewForeignLanguage(row, schulform)) {
-    offer = mayBeTaken ? (wb ? "MS " : "S ") : "";
-  } else if (s == vocab::kHistory || s == vocab::kSocialSciences) {
-    offer = trim(RefineOffer(h == 3 ? "MSL" : "MS", h)) + SupplementaryOffer(h) + " ";
-    if (h == 5 || h == 6) {
-      const size_t zz = offer.find("ZZ");
-      if (zz != std::string::npos) offer.replace(zz, 2, "Z");
-    }
-  } else if (row.asString("AF12_Moegl") == "J") {
-    offer = RefineOffer(h == 3 ? "MSL " : "MS ", h);
-  } else if (row.asString("AF14_Moegl") == "J") {
-    offer = RefineOffer("MS ", h);
-  } else {
-    offer = RefineOffer("M ", h);
-  }
-  return true;
-}
-
-std::string GridController::RefineOffer(const std::string& defaultOffer, int halfYear) {
-  const Dataset& row = dm_.qrySchuelerFaecher;
-  const std::string s = row.asString("StatistikKrz");
-  const std::string fach = row.asString("FachKrz");
-  dm_.Schulprofil.Spalte = halfYear;
-  dm_.NMFachKombi.Spalte = halfYear;
-  std::string p = dm_.Schulprofil.ErlaubteKursarten(fach);
-  if (p.empty()) p = dm_.NMFachKombi.ErlaubteKursarten(fach, s, vocab::IsReligionCode(s) ? halfYear : 0);
-  if (p.empty()) return defaultOffer;
-  const bool defaultHasL = hasLetter(defaultOffer, 'L');
-  if ((!defaultHasL && hasLetter(p, 'L')) || (defaultHasL && halfYear != 3)) {
-    std::string withoutL;
-    for (char c : p)
-      if (c != 'L' && c != 'l') withoutL += c;
-    p = withoutL.empty() ? " " : withoutL;
-  }
-  if (defaultOffer.find(' ') != std::string::npos && p.find(' ') == std::string::npos) p += ' ';
-  return p;
-}
-
-std::string GridController::SupplementaryOffer(int halfYear) const {
-  const Dataset& row = dm_.qrySchuelerFaecher;
-  const std::string s = row.asString("StatistikKrz");
-  if (s != vocab::kHistory && s != vocab::kSocialSciences) return "";
-  const std::string start = dm_.School(s == vocab::kHistory ? "ZK_Beginn_GE" : "ZK_Beginn_SW");
-  if (start == "N" || row.asString("USprache") != "D" || (halfYear != 5 && halfYear != 6) ||
-      !trim(row.asString("Kursart_Q2")).empty())
-    return "";
-  return "Z";
+OfferContext GridController::offerContext() {
+  return OfferContext{dm_.Schulform(), dm_.UpperSecondaryBeginGrades(), dm_.NMFachKombi, dm_.Schulprofil,
+                      dm_.School("ZK_Beginn_GE"), dm_.School("ZK_Beginn_SW"),
+                      dm_.AbiFachNummern ? dm_.AbiFachNummern() : std::string()};
 }
 
 void GridController::StepValue(const std::string& field, const std::string& offer) {
-  Dataset& row = dm_.qrySchuelerFaecher;
-  if (offer.empty()) {
-    row.setValue(field, Value());
-  } else {
-    const std::string current = row.asString(field);
-    size_t p = offer.find(current.empty() ? ' ' : current[0]);
-    p = (p == std::string::npos ? 0 : p) + 1;
-    if (p >= offer.size()) p = 0;
-    char e = offer[p];
-    bool supplementary = e == 'Z';
-    if (e == 'L') {
-      if (row.asString("AF12_Moegl") != "N") {
-        row.setValue(field, Value(vocab::kAdvanced));
-      } else if (p + 1 < offer.size()) {
-        // A subject that may not be an advanced course skips "L".
-        e = offer[p + 1];
-        row.setValue(field, storedForm(field, e));
-        supplementary = e == 'Z';
-      } else {
-        row.setValue(field, Value());
-      }
-    } else if (!supplementary) {
-      row.setValue(field, storedForm(field, e));
-    }
-    const std::string s = row.asString("StatistikKrz");
-    if (supplementary && (s == vocab::kHistory || s == vocab::kSocialSciences)) {
-      // The supplementary course always covers Q2.1 and Q2.2.
-      row.setValue("Kursart_Q2", Value());
-      if (row.asString("USprache") == "D") {
-        row.setValue("Kursart_Q3", Value(vocab::kSupplementary));
-        row.setValue("Kursart_Q4", Value(vocab::kSupplementary));
-      }
-    }
-  }
-  if (trim(row.asString(field)).empty() && !row.isNull(field)) row.setValue(field, Value());
+  DatasetEdit row(dm_.qrySchuelerFaecher);
+  kesta::StepValue(row, field, offer);
+}
+
+std::string GridController::RefineOffer(const std::string& defaultOffer, int halfYear) {
+  OfferContext ctx = offerContext();
+  return kesta::RefineOffer(DatasetView(dm_.qrySchuelerFaecher), defaultOffer, halfYear, ctx);
+}
+
+std::string GridController::SupplementaryOffer(int halfYear) {
+  return kesta::SupplementaryOffer(DatasetView(dm_.qrySchuelerFaecher), halfYear, offerContext());
 }
 
 Outcome GridController::CycleAbiturFach(const std::string& fachKrz) {
@@ -254,7 +187,7 @@ Outcome GridController::CycleAbiturFach(const std::string& fachKrz) {
       reason_ = CellReason(dm_, row, GridColumn::AbiturFach);
       return Outcome::Refused;
     }
-    const std::string offer = abiturOffer();
+    const std::string offer = AbiturOffer(DatasetView(row), offerContext());
     const bool wasEmpty = row.isNull("AbiturFach");
     row.edit();
     StepValue("AbiturFach", offer);
@@ -266,33 +199,6 @@ Outcome GridController::CycleAbiturFach(const std::string& fachKrz) {
     finishStep(true);
     return Outcome::Done;
   });
-}
-
-std::string GridController::abiturOffer() const {
-  const Dataset& row = dm_.qrySchuelerFaecher;
-  const std::string s = row.asString("StatistikKrz");
-  const std::string v = row.asString("AbiturFach");
-  if (dm_.Schulform() != vocab::kWeiterbildung && row.asString("Kursart_E1").empty()) return " ";
-  std::string pattern;
-  for (int n = 3; n <= 6; ++n) {
-    const std::string k = row.asString(vocab::HalfYearColumn("Kursart_", n));
-    if (!k.empty()) pattern += k[0];
-  }
-  // The given numbers, in their order, that no other subject holds at the last check.
-  auto free = [&](const std::string& digits) {
-    std::string used = dm_.AbiFachNummern ? dm_.AbiFachNummern() : std::string();
-    const size_t own = v.empty() ? std::string::npos : used.find(v);
-    if (own != std::string::npos) used.erase(own, v.size());
-    std::string out;
-    for (char d : digits)
-      if (used.find(d) == std::string::npos) out += d;
-    return out;
-  };
-  const bool sport = s == vocab::kSport;
-  if (pattern == "LLLL") return sport ? "2" : "12";
-  if (pattern == "SSSS") return sport ? "4 " : free("34") + " ";
-  if (pattern == "SSSM") return sport ? free("4") + " " : free("43") + " ";
-  return " ";
 }
 
 Outcome GridController::RemoveChoices(const std::string& fachKrz) {
@@ -308,29 +214,18 @@ Outcome GridController::RemoveChoices(const std::string& fachKrz) {
     }
     Dataset& row = dm_.qrySchuelerFaecher;
     const std::string s = row.asString("StatistikKrz");
-    std::array<bool, 7> locked{};
-    std::array<Value, 7> kept;
-    for (int n = 1; n <= 6; ++n) {
-      locked[n] = CellLocked(dm_, fachKrz, CourseTypeColumn(n));
-      kept[n] = row.value(vocab::HalfYearColumn("Kursart_", n));
-    }
+    const LockedCourseTypes locked(dm_, fachKrz);
     const bool abiturLocked = CellLocked(dm_, fachKrz, GridColumn::AbiturFach);
     row.edit();
     for (int n = 1; n <= 6; ++n) {
-      if (locked[n] || (n == 1 && (s == vocab::kGerman || s == vocab::kMathematics))) continue;
+      if (locked.locked(n) || (n == 1 && (s == vocab::kGerman || s == vocab::kMathematics))) continue;
       row.setValue(vocab::HalfYearColumn("Kursart_", n), Value());
     }
     if (!abiturLocked) row.setValue("AbiturFach", Value());
     for (int n = 3; n <= 6; ++n) row.setValue(vocab::HalfYearColumn("Punkte_", n), Value());
-    {
-      // The cascades of the cleared half-years reach into the others; what the student may not
-      // change keeps its value.
-      QuietCascades quiet(dm_.CascadeSource);
-      for (int n = 1; n <= 6; ++n) {
-        const std::string f = vocab::HalfYearColumn("Kursart_", n);
-        if (locked[n] && !(row.value(f) == kept[n])) row.setValue(f, kept[n]);
-      }
-    }
+    // The cascades of the cleared half-years reach into the others; what the student may not
+    // change keeps its value.
+    locked.Restore(row, dm_.CascadeSource);
     finishStep(true);
     return Outcome::Done;
   });
@@ -357,10 +252,22 @@ Outcome GridController::DeleteKey(GridColumn column, const std::string& fachKrz)
   return RunUndoableAction(main_, label + " löschen", [&] {
     selectRow(fachKrz);
     Dataset& row = dm_.qrySchuelerFaecher;
+    const LockedCourseTypes locked(dm_, fachKrz);
     const std::string field = FieldOf(column);
     row.setReadOnly(field, false);
     row.edit();
     row.setValue(field, Value());
+    // An emptied cell takes advanced courses of other half-years with it. Where the school has
+    // fixed one of them the whole Delete is refused: keeping the fixed cells would leave a
+    // course the student could not complete again.
+    const std::vector<std::string> changed = locked.Changed(row);
+    if (!changed.empty()) {
+      dm_.CancelSubjectRowEdit();
+      ApplyRowLocks(dm_);
+      keyBlocked_ = true;
+      dm_.prompter().information(lockedCascadeReason(changed));
+      return Outcome::Refused;
+    }
     finishStep(HalfYearOf(column) != 0);
     return Outcome::Done;
   });

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "control/ActionOutcome.h"
+#include "control/CellOffers.h"
 #include "control/GridColumns.h"
 
 namespace kesta {
@@ -64,7 +65,7 @@ class GridController {
   std::string RefineOffer(const std::string& defaultOffer, int halfYear);
   // "Z" when the current row (history or social sciences) may take the supplementary course in
   // half-year 1..6, else "".
-  std::string SupplementaryOffer(int halfYear) const;
+  std::string SupplementaryOffer(int halfYear);
 
  private:
   // Throws std::invalid_argument unless the student has a visible row of the subject; makes it current.
@@ -75,10 +76,8 @@ class GridController {
   std::string reasonFor(const std::string& fachKrz, GridColumn column);
   // Inside an action: makes the row current and applies its locks.
   void selectRow(const std::string& fachKrz);
-  // The offer of a course-type cell of the current row; false when Q2.2 follows an advanced
-  // course of Q2.1 (Q2.2 becomes "LK" without an offer).
-  bool courseTypeOffer(int halfYear, std::string& offer);
-  std::string abiturOffer() const;
+  // What the offers of the current row depend on, as the data module holds it now.
+  OfferContext offerContext();
   // Posts the row, stamps the time (when asked), runs the check and applies the new locks.
   void finishStep(bool touchTimestamp);
 

@@ -4,10 +4,12 @@
 
 namespace kesta {
 
-bool CellLocked(TDM& dm, const std::string& fachKrz, GridColumn column) {
-  const int i = dm.Grid.ZeileSuchen(fachKrz);
+bool CellLocked(TDM& dm, const std::string& fachKrz, GridColumn column) { return CellLocked(dm.Grid, fachKrz, column); }
+
+bool CellLocked(TAbiturGrid& grid, const std::string& fachKrz, GridColumn column) {
+  const int i = grid.ZeileSuchen(fachKrz);
   if (i < 0) return true;
-  const TAbiGridData& entry = dm.Grid.Zeile(i);
+  const TAbiGridData& entry = grid.Zeile(i);
   switch (column) {
     case GridColumn::Sprachenfolge: return entry.FolgeGesperrt;
     case GridColumn::BeginnJg: return entry.BeginnGesperrt;

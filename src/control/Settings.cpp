@@ -1,17 +1,13 @@
 #include "control/Settings.h"
 
 #include <cctype>
+#include <cstdlib>
+
+#include "storage/Text.h"
 
 namespace kesta {
 
 namespace {
-
-std::string trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
 
 // Folds ASCII letters and the letters of the Latin-1 block (Ä, Ö, Ü, É …) to lower case.
 std::string foldCase(const std::string& s) {
@@ -34,6 +30,16 @@ std::string foldCase(const std::string& s) {
 }
 
 }  // namespace
+
+double ReadSuggestSeconds(const SettingsStore& store) {
+  const std::optional<std::string> text = store.Read(kSuggestSecondsKey);
+  if (!text) return kDefaultSuggestSeconds;
+  const std::string t = Trim(*text, kSpaceAndControl);
+  char* end = nullptr;
+  const double seconds = std::strtod(t.c_str(), &end);
+  if (t.empty() || !end || *end || !(seconds >= 0.1 && seconds <= 60)) return kDefaultSuggestSeconds;
+  return seconds;
+}
 
 int ScaleFromText(const std::optional<std::string>& text) {
   if (!text || text->empty() || text->size() > 9) return kDefaultScale;
@@ -73,7 +79,7 @@ PasswordVerdict CheckOldPassword(const PasswordRequest& request, const std::stri
 
 PasswordVerdict ValidateNewPassword(const PasswordRequest& request, const std::string& newEntry,
                                     const std::string& repeatEntry) {
-  const std::string a = trim(newEntry), b = trim(repeatEntry);
+  const std::string a = Trim(newEntry, kSpaceAndControl), b = Trim(repeatEntry, kSpaceAndControl);
   PasswordVerdict v;
   if (a.empty() && b.empty()) {
     if (request.allowEmpty) v.accepted = true;

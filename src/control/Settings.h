@@ -37,6 +37,14 @@ std::optional<double> OwnScaleFactor(int scale, int screenWidth);
 // scale. A dialog closed with "Abbrechen" writes nothing and does not call this.
 int AcceptScaleDialog(SettingsStore& store, int boxValue);
 
+// --- proposals ---
+
+inline const char* const kSuggestSecondsKey = "VorschlagSekunden";
+constexpr double kDefaultSuggestSeconds = 2.0;
+// The time budget of the search for a proposal in seconds: missing, not a number, or outside
+// 0.1 .. 60 count as 2.
+double ReadSuggestSeconds(const SettingsStore& store);
+
 // --- password dialog ---
 
 // What the caller gives the password dialog.

@@ -21,6 +21,9 @@ void UndoHistory::Record(UndoEntry entry) {
 
 Outcome RunUndoableAction(MainController& main, const std::string& label, const std::function<Outcome()>& action) {
   Connection& connection = main.Data().conABP;
+  // An action run inside another one (the clicks of a taken-over proposal) belongs to the outer
+  // action: only that is recorded, and nothing is when the outer one rolls back.
+  if (connection.inTransaction()) return RunUserAction(main, action);
   const long long id = main.currentStudentId;
   UndoEntry entry{label, {}, main.Checks().Scope(), {}, main.abiturTabVisible, false};
   StudentImage before, after;

@@ -42,7 +42,8 @@ class UndoHistory {
 // Runs a user action like RunUserAction and, when it is Done, records under label what it changed
 // in the student's rows and student row. The before-image is read inside the action's own
 // transaction, so recording adds no commit. Every action that changes the student's rows goes
-// through here (grid, footer, and any later action such as taking over a proposed plan).
+// through here (grid, footer, taking over a proposed plan). Run inside another action's
+// transaction it records nothing of its own: the outer action is what the student undoes.
 Outcome RunUndoableAction(MainController& main, const std::string& label, const std::function<Outcome()>& action);
 
 // Takes back the newest action (Redo: does the next undone one again) as one transaction: the

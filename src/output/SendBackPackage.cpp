@@ -79,6 +79,18 @@ std::string verifyPackage(const std::string& zipPath, const std::string& origina
   }
 }
 
+// A package under another password: the one-byte check of the traditional encryption catches it
+// 255 times in 256; otherwise the deciphered data fail while they are read.
+const char* const kOtherPassword = "Das Paket ist mit einem anderen Kennwort verschlüsselt.";
+
+std::string readProblem(zip_file_t* entry) {
+  const int code = zip_error_code_zip(zip_file_get_error(entry));
+  if (code == ZIP_ER_CRC || code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA)
+    return "Der Eintrag lässt sich nicht entpacken: Das Kennwort des Pakets stimmt nicht, oder seine Daten sind "
+           "beschädigt.";
+  return "Der Eintrag lässt sich nicht entpacken: " + std::string(zip_file_strerror(entry));
+}
+
 }  // namespace
 
 std::string PackFile(const std::string& path) {
@@ -141,7 +153,10 @@ UnpackResult UnpackFile(const std::string& path) {
   if (zip_stat_index(za.get(), 0, 0, &info) == 0 && (info.valid & ZIP_STAT_SIZE) && info.size > kMaxUnpackedSize)
     return {UnpackOutcome::Refused, "Der Eintrag ist zu groß für eine Planungsdatei."};
   Entry entry(zip_fopen_index_encrypted(za.get(), 0, 0, kPackagePassword), zip_fclose);
-  if (!entry) return {UnpackOutcome::Refused, "Der Eintrag lässt sich nicht öffnen: " + std::string(zip_strerror(za.get()))};
+  if (!entry) {
+    if (zip_error_code_zip(zip_get_error(za.get())) == ZIP_ER_WRONGPASSWD) return {UnpackOutcome::Refused, kOtherPassword};
+    return {UnpackOutcome::Refused, "Der Eintrag lässt sich nicht öffnen: " + std::string(zip_strerror(za.get()))};
+  }
 
   struct stat original {};
   if (::stat(path.c_str(), &original) != 0)
@@ -154,7 +169,7 @@ UnpackResult UnpackFile(const std::string& path) {
   zip_uint64_t written = 0;
   for (;;) {
     const zip_int64_t n = zip_fread(entry.get(), buffer, sizeof buffer);
-    if (n < 0) problem = "Der Eintrag lässt sich nicht entpacken: " + std::string(zip_file_strerror(entry.get()));
+    if (n < 0) problem = readProblem(entry.get());
     if (n <= 0) break;
     // The size in the archive may lie: a bomb is stopped while it is read.
     written += static_cast<zip_uint64_t>(n);

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "storage/Text.h"
+
 namespace kesta {
 
 namespace {
@@ -15,16 +17,9 @@ constexpr int kPreviewRows = 65000;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
 // A number written with the given decimal separator: sign, digits, fraction, exponent.
 std::optional<double> parseNumber(const std::string& text, char separator) {
-  std::string s = trim(text);
+  std::string s = Trim(text, kSpaceAndControl);
   size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
   size_t digits = 0;
@@ -150,7 +145,7 @@ std::string CellDisplayText(const XlsCell& cell, char decimalSeparator) {
     case XlsCell::Type::Text:
       break;
   }
-  return trim(cell.text);
+  return Trim(cell.text, kSpaceAndControl);
 }
 
 }  // namespace kesta

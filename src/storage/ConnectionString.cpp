@@ -3,19 +3,16 @@
 #include <algorithm>
 #include <cctype>
 
+#include "storage/Text.h"
+
 namespace kesta {
 
 namespace {
 
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
-
 // Value of "key=" at the start of a segment, up to the next ';' (or the end).
 bool findValue(const std::string& cs, const std::string& key, std::string& out) {
-  const std::string lc = lower(cs);
-  const std::string needle = lower(key) + "=";
+  const std::string lc = ToLower(cs);
+  const std::string needle = ToLower(key) + "=";
   for (size_t hit = lc.find(needle); hit != std::string::npos; hit = lc.find(needle, hit + 1)) {
     if (hit != 0 && lc[hit - 1] != ';') continue;
     size_t start = hit + needle.size();
@@ -33,7 +30,7 @@ ConnectionSettings ParseConnectionString(const std::string& cs) {
   findValue(cs, "Provider", s.provider);
   // The password is the last key of the string and may itself contain '=' signs; it runs to
   // the end of the string so that a password with ';' survives as well.
-  const std::string lc = lower(cs);
+  const std::string lc = ToLower(cs);
   const std::string pwKey = "jet oledb:database password=";
   size_t pw = lc.rfind(pwKey);
   if (pw != std::string::npos) s.password = cs.substr(pw + pwKey.size());

@@ -8,17 +8,13 @@
 
 #include "storage/SqlText.h"
 #include "storage/SqlTranslator.h"
+#include "storage/Text.h"
 
 namespace kesta {
 
 namespace {
 
 bool sameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 struct Statement {
   sqlite3_stmt* stmt = nullptr;
@@ -155,7 +151,7 @@ void Dataset::loadRows() {
     lowerIndex_.clear();
     for (size_t i = 0; i < names.size(); ++i) {
       exactIndex_.emplace(names[i], static_cast<int>(i));
-      lowerIndex_.emplace(lower(names[i]), static_cast<int>(i));
+      lowerIndex_.emplace(ToLower(names[i]), static_cast<int>(i));
     }
   }
   names_ = std::move(names);
@@ -283,7 +279,7 @@ bool Dataset::locate(const std::string& field, const Value& v, bool caseInsensit
 int Dataset::fieldIndex(const std::string& name) const {
   auto exact = exactIndex_.find(name);
   if (exact != exactIndex_.end()) return exact->second;
-  auto folded = lowerIndex_.find(lower(name));
+  auto folded = lowerIndex_.find(ToLower(name));
   return folded == lowerIndex_.end() ? -1 : folded->second;
 }
 
@@ -309,6 +305,11 @@ bool Dataset::isBaseField(const std::string& name) const {
   return i >= 0 && baseField_[i];
 }
 
+bool Dataset::isModified(const std::string& name) const {
+  const int i = requireField(name);
+  return (state_ == State::Edit || state_ == State::Insert) && modified_[static_cast<size_t>(i)];
+}
+
 void Dataset::setReadOnly(const std::string& name, bool readOnly) { readOnly_[requireField(name)] = readOnly; }
 
 bool Dataset::isReadOnly(const std::string& name) const { return readOnly_[requireField(name)]; }
@@ -326,12 +327,12 @@ void Dataset::setValue(const std::string& name, const Value& v) {
   if (!baseField_[i] && !isCalc) throw std::logic_error("looked-up field cannot be changed: " + name);
   buffer_[i] = v;
   modified_[i] = true;
-  auto handler = changeHandlers_.find(lower(names_[i]));
+  auto handler = changeHandlers_.find(ToLower(names_[i]));
   if (handler != changeHandlers_.end()) handler->second(*this);
 }
 
 void Dataset::setFieldChangeHandler(const std::string& field, std::function<void(Dataset&)> handler) {
-  changeHandlers_[lower(field)] = std::move(handler);
+  changeHandlers_[ToLower(field)] = std::move(handler);
 }
 
 void Dataset::edit() {

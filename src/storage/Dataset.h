@@ -75,6 +75,8 @@ class Dataset {
   bool isReadOnly(const std::string& name) const;
   // True when the field comes from the base table (and so is written by Post).
   bool isBaseField(const std::string& name) const;
+  // True when the field was set since the row entered edit or insert state.
+  bool isModified(const std::string& name) const;
 
   State state() const { return state_; }
   // Whether the last completed post inserted a new row (for the after-post handler).

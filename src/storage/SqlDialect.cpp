@@ -7,22 +7,16 @@
 #include "storage/Connection.h"
 #include "storage/Dataset.h"
 #include "storage/SqlText.h"
+#include "storage/Text.h"
 
 namespace kesta {
 
 namespace {
 
-std::string upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
 }  // namespace
 
 std::string DetectDatabaseFormat(const std::string& connectionString) {
-  std::string cs = upper(connectionString);
+  std::string cs = ToUpper(connectionString);
   if (cs.find("MICROSOFT.JET.OLEDB") != std::string::npos) return "MSACCESS";
   if (cs.find("SQLOLEDB") != std::string::npos || cs.find("SQLNCLI") != std::string::npos) return "MSSQL";
   if (cs.find("IBOLE") != std::string::npos) return "FIREBIRD";
@@ -30,12 +24,12 @@ std::string DetectDatabaseFormat(const std::string& connectionString) {
 }
 
 std::string MapColumnType(const std::string& format, const std::string& portableType) {
-  const std::string t = upper(portableType);
+  const std::string t = ToUpper(portableType);
   const bool access = format == "MSACCESS", mssql = format == "MSSQL", oracle = format == "ORACLE",
              firebird = format == "FIREBIRD", mysql = format == "MYSQL";
-  if ((access || mssql) && startsWith(t, "NUMERIC")) return "FLOAT";
-  if (startsWith(t, "NUMERIC")) return t;
-  if (startsWith(t, "CHAR")) {
+  if ((access || mssql) && StartsWith(t, "NUMERIC")) return "FLOAT";
+  if (StartsWith(t, "NUMERIC")) return t;
+  if (StartsWith(t, "CHAR")) {
     if (oracle) return "VARCHAR2" + t.substr(4);
     if (access || mssql || firebird || mysql) return "VARCHAR" + t.substr(4);
     return t;

@@ -5,20 +5,17 @@
 #include <sstream>
 #include <vector>
 
+#include "storage/Text.h"
+
 namespace kesta {
 
 namespace {
-
-std::string lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool startsWithWord(const std::string& sql, const char* word) {
   size_t i = 0;
   while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
   size_t n = std::char_traits<char>::length(word);
-  return lower(sql.substr(i, n)) == word && (i + n == sql.size() || !std::isalnum(static_cast<unsigned char>(sql[i + n])));
+  return ToLower(sql.substr(i, n)) == word && (i + n == sql.size() || !std::isalnum(static_cast<unsigned char>(sql[i + n])));
 }
 
 // Applies fn to every stretch of the statement outside single-quoted literals.
@@ -87,7 +84,7 @@ std::string renameQualifier(const std::string& sql, const std::string& alias, co
 
 // "delete from T where …" (no alias) is by far the most common form: skip the regex for it.
 bool mayHaveDeleteAlias(const std::string& sql) {
-  std::istringstream words(lower(sql));
+  std::istringstream words(ToLower(sql));
   std::string deleteWord, fromWord, table, next;
   words >> deleteWord >> fromWord >> table >> next;
   return !next.empty() && next != "where";
@@ -97,7 +94,7 @@ std::string translateDeleteAlias(const std::string& sql) {
   if (!mayHaveDeleteAlias(sql)) return sql;
   static const std::regex form(R"(^(\s*delete\s+from\s+)(\w+)\s+(\w+)(\s+where\b[\s\S]*)$)", std::regex::icase);
   std::smatch m;
-  if (!std::regex_match(sql, m, form) || lower(m[3]) == "where") return sql;
+  if (!std::regex_match(sql, m, form) || ToLower(m[3].str()) == "where") return sql;
   return m[1].str() + m[2].str() + renameQualifier(m[4].str(), m[3].str(), m[2].str());
 }
 
@@ -122,15 +119,12 @@ std::vector<std::string> splitTopLevel(const std::string& s) {
   return parts;
 }
 
-std::string trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  size_t e = s.find_last_not_of(" \t\r\n;");
-  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
+// A statement without surrounding white space and trailing semicolons.
+std::string trimStatement(const std::string& s) { return TrimRight(TrimLeft(s, " \t\r\n"), " \t\r\n;"); }
 
 // Only "update T A, U B set …" has a comma before its "set": plain updates skip the regex.
 bool mayBeMultiTableUpdate(const std::string& sql) {
-  const std::string l = lower(sql);
+  const std::string l = ToLower(sql);
   const size_t set = l.find(" set ");
   const size_t comma = l.find(',');
   return set != std::string::npos && comma != std::string::npos && comma < set;
@@ -141,16 +135,16 @@ std::string translateMultiTableUpdate(const std::string& sql) {
   static const std::regex form(R"(^\s*update\s+(\w+)\s+(\w+)\s*,([\s\S]+?)\bset\b([\s\S]+?)\bwhere\b([\s\S]+)$)", std::regex::icase);
   std::smatch m;
   if (!std::regex_match(sql, m, form)) return sql;
-  const std::string table = m[1], alias = m[2], others = trim(m[3]);
-  const std::string where = renameQualifier(trim(m[5]), alias, table);
+  const std::string table = m[1], alias = m[2], others = trimStatement(m[3]);
+  const std::string where = renameQualifier(trimStatement(m[5]), alias, table);
   std::string sets;
   for (const std::string& assignment : splitTopLevel(m[4])) {
     size_t eq = assignment.find('=');
     if (eq == std::string::npos) return sql;
-    std::string column = trim(assignment.substr(0, eq));
+    std::string column = trimStatement(assignment.substr(0, eq));
     size_t dot = column.find('.');
     if (dot != std::string::npos) column = column.substr(dot + 1);
-    std::string expr = renameQualifier(trim(assignment.substr(eq + 1)), alias, table);
+    std::string expr = renameQualifier(trimStatement(assignment.substr(eq + 1)), alias, table);
     if (!sets.empty()) sets += ", ";
     sets += column + "=(select " + expr + " from " + others + " where " + where + ")";
   }

@@ -15,6 +15,8 @@ namespace {
 const QColor kGrey(128, 128, 128);
 const QColor kSilver(192, 192, 192);
 const QColor kYellow(255, 255, 0);
+// A cell a proposal would change, while the proposal is shown.
+const QColor kProposal(255, 128, 255);
 
 QColor fromFarbe(unsigned farbe) {
   const TRgb rgb = FarbeAlsRgb(farbe);
@@ -185,10 +187,36 @@ QVariant CoursePlanModel::foreground(const Row& r, int column) const {
   return QVariant();
 }
 
+void CoursePlanModel::setPreview(Preview cells) {
+  preview_ = std::move(cells);
+  if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+}
+
+const std::string* CoursePlanModel::proposed(int row, int column) const {
+  const int slot = Slot(column);
+  if (preview_.empty() || slot == 0) return nullptr;
+  const auto it = preview_.find({fachKrz(row), slot});
+  return it == preview_.end() ? nullptr : &it->second;
+}
+
 QVariant CoursePlanModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return QVariant();
   const Row& r = rows_[index.row()];
   const int column = index.column();
+  if (const std::string* text = proposed(index.row(), column)) {
+    // A proposed cell: its new value on the highlight colour, bold, whatever it showed before.
+    switch (role) {
+      case Qt::DisplayRole: return QString::fromStdString(*text);
+      case Qt::BackgroundRole: return kProposal;
+      case Qt::ForegroundRole: return QColor(Qt::black);
+      case Qt::FontRole: {
+        QFont bold = font_;
+        bold.setBold(true);
+        return bold;
+      }
+      default: break;
+    }
+  }
   switch (role) {
     case Qt::DisplayRole: return column == Reset ? QString() : QString::fromStdString(r.text[column]);
     case Qt::EditRole:

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,13 @@ class CoursePlanModel : public QAbstractTableModel {
 
   void setFont(const QFont& font) { font_ = font; }
 
+  // A proposal shown before anything changes: the cells named by subject code and slot
+  // (1..6 half-years, 7 Abitur column) show the proposed stored text, highlighted. An empty
+  // map ends the preview.
+  using Preview = std::map<std::pair<std::string, int>, std::string>;
+  void setPreview(Preview cells);
+  bool previewing() const { return !preview_.empty(); }
+
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -80,11 +88,14 @@ class CoursePlanModel : public QAbstractTableModel {
   };
   QVariant background(const Row& r, int column) const;
   QVariant foreground(const Row& r, int column) const;
+  // The proposed text of a cell while previewing, else nothing.
+  const std::string* proposed(int row, int column) const;
 
   TDM& dm_;
   std::vector<Row> rows_;
   int currentRow_ = -1;
   QFont font_;
+  Preview preview_;
 };
 
 }  // namespace kesta

@@ -18,7 +18,9 @@
 #include <QVBoxLayout>
 
 #include "control/CellReasons.h"
+#include "control/MemoryPlan.h"
 #include "control/SendBack.h"
+#include "control/Suggestion.h"
 #include "control/UndoHistory.h"
 #include "control/UserAction.h"
 #include "storage/Vocabulary.h"
@@ -30,6 +32,7 @@
 #include "ui/FooterPanel.h"
 #include "ui/FormPrintPreview.h"
 #include "ui/ResultPanel.h"
+#include "ui/SuggestionDialog.h"
 #include "ui/WindowScale.h"
 
 namespace kesta {
@@ -163,6 +166,7 @@ TFrm_AbiBeratung::TFrm_AbiBeratung(QWidget* parent)
   connect(pnlMsg, &ResultPanel::messageChosen, pnlFooter, &FooterPanel::showMessageText);
   connect(pnlMsg->btnSendMail, &QPushButton::clicked, this, &TFrm_AbiBeratung::sendMailClicked);
   connect(pnlMsg->btnBeratungsbogenS, &QPushButton::clicked, this, &TFrm_AbiBeratung::printClicked);
+  connect(pnlMsg->btnVorschlag, &QPushButton::clicked, this, &TFrm_AbiBeratung::suggestClicked);
 
   connect(pnlFooter->btnKurseHochschreiben, &QPushButton::clicked, this, &TFrm_AbiBeratung::copyForwardClicked);
   connect(pnlFooter->btnBelegungLoeschen, &QPushButton::clicked, this, &TFrm_AbiBeratung::resetClicked);
@@ -258,6 +262,7 @@ void TFrm_AbiBeratung::showResults() {
   ResultPanel::FillList(pnlMsg->grdB_Fehler, view.obligations);
   ResultPanel::FillList(pnlMsg->grdS_Fehler, view.writtenObligations);
   ResultPanel::FillList(pnlMsg->grdI_Fehler, view.information);
+  pnlMsg->btnVorschlag->setEnabled(!view.obligations.empty() || !view.writtenObligations.empty());
   for (int n = 0; n < 6; ++n) {
     showBox(pnlFooter->edK[n], view.courses[n]);
     showBox(pnlFooter->edS[n], view.hours[n]);
@@ -318,6 +323,26 @@ void TFrm_AbiBeratung::switchPage(int step) {
       return;
     }
   }
+}
+
+void TFrm_AbiBeratung::suggestClicked() {
+  QtSettingsStore store;
+  SearchSettings settings;
+  settings.seconds = ReadSuggestSeconds(store);
+  SuggestionDialog dialog(MemoryPlan::FromLoaded(main_, katalog_), settings, this);
+  // Over the result lists, so that the grid shows the proposed cells beside it.
+  const QRect panel(pnlMsg->mapToGlobal(QPoint(0, 0)), pnlMsg->size());
+  dialog.setGeometry(panel.adjusted(0, 0, 0, -panel.height() / 4));
+  connect(&dialog, &SuggestionDialog::proposalReady, this, [this, &dialog] {
+    CoursePlanModel::Preview cells;
+    for (const CellChange& c : dialog.result()->changes) cells[{c.fachKrz, c.column}] = c.after;
+    model->setPreview(std::move(cells));
+  });
+  if (onSuggestionShown) onSuggestionShown(dialog);
+  const int answer = dialog.exec();
+  model->setPreview({});
+  if (answer == QDialog::Accepted && dialog.result())
+    act([&] { return ApplySuggestion(main_, grid_, *dialog.result()); });
 }
 
 std::string TFrm_AbiBeratung::fachOf(int row) const { return model->fachKrz(row); }

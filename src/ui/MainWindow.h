@@ -1,5 +1,6 @@
 #pragma once
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@ class CoursePlanGrid;
 class CoursePlanModel;
 class FooterPanel;
 class ResultPanel;
+class SuggestionDialog;
 
 // The main window TFrm_AbiBeratung: the page "Laufbahnplanung" with the course-plan grid, the
 // result panel and the footer, and the hidden page "Abiturberechnung". It owns the data
@@ -62,6 +64,8 @@ class TFrm_AbiBeratung : public QMainWindow {
   QSplitter* footerSplitter;
   QAction* actUndo;
   QAction* actRedo;
+  // Called with the proposal window just before it is shown (tests and screenshots use it).
+  std::function<void(SuggestionDialog&)> onSuggestionShown;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -100,6 +104,8 @@ class TFrm_AbiBeratung : public QMainWindow {
   void fontClicked(int delta);
   void sendMailClicked();
   void printClicked();
+  // "Vorschlag": searches, previews the proposal in the grid and applies it when accepted.
+  void suggestClicked();
 
   QtPrompter prompter_;
   Clock clock_;

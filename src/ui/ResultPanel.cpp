@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -17,13 +18,16 @@ namespace {
 
 constexpr int kListMinimum = 100;
 
-QWidget* titled(const QString& title, QWidget* list, QLabel* heading = nullptr) {
+QWidget* titled(const QString& title, QWidget* list, QLabel* heading = nullptr, QWidget* beside = nullptr) {
   auto* box = new QWidget;
   auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
   if (heading) layout->addWidget(heading);
-  layout->addWidget(new QLabel(title));
+  auto* titleRow = new QHBoxLayout;
+  titleRow->addWidget(new QLabel(title), 1);
+  if (beside) titleRow->addWidget(beside);
+  layout->addLayout(titleRow);
   layout->addWidget(list, 1);
   return box;
 }
@@ -65,7 +69,11 @@ ResultPanel::ResultPanel(QWidget* parent) : QWidget(parent) {
   grdS_Fehler = makeList(QStringLiteral("grdS_Fehler"));
   grdI_Fehler = makeList(QStringLiteral("grdI_Fehler"));
 
-  QWidget* pnlB = titled(QStringLiteral("Belegungsverpflichtungen"), grdB_Fehler, lblPruefungsErgebnis);
+  btnVorschlag = new QPushButton(QStringLiteral("Vorschlag"));
+  btnVorschlag->setObjectName(QStringLiteral("btnVorschlag"));
+  btnVorschlag->setToolTip(QStringLiteral("Die nächstgelegene fehlerfreie Laufbahn vorschlagen"));
+  btnVorschlag->setEnabled(false);
+  QWidget* pnlB = titled(QStringLiteral("Belegungsverpflichtungen"), grdB_Fehler, lblPruefungsErgebnis, btnVorschlag);
   pnlB->setObjectName(QStringLiteral("pnlB"));
   pnlB->setMinimumHeight(kListMinimum);
   lowerSplitter = new QSplitter(Qt::Vertical);

@@ -38,6 +38,7 @@ class ResultPanel : public QWidget {
   QCheckBox* chbxCompressFile;
   QLabel* lblPruefPhase;
   QLabel* lblPruefungsErgebnis;
+  QPushButton* btnVorschlag;  // proposes the nearest error-free plan; enabled while there is an error
   QTableWidget* grdB_Fehler;
   QTableWidget* grdS_Fehler;
   QTableWidget* grdI_Fehler;

@@ -1,22 +1,9 @@
 #include "storage/Vocabulary.h"
 #include "workspace/DataModule.h"
 #include "workspace/RowPredicates.h"
+#include "workspace/SubjectRowRules.h"
 
 namespace kesta {
-
-namespace {
-
-// Six characters: the first letter of each course type E1..Q4, or `empty` when not taken.
-std::string coursePattern(const Dataset& row, char empty) {
-  std::string p;
-  for (int n = 1; n <= 6; ++n) {
-    const std::string k = row.asString(vocab::HalfYearColumn("Kursart_", n));
-    p += k.empty() ? empty : k[0];
-  }
-  return p;
-}
-
-}  // namespace
 
 void TDM::PrepareStudentChecks() {
   if (!qryNMFachKombi.active()) qryNMFachKombi.open();
@@ -45,7 +32,7 @@ void TDM::PrepareStudentChecks() {
 void TDM::RegisterStudentChoices() {
   for (qrySF_Pruefen.first(); !qrySF_Pruefen.eof(); qrySF_Pruefen.next()) {
     const std::string fach = qrySF_Pruefen.asString("FachKrz");
-    const std::string pattern = coursePattern(qrySF_Pruefen, ' ');
+    const std::string pattern = kesta::CoursePattern(DatasetView(qrySF_Pruefen));
     NMFachKombi.KursartenSetzen(fach, pattern, qrySF_Pruefen.asString("AF12_Moegl") == "J",
                                 qrySF_Pruefen.asString("FS_BeginnJg"));
     Schulprofil.KursartenSetzen(fach, pattern);
@@ -72,38 +59,41 @@ void TDM::RegisterLanguagePairs() {
       if (vocab::IsReligionCode(bStat)) bStat = "RE";
       if (bStat.empty()) continue;
       if (aIsLanguage && joined.asString("IstSprache") == "J" && !aStat.empty() && aStat[0] == bStat[0])
-        NMFachKombi.VerbotHinzufuegen(a, coursePattern(qrySF_Pruefen, '-'), coursePattern(joined, '-'), b);
+        NMFachKombi.VerbotHinzufuegen(a, kesta::CoursePattern(DatasetView(qrySF_Pruefen), '-'), kesta::CoursePattern(DatasetView(joined), '-'), b);
     }
   }
   qrySF_Pruefen.first();
 }
 
 void TDM::RebuildCellStates() {
+  const CellStateContext ctx{Dateimodus, ErlaubteHalbjahre, School("FS_NurMitSF") == "J", upperSecondaryBeginGrades_,
+                             NMFachKombi, Schulprofil};
   Grid.AllesLeeren();
   for (qrySF_Pruefen.first(); !qrySF_Pruefen.eof(); qrySF_Pruefen.next())
-    ComputeRowCellStates(qrySF_Pruefen.asString("FachKrz"), qrySF_Pruefen.asString("StatistikKrz"));
+    ComputeRowCellStates(DatasetView(qrySF_Pruefen), Grid, ctx);
   qrySF_Pruefen.first();
 }
 
-void TDM::ComputeRowCellStates(const std::string& fach, const std::string& stat) {
-  const Dataset& row = qrySF_Pruefen;
+void ComputeRowCellStates(const RowView& row, TAbiturGrid& grid, const CellStateContext& ctx) {
+  const std::string fach = row.asString("FachKrz");
+  const std::string stat = row.asString("StatistikKrz");
   const bool isLanguage = row.asString("IstFS") == "J";
-  const bool languageLocked = isLanguage ? Dateimodus == 1 : true;
-  Grid.ZeileAnlegen(fach, isLanguage, static_cast<int>(row.asInt("Aufgabenfeld")), languageLocked, languageLocked);
+  const bool languageLocked = isLanguage ? ctx.dateimodus == 1 : true;
+  grid.ZeileAnlegen(fach, isLanguage, static_cast<int>(row.asInt("Aufgabenfeld")), languageLocked, languageLocked);
 
-  bool rowLocked = !IsBeginGradePlausible(row, upperSecondaryBeginGrades_);
-  if (!rowLocked && isLanguage && HasSekIStatDigit(stat) && School("FS_NurMitSF") == "J")
+  bool rowLocked = !IsBeginGradePlausible(row, ctx.upperSecondaryGrades);
+  if (!rowLocked && isLanguage && HasSekIStatDigit(stat) && ctx.fsNurMitSF)
     rowLocked = row.asString("Sprachenfolge").empty();
 
-  std::string blockMask = NMFachKombi.SperrMaske(fach, stat);
+  std::string blockMask = ctx.kombi.SperrMaske(fach, stat);
   if (stat == "GE" || stat == "SW")
     for (int i = 4; i < 6; ++i)
       if (blockMask[i] == '+') blockMask[i] = '-';
-  const std::string profileMask = Schulprofil.ProfilMaske(fach);
+  const std::string profileMask = ctx.profil.ProfilMaske(fach);
 
   const bool afConflict = row.asString("Konflikt_AF") != "N";
   for (int n = 1; n <= 6; ++n) {
-    const bool allowed = !rowLocked && ErlaubteHalbjahre.find(static_cast<char>('0' + n)) != std::string::npos;
+    const bool allowed = !rowLocked && ctx.erlaubteHalbjahre.find(static_cast<char>('0' + n)) != std::string::npos;
     const bool offered = row.asString(vocab::OfferedColumn(n)) != "N";
     const bool locked = !allowed || !offered || blockMask[n - 1] == '+';
     bool conflict;
@@ -119,7 +109,7 @@ void TDM::ComputeRowCellStates(const std::string& fach, const std::string& stat)
       pointsPresent = lock >= 0;
       pointsLocked = lock == 0;
     }
-    Grid.ZelleSetzen(fach, vocab::OfferedColumn(n), pointsLocked, pointsPresent, profile, conflict, locked);
+    grid.ZelleSetzen(fach, vocab::OfferedColumn(n), pointsLocked, pointsPresent, profile, conflict, locked);
   }
 
   const bool lk = row.asString("AF12_Moegl") == "J", abi = row.asString("AF14_Moegl") == "J";
@@ -135,7 +125,7 @@ void TDM::ComputeRowCellStates(const std::string& fach, const std::string& stat)
   } else if (abi) {
     eligible = q[0] == "S" && q[1] == "S" && q[2] == "S" && (q[3] == "S" || q[3] == "M");
   }
-  Grid.ZelleSetzen(fach, vocab::kAbiturColumnCode, false, false, false, row.asString("Konflikt_AF") == "K",
+  grid.ZelleSetzen(fach, vocab::kAbiturColumnCode, false, false, false, row.asString("Konflikt_AF") == "K",
                    rowLocked || !eligible);
 }
 

@@ -6,6 +6,16 @@
 
 namespace kesta {
 
+namespace {
+
+// A sequence position as a number; "N", "P" and other codes count as 0.
+long long numericPosition(const std::string& position) {
+  if (position.empty() || position.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return Value(position).asInt();
+}
+
+}  // namespace
+
 int TDM::CompleteSubjectRows(long long studentId) {
   if (studentId == 0) return 0;
   if (!Sprachenfolge.Verbindung()) Sprachenfolge.VerbindungSetzen(&conABP);
@@ -72,13 +82,20 @@ void TDM::DeriveEntryLanguageGrades(long long studentId) {
     const std::string fach = seq.asString("FachKrz");
     const std::string stat = hasStatCode ? seq.asString("StatistikKrz") : fach.substr(0, 2);
     const std::string position = seq.asString("Reihenfolge");
-    if (!position.empty() && position.find_first_not_of("0123456789") == std::string::npos)
-      largest = std::max(largest, Value(position).asInt());
+    largest = std::max(largest, numericPosition(position));
     const bool proved = position == "N" || position == "P";
     if ((!position.empty() && !seq.isNull("JahrgangVon")) || proved)
       Sprachenfolge.FolgeHinzufuegen(fach, stat, static_cast<int>(seq.asInt("JahrgangVon")), position);
   }
   Sprachenfolge.Zuordnen();
+  // The transfer at the first opening deleted the sequence rows it moved onto the subject rows;
+  // their positions still count, so a language begun later does not become the first one.
+  Dataset positions(conABP);
+  positions.setSql("select Sprachenfolge from ABP_SchuelerFaecher where Schueler_ID=:ID");
+  positions.setParam(":ID", Value(studentId));
+  positions.open();
+  for (positions.first(); !positions.eof(); positions.next())
+    largest = std::max(largest, numericPosition(positions.asString("Sprachenfolge")));
 
   Dataset languages(conABP);
   languages.setSql(SqlFormat("select SF.Fach_ID, SF.FS_BeginnJg, SF.Kursart_E1, SF.Kursart_E2, SF.Kursart_Q1, SF.Kursart_Q2, "

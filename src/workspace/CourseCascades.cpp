@@ -1,7 +1,9 @@
 #include "storage/SqlText.h"
+#include "storage/Text.h"
 #include "storage/Vocabulary.h"
 #include "workspace/DataModule.h"
 #include "workspace/RowPredicates.h"
+#include "workspace/SubjectRowRules.h"
 
 namespace kesta {
 
@@ -26,11 +28,13 @@ class CascadeScope {
 
 }  // namespace
 
-std::string TDM::CoursePattern(const Dataset& row) {
+std::string TDM::CoursePattern(const Dataset& row) { return kesta::CoursePattern(DatasetView(row)); }
+
+std::string CoursePattern(const RowView& row, char empty) {
   std::string p;
   for (int n = 1; n <= 6; ++n) {
     const std::string k = row.asString(vocab::HalfYearColumn("Kursart_", n));
-    p += k.empty() ? ' ' : k[0];
+    p += k.empty() ? empty : k[0];
   }
   return p;
 }
@@ -56,17 +60,15 @@ void TDM::BindSubjectRowHandlers() {
     d.setFieldChangeHandler(q(n), [this, n](Dataset& row) {
       if (BulkCopyActive || row.isReadOnly(q(n)) || !CascadeSource.empty()) return;
       CascadeScope scope(CascadeSource, n == 1 ? "Q1" : n == 2 ? "Q2" : n == 3 ? "Q3" : "Q4");
-      switch (n) {
-        case 1: cascadeQ1(row); break;
-        case 2: cascadeQ2(row); break;
-        case 3: cascadeQ3(row); break;
-        default: cascadeQ4(row); break;
-      }
+      DatasetEdit edited(row);
+      CascadeContext ctx{Grid, Schulform(), AbiFachNummern ? AbiFachNummern() : std::string()};
+      CascadeCourseType(edited, n, ctx);
     });
   }
   d.beforePost = [this](Dataset& row) {
     CascadeScope scope(CascadeSource, "POST");
-    normaliseBeforePost(row);
+    DatasetEdit edited(row);
+    NormaliseSubjectRow(edited, upperSecondaryBeginGrades_);
     // After the save the filter may hide the row, and another row is current then.
     posted_ = {row.asString("FachKrz"), CoursePattern(row), row.asString("FS_BeginnJg"), row.asString("AF12_Moegl") == "J",
                row.asInt("Schueler_ID")};
@@ -77,7 +79,9 @@ void TDM::BindSubjectRowHandlers() {
   };
 }
 
-void TDM::cascadeQ1(Dataset& row) {
+namespace {
+
+void cascadeQ1(RowEdit& row, CascadeContext& ctx) {
   const std::string v = row.asString("Kursart_Q1");
   const std::string stat = row.asString("StatistikKrz");
   const std::string fach = row.asString("FachKrz");
@@ -101,7 +105,7 @@ void TDM::cascadeQ1(Dataset& row) {
   for (int n = 2; n <= last; ++n) {
     // Not being offered locks a cell too; such a cell is cleared, any other locked cell is left.
     const bool offered = row.asString(vocab::OfferedColumn(n + 2)) == "J";
-    const TZellZustand* cell = Grid.Zelle(fach, vocab::OfferedColumn(n + 2));
+    const TZellZustand* cell = ctx.grid.Zelle(fach, vocab::OfferedColumn(n + 2));
     if (offered && cell && cell->Gesperrt) continue;
     row.setValue(q(n), offered ? Value(v) : Value());
   }
@@ -116,16 +120,10 @@ void TDM::cascadeQ1(Dataset& row) {
     row.setValue("Kursart_Q4", Value());
   }
   if (v == "LK" && !row.asString("Kursart_E1").empty() && !row.asString("Kursart_E2").empty())
-    row.setValue("AbiturFach", Value(AdvancedAbiturNumber(row)));
+    row.setValue("AbiturFach", Value(AdvancedAbiturNumber(row, ctx.schulform, ctx.abiNummern)));
 }
 
-long long TDM::AdvancedAbiturNumber(const Dataset& row) const {
-  if (!CanBeFirstAdvancedSubject(row, Schulform())) return 2;
-  const std::string used = AbiFachNummern ? AbiFachNummern() : std::string();
-  return used.find('1') != std::string::npos ? 2 : 1;
-}
-
-void TDM::cascadeQ2(Dataset& row) {
+void cascadeQ2(RowEdit& row) {
   row.setValue("AbiturFach", Value());
   if (row.asString("StatistikKrz") == "PX") {
     try {
@@ -140,7 +138,7 @@ void TDM::cascadeQ2(Dataset& row) {
   }
 }
 
-void TDM::cascadeQ3(Dataset& row) {
+void cascadeQ3(RowEdit& row) {
   row.setValue("AbiturFach", Value());
   if (row.asString("StatistikKrz") == "PX") {
     try {
@@ -155,7 +153,7 @@ void TDM::cascadeQ3(Dataset& row) {
   }
 }
 
-void TDM::cascadeQ4(Dataset& row) {
+void cascadeQ4(RowEdit& row) {
   if (row.asString("Kursart_Q4").empty() && !row.isNull("AbiturFach")) row.setValue("AbiturFach", Value());
   if (row.asString("StatistikKrz") == "PX" && !row.asString("Kursart_Q2").empty() && !row.asString("Kursart_Q4").empty())
     row.setValue("Kursart_Q2", Value());
@@ -164,12 +162,28 @@ void TDM::cascadeQ4(Dataset& row) {
       if (row.asString(q(n)) == "LK") row.setValue(q(n), Value());
 }
 
-void TDM::normaliseBeforePost(Dataset& row) {
-  auto trimmed = [&](const char* f) {
-    std::string s = row.asString(f);
-    size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-  };
+}  // namespace
+
+void CascadeCourseType(RowEdit& row, int q, CascadeContext& ctx) {
+  switch (q) {
+    case 1: cascadeQ1(row, ctx); break;
+    case 2: cascadeQ2(row); break;
+    case 3: cascadeQ3(row); break;
+    default: cascadeQ4(row); break;
+  }
+}
+
+long long TDM::AdvancedAbiturNumber(const Dataset& row) const {
+  return kesta::AdvancedAbiturNumber(DatasetView(row), Schulform(), AbiFachNummern ? AbiFachNummern() : std::string());
+}
+
+long long AdvancedAbiturNumber(const RowView& row, const std::string& schulform, const std::string& abiNummern) {
+  if (!CanBeFirstAdvancedSubject(row, schulform)) return 2;
+  return abiNummern.find('1') != std::string::npos ? 2 : 1;
+}
+
+void NormaliseSubjectRow(RowEdit& row, const std::vector<std::string>& upperSecondaryGrades) {
+  auto trimmed = [&](const char* f) { return Trim(row.asString(f)); };
   if (trimmed("FS_BeginnJg") == "-") row.setValue("FS_BeginnJg", Value());
   if (trimmed("Sprachenfolge") == "-") {
     row.setValue("Sprachenfolge", Value());
@@ -194,7 +208,7 @@ void TDM::normaliseBeforePost(Dataset& row) {
       row.setValue(std::string("Konflikt_") + hy, Value("N"));
   if (row.isNull("AbiturFach") && row.asString("Konflikt_AF") != "N") row.setValue("Konflikt_AF", Value("N"));
   // A foreign language without a usable begin grade cannot keep any course.
-  if (!IsBeginGradePlausible(row, upperSecondaryBeginGrades_)) {
+  if (!IsBeginGradePlausible(row, upperSecondaryGrades)) {
     for (int n = 1; n <= 6; ++n) {
       const std::string f = vocab::HalfYearColumn("Kursart_", n);
       if (!row.isNull(f)) row.setValue(f, Value());

@@ -83,8 +83,11 @@ void TDM::bindStudentHandlers() {
     if (!points.isNull() && (points.asInt() < 0 || points.asInt() > 15)) {
       char text[64];
       std::snprintf(text, sizeof text, "Falsche Punktzahl: %lld", points.asInt());
-      prompter_.error(text);
-      throw PostAborted();
+      // A new value is refused. A value already stored (a counsellor's typing error) must not
+      // block the saves that every course change makes: the student hears of it once.
+      const bool typedNow = d.isModified("BLL_Punkte");
+      if (typedNow || invalidPointsTold_.insert(d.asInt("ID")).second) prompter_.error(text);
+      if (typedNow) throw PostAborted();
     }
     if (d.state() == Dataset::State::Insert) {
       const long long id = NextKey(conABP, "ABP_Schueler", "ID");
@@ -98,6 +101,7 @@ void TDM::bindStudentHandlers() {
 }
 
 void TDM::Close() {
+  invalidPointsTold_.clear();
   for (Dataset* d : {&qrySchuldaten, &qrySchueler, &qryFaecher, &qryNMFachKombi, &qryProfil, &qrySF_Pruefen,
                      &qrySchuelerFaecher})
     d->close();

@@ -2,6 +2,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,6 @@ class TDM {
   // Registers every pair of the student's languages with the same letter as forbidden.
   void RegisterLanguagePairs();
   void RebuildCellStates();
-  // The cell states of the current check row.
-  void ComputeRowCellStates(const std::string& fach, const std::string& statistikKrz);
 
   // The connection and the datasets, named as in the program.
   Connection conABP;
@@ -154,11 +153,6 @@ class TDM {
   void openStudents();
   void bindStudentHandlers();
   void BindSubjectRowHandlers();
-  void cascadeQ1(Dataset& row);
-  void cascadeQ2(Dataset& row);
-  void cascadeQ3(Dataset& row);
-  void cascadeQ4(Dataset& row);
-  void normaliseBeforePost(Dataset& row);
   void afterSubjectRowPosted(Dataset& row);
   void finishCopy();
   std::string copySource_, copyTarget_;
@@ -174,6 +168,7 @@ class TDM {
   const Clock& clock_;
   std::vector<std::string> upperSecondaryBeginGrades_ = {"10", "11"};
   long long rowsStudentId_ = 0;  // the student whose rows qrySF_Pruefen holds
+  std::set<long long> invalidPointsTold_;  // students told of their stored invalid BLL_Punkte
 };
 
 }  // namespace kesta

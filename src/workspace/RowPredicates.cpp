@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "storage/Dataset.h"
+#include "workspace/RowAccess.h"
 #include "storage/Vocabulary.h"
 
 namespace kesta {
@@ -13,7 +13,7 @@ bool HasSekIStatDigit(const std::string& c) { return c.size() == 2 && c[1] >= '5
 
 bool HasSekIIStatDigit(const std::string& c) { return c.size() == 2 && (c[1] == '0' || c[1] == '1'); }
 
-bool IsBeginGradePlausible(const Dataset& row, const std::vector<std::string>& upper) {
+bool IsBeginGradePlausible(const RowView& row, const std::vector<std::string>& upper) {
   if (row.asString("IstFS") != "J") return true;
   const std::string grade = row.asString("FS_BeginnJg");
   if (!grade.empty()) return IsSekIBeginGrade(grade) || std::find(upper.begin(), upper.end(), grade) != upper.end();
@@ -22,7 +22,7 @@ bool IsBeginGradePlausible(const Dataset& row, const std::vector<std::string>& u
   return HasSekIStatDigit(stat) || HasSekIIStatDigit(stat);
 }
 
-bool IsNewForeignLanguage(const Dataset& row, const std::string& schulform) {
+bool IsNewForeignLanguage(const RowView& row, const std::string& schulform) {
   if (row.asString("IstFS") != "J") return false;
   if (schulform == vocab::kWeiterbildung) return row.asString("Sprachenfolge") != "1";
   std::string grade = row.asString("FS_BeginnJg");
@@ -32,7 +32,7 @@ bool IsNewForeignLanguage(const Dataset& row, const std::string& schulform) {
   return grade.empty() || grade > "09";
 }
 
-bool CanBeFirstAdvancedSubject(const Dataset& row, const std::string& schulform) {
+bool CanBeFirstAdvancedSubject(const RowView& row, const std::string& schulform) {
   const std::string group = row.asString("Fachgruppe");
   if (group == "D") return true;
   if (row.asString("IstFS") == "J" && !IsNewForeignLanguage(row, schulform)) return true;

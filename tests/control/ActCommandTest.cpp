@@ -146,3 +146,34 @@ TEST(ActCommand, AFailingActionEndsWithItsErrorAndKeepsTheFile) {
   ASSERT_EQ(RunCli("act " + ShellQuote(file) + " --json", &out, &err), 0) << err;
   EXPECT_EQ((*row(nlohmann::json::parse(out), "CH"))["Q1"], nullptr);  // the second action never ran
 }
+
+// A counsellor's typing error in BLL_Punkte blocks no action: each stores what it stores for a
+// student with a sound value, and the student is told once per run.
+TEST(ActCommand, AStoredInvalidPointsValueBlocksNoAction) {
+  std::string badStudent = kStudent;
+  badStudent.insert(badStudent.find("\"ID\":7,") + 7, "\"BLL_Punkte\":16,");
+  const char* const actions[] = {"click:Q1:BI", "del:Q4:SW", "pick:SF:F=-", "pick:JG:F=10", "remove:KU",
+                                 "copy:E1:Q4",  "clear:q",   "click:AF:SW"};
+  auto times = [](const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
+  TempDir dir;
+  std::string all;
+  for (const char* action : actions) {
+    const std::string sound = MakePlanningFile(dir.path(), "sound.kst", kStudent);
+    const std::string bad = MakePlanningFile(dir.path(), "bad.kst", badStudent);
+    std::string out, err;
+    ASSERT_EQ(RunCli("act " + ShellQuote(bad) + " " + action + " --json", &out, &err), 0) << action << "\n" << err;
+    EXPECT_EQ(nlohmann::json::parse(out)["rows"], act(sound, action)["rows"]) << action;
+    EXPECT_EQ(times(err, "Falsche Punktzahl: 16"), 1u) << action << "\n" << err;
+    EXPECT_EQ(err.find("post aborted"), std::string::npos) << action;
+    all += std::string(" ") + action;
+  }
+  const std::string bad = MakePlanningFile(dir.path(), "bad.kst", badStudent);
+  std::string out, err;
+  ASSERT_EQ(RunCli("act " + ShellQuote(bad) + all, &out, &err), 0) << err;
+  EXPECT_EQ(times(err, "Falsche Punktzahl: 16"), 1u) << err;
+  EXPECT_EQ(Scalar(*OpenPlanningFile(bad), "select BLL_Punkte from ABP_Schueler"), "16");  // kept as stored
+}

@@ -103,3 +103,26 @@ TEST(CheckCommand, SeveralFilesAreReportedInTheOrderGiven) {
   EXPECT_EQ(j[2]["check"]["range"], 6) << "an EF.2 course makes the whole course the scope";
   EXPECT_EQ(RunCli("check " + ShellQuote(files[0]) + " " + ShellQuote(files[2]) + " --student 1"), 2);
 }
+
+// A language begun on a college after the file was first opened follows the languages of the
+// transferred sequence, as it does when it was chosen before: it is not the first one.
+TEST(CheckCommand, ALanguageBegunAfterTheFirstOpeningFollowsTheRecordedOnes) {
+  const std::string student = R"({"base":"wb-kl","students":[{"ID":1,"Name":"A","Vorname":"B","PruefOrdnung":"APO-WBK10-KL",
+      "plan":{"D":"S S S S S S","E":"S S S S S S")";
+  const std::string sequence = R"(},"sequence":[{"FachKrz":"E","StatistikKrz":"E5","Reihenfolge":"1","JahrgangVon":5,"AbschnittVon":1}]}]})";
+  TempDir dir;
+  const std::string before = MakePlanningFile(dir.path(), "before.kst", student + R"(,"S0":"S - - - - -")" + sequence);
+  const std::string later = MakePlanningFile(dir.path(), "later.kst", student + sequence);
+  std::string out, err;
+  ASSERT_EQ(RunCli("check " + ShellQuote(later), &out, &err), 0) << err;  // the first opening takes the sequence over
+  ASSERT_EQ(RunCli("act " + ShellQuote(later) + " click:E1:S0", &out, &err), 0) << err;
+  for (const std::string& file : {before, later}) {
+    ASSERT_EQ(RunCli("check " + ShellQuote(file) + " --json", &out, &err), 0) << err;
+    const std::string codes = nlohmann::json::parse(out)["messages"].dump();
+    EXPECT_EQ(codes.find("FS_14"), std::string::npos) << file << "\n" << codes;
+    EXPECT_EQ(Scalar(*OpenPlanningFile(file), "select FS_BeginnJg || '/' || Sprachenfolge from ABP_SchuelerFaecher "
+                                              "where FachKrz='S0'"),
+              "10/2")
+        << file;
+  }
+}

@@ -204,6 +204,43 @@ TEST(GridKeys, DeleteClearsWhatMayBeChanged) {
   EXPECT_FALSE(w.grid.KeyAllowed(GridColumn::Q1, GridKey::Other, "BI"));
 }
 
+// Delete refuses when emptying the cell would take an advanced course out of a half-year the
+// school has fixed; otherwise it clears as usual.
+TEST(GridKeys, DeleteLeavesHalfYearsTheSchoolFixed) {
+  const struct {
+    const char* mode;
+    const char* plan;
+    const char* fach;
+    GridColumn column;
+    const char* after;
+    const char* reason;  // nullptr = the Delete is done
+  } cases[] = {
+      {"56", R"({"M":"S S LK LK LK LK 1"})", "M", GridColumn::Q3, "S S LK LK LK LK 1",
+       "Der Eintrag kann nicht gelöscht werden, weil dadurch auch die gesperrten Halbjahre Q1.1 und Q1.2 geändert würden."},
+      {"56", R"({"M":"S S LK LK LK LK 1"})", "M", GridColumn::Q4, "S S LK LK LK LK 1",
+       "Der Eintrag kann nicht gelöscht werden, weil dadurch auch die gesperrten Halbjahre Q1.1 und Q1.2 geändert würden."},
+      {"12456", R"({"M":"S S LK LK LK LK 1"})", "M", GridColumn::Q2, "S S LK LK LK LK 1",
+       "Der Eintrag kann nicht gelöscht werden, weil dadurch auch das gesperrte Halbjahr Q1.1 geändert würde."},
+      {"456", R"({"M":"S S LK LK LK LK 1"})", "M", GridColumn::Q3, "S S LK LK LK LK 1",
+       "Der Eintrag kann nicht gelöscht werden, weil dadurch auch das gesperrte Halbjahr Q1.1 geändert würde."},
+      {"56", R"({"BI":"S S S S S S"})", "BI", GridColumn::Q4, "S S S S S -", nullptr},
+      {"123456", R"({"M":"S S LK LK LK LK 1"})", "M", GridColumn::Q3, "S S - - - -", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " " + c.plan);
+    Window w(file(c.plan, "", std::string(R"({"ABP_Schuldaten":[{"AenderungenErlauben":")") + c.mode + R"("}]})"));
+    const std::string before = FileBytes(w.dir.file("f.kst"));
+    EXPECT_EQ(w.grid.DeleteKey(c.column, c.fach), c.reason ? Outcome::Refused : Outcome::Done);
+    EXPECT_EQ(w.plan(c.fach), c.after);
+    if (!c.reason) continue;
+    ASSERT_EQ(w.prompter.shown.size(), 1u);
+    EXPECT_EQ(w.prompter.shown[0].text, c.reason);
+    EXPECT_EQ(FileBytes(w.dir.file("f.kst")), before);
+    EXPECT_FALSE(w.dm.qrySchuelerFaecher.state() == Dataset::State::Edit);
+    EXPECT_EQ(w.grid.CycleCourseType(c.fach, 3), Outcome::Refused);  // Q1.1 stays fixed
+  }
+}
+
 TEST(GridKeys, AFileOfModeOneRefusesEveryKeyButNavigation) {
   Window w(file(R"({"BI":"S S S S S M"})", "", R"({"ABP_Schuldaten":[{"Schulnr":"Kesta1"}]})"));
   ASSERT_EQ(w.dm.Dateimodus, 1);

@@ -4,6 +4,8 @@
 #include <functional>
 #include <sstream>
 
+#include "control/MemoryPlan.h"
+#include "control/Suggestion.h"
 #include "control/UndoHistory.h"
 #include "storage/Dataset.h"
 #include "support/LoadedStudent.h"
@@ -167,4 +169,20 @@ TEST(Undo, OneCommitPerClickAndPerUndo) {
   ASSERT_EQ(Undo(s.main), Outcome::Done);
   EXPECT_EQ(commits, 2);
   sqlite3_commit_hook(s.dm.conABP.handle(), nullptr, nullptr);
+}
+
+// Taking over a proposed plan is one action in the history, however many clicks it makes.
+TEST(Undo, ATakenOverProposalIsOneAction) {
+  Session s;
+  const std::string before = s.stored();
+  SearchSettings settings;
+  settings.seconds = 2;
+  const SearchResult proposal = FindSuggestion(MemoryPlan::FromLoaded(s.main, s.katalog), settings);
+  ASSERT_FALSE(proposal.clicks.empty());
+  ASSERT_EQ(ApplySuggestion(s.main, s.grid, proposal), Outcome::Done);
+  ASSERT_NE(s.stored(), before);
+  EXPECT_EQ(s.main.history.NextUndo().label, "Vorschlag übernehmen");
+  ASSERT_EQ(Undo(s.main), Outcome::Done);
+  EXPECT_EQ(difference(s.stored(), before), "");
+  EXPECT_FALSE(s.main.history.CanUndo());
 }

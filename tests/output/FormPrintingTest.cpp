@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPdfWriter>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 
@@ -142,4 +143,82 @@ TEST(FormPrinting, WindowImageIsPrintedLandscapeAndTheOrientationRestored) {
   const auto [width, height] = pageSize(pdf);
   EXPECT_NEAR(width, 841.9, 1) << "A4 landscape";
   EXPECT_NEAR(height, 595.3, 1) << "A4 landscape";
+}
+
+namespace {
+
+// The text of a page with every blank and line break taken out, so that a wrapped line still
+// reads as one.
+std::string squeezed(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (!std::isspace(static_cast<unsigned char>(c))) out += c;
+  return out;
+}
+
+ChoiceFormStudent longStudent(const std::string& name, int subjects) {
+  ChoiceFormStudent s;
+  s.klasse = "Q1b";
+  s.nameVorname = name;
+  s.infotext = "Sonstige Hinweise";
+  s.infoMessages = {"Erster Hinweis zur Laufbahn", "Zweiter Hinweis zur Laufbahn"};
+  s.belegFehlerMsg = "Es liegen noch Belegungsfehler vor!";
+  s.beratungslehrer = "Frau Beispiel";
+  s.datumBeratung = "01.02.2013";
+  s.studentSignature = "Unterschrift des Schülers";
+  for (int i = 0; i < subjects; ++i) s.subjects.push_back({"Fach " + std::to_string(i), "", "", {"S", "S", "S", "S", "S", "M"}, ""});
+  return s;
+}
+
+ChoiceForm formOf(const ChoiceFormStudent& s) {
+  ChoiceForm form;
+  form.bezeichnung1 = "Schule";
+  form.heading = "Wahlbogen für das Halbjahr Q1.1 von";
+  form.counsellingText = "Hiermit wähle ich verbindlich die folgenden Fächer:";
+  form.printedAt = "20.02.2013 09:05:07";
+  form.students.push_back(s);
+  return form;
+}
+
+// As long a name as the file holds (Name up to 50, Vorname up to 30 characters): 80 characters.
+const char* const kLongName = "Hohenstein-Wittgenstein-Sayn-Berleburg-Hatzfeldt, Maximilian Alexander Friedrich";
+
+}  // namespace
+
+// A form that runs onto further pages: each page names the student and the class, subject lines
+// that run over repeat the column heads, and the signatures keep the counsellor's line with them.
+TEST(FormPrinting, EveryPageOfAStudentCarriesNameClassAndHeads) {
+  ensureGuiApplication();
+  ChoiceFormStudent many = longStudent(kLongName, 36);
+  for (int i = 0; i < 24; ++i) many.bemerkungen += "Die Schule bittet um Rücksprache zur Wahl der Fächer im nächsten Halbjahr. ";
+  ChoiceFormStudent overflowing = longStudent("Kurz, Karl", 75);
+  overflowing.bemerkungen = "-keine-";
+
+  const struct {
+    const ChoiceFormStudent& student;
+    bool linesRunOver;
+  } cases[] = {{many, false}, {overflowing, true}};
+  for (const auto& c : cases) {
+    const ChoiceFormStudent& s = c.student;
+    SCOPED_TRACE(s.nameVorname);
+    TempDir dir;
+    const std::string pdf = dir.file("form.pdf");
+    ASSERT_TRUE(WriteChoiceFormPdf(pdf, formOf(s)));
+    ASSERT_EQ(PdfInfo(pdf, "Pages"), "2");
+    for (int page = 1; page <= 2; ++page) {
+      const std::string text = squeezed(PdfText(pdf, page));
+      EXPECT_TRUE(contains(text, squeezed(s.nameVorname)) && contains(text, "Q1b") &&
+                  contains(text, squeezed("Wahlbogen für das Halbjahr Q1.1 von")))
+          << "page " << page << "\n" << text;
+    }
+    const std::string second = PdfText(pdf, 2);
+    EXPECT_TRUE(contains(second, "Unterschrift des Schülers") && contains(second, "Beraten am: 01.02.2013") &&
+                contains(second, "Es liegen noch Belegungsfehler vor!") && contains(second, "Schulorganisatorische Gründe"))
+        << second;
+    EXPECT_FALSE(contains(PdfText(pdf, 1), "Unterschrift"));
+    // Subject lines that run over stand under their heads again.
+    EXPECT_EQ(contains(second, "Jahrg.") && contains(second, "Reihenf.") && contains(second, "Q2.2"), c.linesRunOver)
+        << second;
+    EXPECT_EQ(contains(second, "Fach 74"), c.linesRunOver);
+  }
 }

@@ -194,4 +194,13 @@ TEST(SendBackPackage, PackAndUnpackCommands) {
   EXPECT_NE(err.find("2 Einträge"), std::string::npos) << err;
   EXPECT_EQ(readBytes(file), twoEntries);
   EXPECT_EQ(RunCli("pack", &out, &err), 2);
+
+  // Another password is told in German, whichever way the traditional encryption lets it show.
+  makeZip(file, {{"lena.kst", "content"}}, "anders");
+  EXPECT_EQ(RunCli("unpack " + ShellQuote(file), &out, &err), 1);
+  const std::string kept = " Die Datei bleibt unverändert.\n";
+  EXPECT_TRUE(err == "kesta-cli unpack: Das Paket ist mit einem anderen Kennwort verschlüsselt." + kept ||
+              err == "kesta-cli unpack: Der Eintrag lässt sich nicht entpacken: Das Kennwort des Pakets stimmt nicht, "
+                     "oder seine Daten sind beschädigt." + kept)
+      << err;
 }

@@ -3,23 +3,11 @@
 #include <algorithm>
 
 #include "control/FooterController.h"
+#include "storage/Text.h"
 
 namespace kesta::cli {
 
 namespace {
-
-std::vector<std::string> split(const std::string& s, char sep, size_t maxParts) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (parts.size() + 1 < maxParts) {
-    const size_t p = s.find(sep, start);
-    if (p == std::string::npos) break;
-    parts.push_back(s.substr(start, p - start));
-    start = p + 1;
-  }
-  parts.push_back(s.substr(start));
-  return parts;
-}
 
 bool oneOf(const std::string& v, std::initializer_list<const char*> choices) {
   return std::any_of(choices.begin(), choices.end(), [&](const char* c) { return v == c; });
@@ -34,7 +22,7 @@ bool inList(const std::vector<std::pair<std::string, std::string>>& list, const 
 }  // namespace
 
 std::optional<ActAction> ParseActAction(const std::string& text, std::string& problem) {
-  const std::vector<std::string> p = split(text, ':', 3);
+  const std::vector<std::string> p = Split(text, ':', 3);
   const std::string& verb = p[0];
   ActAction a{ActAction::Kind::Click, text, "", "", "", ""};
   auto bad = [&](const std::string& why) {

@@ -17,6 +17,7 @@ int Print(const std::vector<std::string>& args);
 int Pack(const std::vector<std::string>& args);
 int Unpack(const std::vector<std::string>& args);
 int Abitur(const std::vector<std::string>& args);
+int Suggest(const std::vector<std::string>& args);
 int ClassFile(const std::vector<std::string>& args);
 int Collect(const std::vector<std::string>& args);
 

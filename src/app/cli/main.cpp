@@ -22,6 +22,8 @@ const char* const kUsage =
     "  pack DATEI                                Datei für die Rücksendung verpacken\n"
     "  unpack DATEI                              Rücksendepaket entpacken\n"
     "  abitur DATEI [--student ID] [--json]      Abiturpunkte und Summen zeigen\n"
+    "  suggest DATEI [--student ID] [--json] [--apply] [--seconds N]\n"
+    "                                            nächstgelegene fehlerfreie Laufbahn vorschlagen\n"
     "  class-file SCHULE.json SCHUELER.csv [AUSGABE.kst] [--split ORDNER]\n"
     "                                            Klassendatei (oder eine Datei je Schüler) aus einer Schülerliste\n"
     "  collect DATEI|ORDNER ... (--xls AUSGABE.xls | --csv AUSGABE.csv | --json) [--demand AUSGABE] [--pdf AUSGABE.pdf]\n"
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
       {"pack", kesta::cli::Pack},
       {"unpack", kesta::cli::Unpack},
       {"abitur", kesta::cli::Abitur},
+      {"suggest", kesta::cli::Suggest},
       {"class-file", kesta::cli::ClassFile},
       {"collect", kesta::cli::Collect},
   };

@@ -78,10 +78,16 @@ class FormPainter {
   void hline(double x1, double x2, double y) { p_.drawLine(QPointF(x1 * dpmm_, y * dpmm_), QPointF(x2 * dpmm_, y * dpmm_)); }
   void vline(double x, double y1, double y2) { p_.drawLine(QPointF(x * dpmm_, y1 * dpmm_), QPointF(x * dpmm_, y2 * dpmm_)); }
 
+  // A page after the first of a student's block repeats the heading with name and class, and,
+  // while subject lines run, the column heads, so that a separated page still belongs to its
+  // student.
   void newPage() {
     pageFooter();
     device_.newPage();
     y_ = 0;
+    if (!current_) return;
+    y_ = continuationHeader(*current_);
+    if (inDetails_) y_ = columnHeads(y_);
   }
   // Starts a new page when a block of this height no longer fits above the page footer.
   void ensure(double height) {
@@ -89,9 +95,28 @@ class FormPainter {
   }
 
   void student(const ChoiceFormStudent& s) {
+    current_ = nullptr;
     groupHeader(s);
+    current_ = &s;
+    inDetails_ = true;
     for (const ChoiceFormSubject& line : s.subjects) detail(line);
+    inDetails_ = false;
     groupFooter(s);
+    current_ = nullptr;
+  }
+
+  // The student's name from the given left edge to the right margin: 14 pt bold, smaller down to
+  // 10 pt when it is long, wrapped at 10 pt when even that is too wide. Returns its height.
+  double studentName(double x, double y, const std::string& name) {
+    const double width = kWidth - x;
+    for (double points = 14; points >= 10; points -= 0.5) {
+      const QFont f = font(points, true);
+      if (QFontMetricsF(f, &device_).horizontalAdvance(q(name)) <= width * dpmm_) {
+        text(x, y, width, f, q(name));
+        return lineHeight(f);
+      }
+    }
+    return wrapped(x, y, width, font(10, true), q(name));
   }
 
   void groupHeader(const ChoiceFormStudent& s) {
@@ -103,9 +128,25 @@ class FormPainter {
     text(0, y0 + 6.6, kWidth, school, q(form_.bezeichnung2), Qt::AlignHCenter);
     text(0, y0 + 13.2, kWidth, school, q(form_.bezeichnung3), Qt::AlignHCenter);
     text(0, y0 + 21.2, 78, font(12, true), q(form_.heading));
-    text(78, y0 + 21.2, kWidth - 78, font(14, true), q(s.nameVorname));
-    double y = y0 + 27.8 + wrapped(0, y0 + 27.8, kWidth, font(10), q(form_.counsellingText)) + 2;
+    const double nameBottom = y0 + 21.2 + studentName(78, y0 + 21.2, s.nameVorname);
+    const double textTop = std::max(y0 + 27.8, nameBottom + 0.5);
+    const double y = textTop + wrapped(0, textTop, kWidth, font(10), q(form_.counsellingText)) + 2;
+    y_ = columnHeads(y);
+  }
 
+  // The heading of a continued page: class at the right, the form's heading and the name below.
+  double continuationHeader(const ChoiceFormStudent& s) {
+    text(0, 0, 80, font(10), q(s.pruefOrdnung));
+    text(0, 0, kWidth, font(12, true), q(s.klasse), Qt::AlignRight);
+    const double top = lineHeight(font(12, true)) + 1;
+    text(0, top, 78, font(12, true), q(form_.heading));
+    const double y = top + std::max(studentName(78, top, s.nameVorname), lineHeight(font(12, true))) + 1;
+    hline(0, kWidth, y);
+    return y + 2;
+  }
+
+  // The heads of the subject lines with a rule under them; returns where the lines start.
+  double columnHeads(double y) {
     const QFont head = font(10, true);
     const double lh = lineHeight(head);
     text(55, y, 30, head, "Sprachenfolge", Qt::AlignHCenter);
@@ -117,7 +158,7 @@ class FormPainter {
     text(180, y, 5, head, "AF");
     y += lh + 0.5;
     hline(0, kWidth, y);
-    y_ = y;
+    return y;
   }
 
   void detail(const ChoiceFormSubject& line) {
@@ -169,18 +210,18 @@ class FormPainter {
     }
     y_ += 2;
 
-    ensure(lh + 2);
+    // The signatures never stand alone on a page: the error line and the counsellor's line go
+    // with them.
+    const double signingSpace = 12;
+    ensure((lh + 2) + (lh + 1) + signingSpace + lineHeight(small) + 1);
     text(0, y_, kWidth, bold, q(s.belegFehlerMsg));
     y_ += lh + 2;
 
-    ensure(lh + 1);
     hline(0, kWidth, y_);
     text(0, y_ + 1, 100, normal, "Beratungslehrer: " + q(s.beratungslehrer));
     text(100, y_ + 1, kWidth - 100, normal, "Beraten am: " + q(s.datumBeratung));
     y_ += lh + 1;
 
-    const double signingSpace = 12;
-    ensure(signingSpace + lineHeight(small) + 1);
     const double rule = y_ + signingSpace;
     hline(0, 80, rule);
     text(0, rule + 0.5, 80, small, q(s.studentSignature));
@@ -213,6 +254,8 @@ class FormPainter {
   const double dpmm_;
   double pageFooterTop_ = 0;
   double y_ = 0;
+  const ChoiceFormStudent* current_ = nullptr;  // the student whose block is being printed
+  bool inDetails_ = false;                       // subject lines are being printed
 };
 
 }  // namespace

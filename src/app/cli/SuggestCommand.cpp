@@ -1,0 +1,114 @@
+#include <cstdlib>
+#include <iostream>
+
+#include "app/cli/CheckOutput.h"
+#include "app/cli/CliCommands.h"
+#include "app/cli/CliSession.h"
+#include "control/GridController.h"
+#include "control/MemoryPlan.h"
+#include "control/Suggestion.h"
+#include "storage/Vocabulary.h"
+
+namespace kesta::cli {
+
+namespace {
+
+const char* const kUsage =
+    "Aufruf: kesta-cli suggest DATEI [--student ID] [--json] [--apply] [--seconds N]\n"
+    "Sucht die nächstgelegene fehlerfreie Laufbahn, zeigt die Änderungen und die verbleibenden\n"
+    "Meldungen; --apply übernimmt sie als eine Aktion, --seconds begrenzt die Suche (Standard 2).\n";
+
+int usageError(const std::string& problem) {
+  std::cerr << "kesta-cli suggest: " << problem << "\n" << kUsage;
+  return kBadInput;
+}
+
+nlohmann::json resultJson(const SearchResult& r, bool applied) {
+  nlohmann::json changes = nlohmann::json::array();
+  for (const CellChange& c : r.changes)
+    changes.push_back({{"FachKrz", c.fachKrz},
+                       {"column", c.column == kAbiturCell ? "AF" : vocab::kHalfYears[c.column - 1].code},
+                       {"before", c.before.empty() ? nlohmann::json(nullptr) : nlohmann::json(c.before)},
+                       {"after", c.after.empty() ? nlohmann::json(nullptr) : nlohmann::json(c.after)},
+                       {"text", DescribeChange(c)}});
+  nlohmann::json clicks = nlohmann::json::array();
+  for (const PlanClick& c : r.clicks)
+    clicks.push_back({{"FachKrz", c.fachKrz},
+                      {"column", c.column == kAbiturCell ? "AF" : vocab::kHalfYears[c.column - 1].code},
+                      {"clicks", c.clicks}});
+  const MessageLists lists = ListsOf(r.plan.Messages());
+  return {{"summary", SummaryOf(r)},
+          {"repaired", r.repaired()},
+          {"errorsBefore", r.errorsBefore},
+          {"errorsAfter", r.errorsAfter},
+          {"timedOut", r.timedOut},
+          {"seconds", r.seconds},
+          {"plansTried", r.plansTried},
+          {"applied", applied},
+          {"changes", changes},
+          {"clicks", clicks},
+          {"remaining",
+           {{"B", lists.obligations}, {"S", lists.writtenObligations}, {"I", lists.information}}}};
+}
+
+void printResult(const SearchResult& r, bool applied) {
+  std::cout << SummaryOf(r) << "\n";
+  if (!r.changes.empty()) {
+    std::cout << "\nÄnderungen" << (applied ? " (übernommen)" : "") << "\n";
+    for (const CellChange& c : r.changes) std::cout << "  " << DescribeChange(c) << "\n";
+  }
+  const MessageLists lists = ListsOf(r.plan.Messages());
+  auto list = [](const char* title, const std::vector<std::string>& texts) {
+    std::cout << "\n" << title << "\n";
+    if (texts.empty()) std::cout << "  (keine)\n";
+    for (const std::string& t : texts) std::cout << "  " << t << "\n";
+  };
+  std::cout << "\nVerbleibende Meldungen\n";
+  list("Belegungsverpflichtungen", lists.obligations);
+  list("Klausurverpflichtungen", lists.writtenObligations);
+  list("Informationen", lists.information);
+}
+
+}  // namespace
+
+int Suggest(const std::vector<std::string>& args) {
+  FileArgs a;
+  std::string problem;
+  if (!ParseFileArgs(args, a, false, problem)) return usageError(problem);
+  bool apply = false;
+  SearchSettings settings;
+  for (size_t i = 0; i < a.rest.size(); ++i) {
+    if (a.rest[i] == "--apply") {
+      apply = true;
+    } else if (a.rest[i] == "--seconds" && i + 1 < a.rest.size()) {
+      char* end = nullptr;
+      settings.seconds = std::strtod(a.rest[++i].c_str(), &end);
+      if (!end || *end || !(settings.seconds > 0) || settings.seconds > 3600)
+        return usageError("--seconds erwartet eine Zahl über 0");
+    } else {
+      return usageError("unbekanntes Argument \"" + a.rest[i] + "\"");
+    }
+  }
+
+  CliSession session;
+  try {
+    if (auto failed = session.Open(a)) return *failed;
+    MainController& main = *session.main;
+    const MemoryPlan start = MemoryPlan::FromLoaded(main, session.katalog);
+    const SearchResult result = FindSuggestion(start, settings);
+    bool applied = false;
+    if (apply && !result.changes.empty()) {
+      GridController grid(main);
+      if (ApplySuggestion(main, grid, result) == Outcome::Failed) return kFileRefused;
+      applied = true;
+    }
+    if (a.json) std::cout << resultJson(result, applied).dump(1) << "\n";
+    else printResult(result, applied);
+  } catch (const std::exception& e) {
+    std::cerr << "kesta-cli: " << e.what() << "\n";
+    return kFileRefused;
+  }
+  return kOk;
+}
+
+}  // namespace kesta::cli

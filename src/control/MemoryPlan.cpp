@@ -1,0 +1,192 @@
+#include "control/MemoryPlan.h"
+
+#include <stdexcept>
+
+#include "control/CellOffers.h"
+#include "control/CountDisplay.h"
+#include "control/MainController.h"
+#include "control/RowLocks.h"
+#include "storage/Vocabulary.h"
+#include "workspace/SubjectRowRules.h"
+
+namespace kesta {
+
+struct MemoryPlan::Shared {
+  std::string schulform;
+  std::vector<std::string> upperGrades;
+  std::string zkBeginnGE, zkBeginnSW;
+  int dateimodus = 0;
+  std::string erlaubteHalbjahre;
+  bool fsNurMitSF = false;
+  StudentFacts student;
+  std::string scope;  // the check-scope box
+  std::unique_ptr<TAbiturBelegPruefer> pruefer;  // without a connection: writes nothing
+};
+
+// The row being changed by a click: a field change of Kursart_Q1..Q4 runs its cascade, unless
+// a cascade or the normalisation is already running, as in the data module.
+class MemoryPlan::EditBuffer : public RowEdit {
+ public:
+  EditBuffer(MemoryPlan& plan, const MemoryRow& row) : plan_(plan), row_(row) {}
+  const Value& value(const std::string& name) const override { return row_.value(name); }
+  bool hasField(const std::string& name) const override { return row_.hasField(name); }
+  void setValue(const std::string& name, const Value& v) override {
+    row_.setValue(name, v);
+    if (!source_.empty() || name.size() != 10 || name.compare(0, 9, "Kursart_Q") != 0) return;
+    const int q = name[9] - '0';
+    if (q < 1 || q > 4) return;
+    source_ = name.substr(8);
+    CascadeContext ctx{plan_.grid_, plan_.shared_->schulform, plan_.abiNummern_};
+    try {
+      CascadeCourseType(*this, q, ctx);
+    } catch (...) {
+      source_.clear();
+      throw;
+    }
+    source_.clear();
+  }
+  void normalise() {
+    source_ = "POST";
+    NormaliseSubjectRow(*this, plan_.shared_->upperGrades);
+    source_.clear();
+  }
+  const MemoryRow& row() const { return row_; }
+
+ private:
+  MemoryPlan& plan_;
+  MemoryRow row_;
+  std::string source_;
+};
+
+int MemoryRow::index(const std::string& name) const {
+  const auto it = names_->find(name);
+  if (it == names_->end()) throw std::logic_error("unknown field: " + name);
+  return it->second;
+}
+
+const Value& MemoryRow::value(const std::string& name) const { return values_[static_cast<size_t>(index(name))]; }
+
+void MemoryRow::setValue(const std::string& name, const Value& v) { values_[static_cast<size_t>(index(name))] = v; }
+
+std::string CellField(int column) {
+  return column == kAbiturCell ? "AbiturFach" : vocab::HalfYearColumn("Kursart_", column);
+}
+
+MemoryPlan MemoryPlan::FromLoaded(MainController& main, const TKestaMessenger& katalog) {
+  TDM& dm = main.Data();
+  MemoryPlan plan;
+  plan.shared_ = std::make_shared<Shared>();
+  Shared& s = *plan.shared_;
+  s.schulform = dm.Schulform();
+  s.upperGrades = dm.UpperSecondaryBeginGrades();
+  s.zkBeginnGE = dm.School("ZK_Beginn_GE");
+  s.zkBeginnSW = dm.School("ZK_Beginn_SW");
+  s.dateimodus = dm.Dateimodus;
+  s.erlaubteHalbjahre = dm.ErlaubteHalbjahre;
+  s.fsNurMitSF = dm.School("FS_NurMitSF") == "J";
+  s.student = ReadStudentFacts(dm, main.currentStudentId);
+  s.scope = main.Checks().Scope();
+  s.pruefer = std::make_unique<TAbiturBelegPruefer>(nullptr, s.schulform, katalog);
+  if (const TAbiturBelegPruefer* loaded = main.Checks().Pruefer()) {
+    // The school's language offers come from the file, which this checker does not read.
+    s.pruefer->SetSprachAngebot(loaded->Plan().FSAngebotQ4, loaded->Plan().FSAngebotQ1, loaded->Plan().FSAngebotEF);
+  }
+
+  Dataset& rows = dm.qrySF_Pruefen;
+  auto names = std::make_shared<MemoryRow::FieldIndex>();
+  for (size_t i = 0; i < rows.fieldNames().size(); ++i) names->emplace(rows.fieldNames()[i], static_cast<int>(i));
+  for (rows.first(); !rows.eof(); rows.next()) {
+    std::vector<Value> values;
+    for (const std::string& name : rows.fieldNames()) values.push_back(rows.value(name));
+    plan.rows_.push_back(std::make_shared<const MemoryRow>(names, std::move(values)));
+  }
+  rows.first();
+  plan.kombi_ = dm.NMFachKombi;
+  plan.profil_ = dm.Schulprofil;
+  plan.rebuildCellStates();
+  plan.check();
+  return plan;
+}
+
+const std::string& MemoryPlan::Schulform() const { return shared_->schulform; }
+
+const std::string& MemoryPlan::PruefOrdnung() const { return shared_->student.pruefOrdnung; }
+
+int MemoryPlan::RowOf(const std::string& fachKrz) const {
+  for (int i = 0; i < RowCount(); ++i)
+    if (Row(i).asString("FachKrz") == fachKrz) return i;
+  return -1;
+}
+
+std::string MemoryPlan::Cell(int row, int column) const { return Row(row).asString(CellField(column)); }
+
+bool MemoryPlan::Locked(int row, int column) const {
+  const GridColumn c = column == kAbiturCell ? GridColumn::AbiturFach : CourseTypeColumn(column);
+  return CellLocked(grid_, Row(row).asString("FachKrz"), c);
+}
+
+bool MemoryPlan::Frozen(int row, int column) const {
+  if (Locked(row, column)) return true;
+  if (column == kAbiturCell) return false;
+  const TZellZustand* cell = grid_.Zelle(Row(row).asString("FachKrz"), vocab::OfferedColumn(column));
+  return cell && cell->PunkteVorhanden && cell->PunkteGesperrt;
+}
+
+bool MemoryPlan::Click(int row, int column) {
+  if (Locked(row, column)) return false;
+  const Shared& s = *shared_;
+  OfferContext ctx{s.schulform, s.upperGrades, kombi_, profil_, s.zkBeginnGE, s.zkBeginnSW, abiNummern_};
+  EditBuffer edit(*this, *rows_[static_cast<size_t>(row)]);
+  if (column == kAbiturCell) {
+    StepValue(edit, "AbiturFach", AbiturOffer(edit, ctx));
+  } else {
+    kombi_.Spalte = column;
+    profil_.Spalte = column;
+    std::string offer;
+    if (CourseTypeOffer(edit, column, ctx, offer)) StepValue(edit, CellField(column), offer);
+    else edit.setValue("Kursart_Q4", Value(vocab::kAdvanced));  // an advanced course cannot change in Q2.2
+  }
+  edit.normalise();
+  post(row, edit.row());
+  return true;
+}
+
+void MemoryPlan::post(int row, const MemoryRow& edited) {
+  rows_[static_cast<size_t>(row)] = std::make_shared<const MemoryRow>(edited);
+  const std::string fach = edited.asString("FachKrz");
+  const std::string pattern = CoursePattern(edited);
+  kombi_.KursartenSetzen(fach, pattern, edited.asString("AF12_Moegl") == "J", edited.asString("FS_BeginnJg"));
+  profil_.KursartenSetzen(fach, pattern);
+  rebuildCellStates();
+  check();
+}
+
+void MemoryPlan::rebuildCellStates() {
+  const Shared& s = *shared_;
+  const CellStateContext ctx{s.dateimodus, s.erlaubteHalbjahre, s.fsNurMitSF, s.upperGrades, kombi_, profil_};
+  grid_.AllesLeeren();
+  for (const auto& row : rows_) ComputeRowCellStates(*row, grid_, ctx);
+}
+
+void MemoryPlan::check() {
+  Shared& s = *shared_;
+  const bool wb = s.schulform == vocab::kWeiterbildung;
+  bool hasE2 = false, hasQ1 = false;
+  for (const auto& row : rows_) {
+    hasE2 = hasE2 || !row->isNull("Kursart_E2");
+    hasQ1 = hasQ1 || (wb && !row->isNull("Kursart_Q1"));
+  }
+  TAbiturBelegPruefer& p = *s.pruefer;
+  RunChecker(p, s.schulform, ChooseRange(wb, s.scope, hasE2, hasQ1), s.student,
+             [this](const std::function<void(const RowView&)>& visit) {
+               for (const auto& row : rows_) visit(*row);
+             });
+  const CheckResult& result = p.Ergebnis();
+  messages_ = result.Messages;
+  errors_ = 0;
+  for (const CheckMessage& m : messages_) errors_ += m.Gruppe == "B" || m.Gruppe == "S";
+  for (int n = 1; n <= 6; ++n) hours_[n - 1] = result.StundenSumme[n];
+  abiNummern_ = p.AbiFachNummern();
+}
+
+}  // namespace kesta

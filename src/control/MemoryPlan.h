@@ -1,0 +1,97 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "check/AbiturBelegPruefer.h"
+#include "check/AbiturGrid.h"
+#include "check/KestaMessenger.h"
+#include "check/NMFachKombi.h"
+#include "check/Schulprofil.h"
+#include "control/CheckFeed.h"
+#include "workspace/RowAccess.h"
+
+namespace kesta {
+
+class MainController;
+
+// One subject row of the student held in memory: the fields of the student's rows query.
+class MemoryRow : public RowEdit {
+ public:
+  using FieldIndex = std::unordered_map<std::string, int>;
+  MemoryRow(std::shared_ptr<const FieldIndex> names, std::vector<Value> values)
+      : names_(std::move(names)), values_(std::move(values)) {}
+  const Value& value(const std::string& name) const override;
+  bool hasField(const std::string& name) const override { return names_->count(name) > 0; }
+  // Sets the field without anything else happening; unknown fields throw std::logic_error.
+  void setValue(const std::string& name, const Value& v) override;
+
+ private:
+  int index(const std::string& name) const;
+  std::shared_ptr<const FieldIndex> names_;
+  std::vector<Value> values_;
+};
+
+// The columns of a plan cell: 1..6 the half-years EF.1 .. Q2.2, 7 the Abitur column.
+constexpr int kAbiturCell = 7;
+// The field of a plan cell ("Kursart_E1" … "Kursart_Q4", "AbiturFach").
+std::string CellField(int column);
+
+// The loaded student's plan as a value in memory: its subject rows, the combination rules and
+// the school profile as they stand for it, its cell states and the result of its last check.
+// A click does what the grid's click does (the cell's offer, the stepping rule, the cascades,
+// the normalisation before saving, the new cell states, the check) without touching the file,
+// so plans can be copied and tried freely. Copies share their unchanged rows. Not thread-safe:
+// a plan and its copies belong to one thread.
+class MemoryPlan {
+ public:
+  // The student the controller has loaded, as the data module and the last check hold it;
+  // the plan is checked once. The catalogue must outlive the plan and its copies.
+  static MemoryPlan FromLoaded(MainController& main, const TKestaMessenger& katalog);
+
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+  const RowView& Row(int i) const { return *rows_[static_cast<size_t>(i)]; }
+  // The row of a subject, or -1.
+  int RowOf(const std::string& fachKrz) const;
+  // The stored text of a cell ("" when empty): course type or Abitur number.
+  std::string Cell(int row, int column) const;
+  // Whether the grid shows the cell locked now (a click on it is refused).
+  bool Locked(int row, int column) const;
+  // Whether a proposal must leave the cell alone: locked in the grid, or its points are locked
+  // (an EF half-year that has points, a Q half-year whose points may not be changed).
+  bool Frozen(int row, int column) const;
+
+  // One right click on a cell (column 1..6 or kAbiturCell). False, and nothing changes, when the
+  // cell is locked.
+  bool Click(int row, int column);
+
+  // The messages of the last check, in writing order; rows without a group included.
+  const std::vector<CheckMessage>& Messages() const { return messages_; }
+  // Messages of group "B" or "S".
+  int Errors() const { return errors_; }
+  // Weekly-hour sums of the six half-years at the last check.
+  const std::array<double, 6>& Hours() const { return hours_; }
+  const std::string& Schulform() const;
+  const std::string& PruefOrdnung() const;
+
+ private:
+  struct Shared;
+  class EditBuffer;
+  MemoryPlan() = default;
+  void post(int row, const MemoryRow& edited);
+  void rebuildCellStates();
+  void check();
+
+  std::shared_ptr<Shared> shared_;
+  std::vector<std::shared_ptr<const MemoryRow>> rows_;
+  TNMFachKombi kombi_;
+  TSchulprofil profil_;
+  mutable TAbiturGrid grid_;
+  std::string abiNummern_;
+  std::vector<CheckMessage> messages_;
+  int errors_ = 0;
+  std::array<double, 6> hours_{};
+};
+
+}  // namespace kesta

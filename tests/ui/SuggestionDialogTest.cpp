@@ -1,0 +1,108 @@
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "ui/ResultPanel.h"
+#include "ui/SuggestionDialog.h"
+#include "UiFixture.h"
+
+namespace kesta::test {
+namespace {
+
+using Col = CoursePlanModel::Column;
+
+// A valid G9 plan whose fourth Abitur subject is written in Q2.2: one click of the proposal.
+const char* const kBroken = R"({ "base": "gy-g9", "students": [
+  { "Name": "Berger", "Vorname": "Lena", "Klasse": "EF", "PruefOrdnung": "APO-GOSt(C)10/G9",
+    "plan": { "D": "S S S S S S 3", "E": "S S LK LK LK LK 1", "M": "S S LK LK LK LK 2", "F": "S S S S S M",
+              "KU": "M M M M M M", "GE": "M M - - ZK ZK", "SW": "S S S S S S 4", "PL": "M M M M - -",
+              "BI": "S S S S S M", "PH": "M M M M - -", "CH": "S S - - - -", "KR": "M M M M M M",
+              "SP": "M M M M M M" },
+    "rows": { "E": { "Sprachenfolge": "1", "FS_BeginnJg": "5" }, "F": { "Sprachenfolge": "2", "FS_BeginnJg": "7" } } } ] })";
+
+class SuggestionWindowTest : public WindowFixture {
+ protected:
+  // Clicks "Vorschlag"; `whileShown` runs once the proposal is in the dialog and the grid.
+  void propose(const std::function<void(SuggestionDialog&)>& whileShown) {
+    window->onSuggestionShown = [&](SuggestionDialog& dialog) {
+      QObject::connect(&dialog, &SuggestionDialog::proposalReady, &dialog,
+                       [&] { QTimer::singleShot(0, &dialog, [&] { whileShown(dialog); }); });
+    };
+    QTest::mouseClick(window->pnlMsg->btnVorschlag, Qt::LeftButton);
+  }
+  static std::vector<std::string> items(QListWidget* list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text().toStdString());
+    return out;
+  }
+  // Saves what a person sees when KESTA_SCREENSHOT_DIR is set.
+  void screenshot(SuggestionDialog& dialog, const char* name) {
+    const QByteArray dir = qgetenv("KESTA_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    window->grab().save(QString::fromUtf8(dir) + "/" + name + "-window.png");
+    dialog.grab().save(QString::fromUtf8(dir) + "/" + name + "-dialog.png");
+  }
+};
+
+TEST_F(SuggestionWindowTest, ThePreviewShowsTheChangeAndAcceptingStoresIt) {
+  ASSERT_TRUE(open(kBroken));
+  ASSERT_TRUE(window->pnlMsg->btnVorschlag->isEnabled());
+  bool seen = false;
+  propose([&](SuggestionDialog& dialog) {
+    seen = true;
+    EXPECT_FALSE(dialog.progress->isVisible());
+    EXPECT_EQ(items(dialog.changes), std::vector<std::string>{"Sozialwissenschaften Q2.2: M statt S"});
+    EXPECT_EQ(dialog.summary->text().toStdString(), "Vorschlag: 1 Änderung, danach keine Fehler.");
+    // The grid shows the proposed value, highlighted, while the file still holds the old one.
+    EXPECT_EQ(text("SW", Col::KursartQ4), "M");
+    EXPECT_EQ(cell("SW", Col::KursartQ4).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 128, 255));
+    EXPECT_NE(cell("SW", Col::KursartQ3).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 128, 255));
+    auto c = OpenPlanningFile(path);
+    EXPECT_EQ(PlanNotation(*c, "SW"), "S S S S S S 4");
+    screenshot(dialog, "vorschlag");
+    QTest::mouseClick(dialog.btnUebernehmen, Qt::LeftButton);
+  });
+  ASSERT_TRUE(seen);
+  EXPECT_FALSE(model().previewing());
+  EXPECT_EQ(text("SW", Col::KursartQ4), "M");
+  EXPECT_EQ(window->pnlMsg->grdS_Fehler->rowCount(), 0);
+  EXPECT_FALSE(window->pnlMsg->btnVorschlag->isEnabled());
+  auto c = OpenPlanningFile(path);
+  EXPECT_EQ(PlanNotation(*c, "SW"), "S S S S S M 4");
+}
+
+TEST_F(SuggestionWindowTest, DiscardingLeavesTheFileAsItWas) {
+  ASSERT_TRUE(open(kBroken));
+  const std::string before = FileBytes(path);
+  propose([&](SuggestionDialog& dialog) { QTest::mouseClick(dialog.btnVerwerfen, Qt::LeftButton); });
+  EXPECT_FALSE(model().previewing());
+  EXPECT_EQ(text("SW", Col::KursartQ4), "S");
+  EXPECT_EQ(FileBytes(path), before);
+}
+
+// Escape while the search runs cancels it; the dialog then shows what was found so far, and a
+// second Escape closes it without changing anything.
+TEST_F(SuggestionWindowTest, EscapeCancelsTheSearch) {
+  ASSERT_TRUE(open(kBroken));
+  const std::string before = FileBytes(path);
+  bool cancelled = false;
+  window->onSuggestionShown = [&](SuggestionDialog& dialog) {
+    QTimer::singleShot(0, &dialog, [&] {
+      EXPECT_TRUE(dialog.searching());
+      QTest::keyClick(&dialog, Qt::Key_Escape);
+      EXPECT_TRUE(dialog.isVisible());
+    });
+    QObject::connect(&dialog, &SuggestionDialog::proposalReady, &dialog, [&] {
+      cancelled = dialog.result()->cancelled;
+      QTimer::singleShot(0, &dialog, [&] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    });
+  };
+  QTest::mouseClick(window->pnlMsg->btnVorschlag, Qt::LeftButton);
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(FileBytes(path), before);
+}
+
+}  // namespace
+}  // namespace kesta::test
