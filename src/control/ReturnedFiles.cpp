@@ -1,7 +1,5 @@
 #include "control/ReturnedFiles.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include "check/KestaMessenger.h"
 #include "control/MainController.h"
 #include "control/ParallelWorkers.h"
+#include "storage/Text.h"
 #include "storage/Vocabulary.h"
 #include "workspace/DataModule.h"
 
@@ -19,13 +18,6 @@ namespace kesta {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string replaceAll(std::string text, const std::string& what, const std::string& with) {
-  if (what.empty()) return text;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-    text.replace(at, what.size(), with);
-  return text;
-}
 
 // "yyyy-mm-dd hh:nn:ss" as "dd.mm.yyyy hh:nn:ss"; other text unchanged.
 std::string lastChangeText(const std::string& stored) {
@@ -104,7 +96,7 @@ std::vector<std::string> ListReturnedFiles(const std::vector<std::string>& argum
     std::vector<std::string> inFolder;
     for (fs::directory_iterator it(a, ec), end; !ec && it != end; it.increment(ec)) {
       const fs::path& p = it->path();
-      if (it->is_regular_file(ec) && strcasecmp(p.extension().c_str(), ".kst") == 0) inFolder.push_back(p.string());
+      if (it->is_regular_file(ec) && EqualsIgnoreCase(p.extension().string(), ".kst")) inFolder.push_back(p.string());
     }
     if (ec) throw std::runtime_error("Der Ordner \"" + a + "\" kann nicht gelesen werden: " + ec.message());
     std::sort(inFolder.begin(), inFolder.end());
@@ -135,7 +127,7 @@ ReturnedFile ReadReturnedFile(const std::string& path, bool withForm) {
       r.problem = e.what();
     }
     // Messages name the copy; the counsellor knows the file by its own name.
-    r.problem = replaceAll(r.problem, copy, path);
+    r.problem = ReplaceAll(r.problem, copy, path);
   }
   if (!r.problem.empty()) {
     ReturnedFile failed;

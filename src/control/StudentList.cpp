@@ -1,12 +1,12 @@
 #include "control/StudentList.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <map>
 
+#include "output/Utf16.h"
 #include "storage/Compaction.h"
 #include "storage/Schema.h"
+#include "storage/Text.h"
 
 namespace kesta {
 
@@ -17,19 +17,6 @@ const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026
                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
                                   0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-void appendUtf8(std::string& out, unsigned code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 bool isValidUtf8(const std::string& s) {
   for (size_t i = 0; i < s.size();) {
@@ -50,13 +37,8 @@ size_t characters(const std::string& utf8) {
   return n;
 }
 
-std::string trimmed(const std::string& s) {
-  const size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
-bool sameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+// Spreadsheet programs pad fields with blanks or tabs.
+constexpr std::string_view kBlankOrTab = " \t";
 
 struct Record {
   int line = 0;
@@ -76,7 +58,7 @@ std::vector<Record> splitRecords(const std::string& text, char separator) {
     std::string field;
     bool endOfRecord = false;
     while (!endOfRecord) {
-      if (i < text.size() && text[i] == '"' && trimmed(field).empty()) {
+      if (i < text.size() && text[i] == '"' && Trim(field, kBlankOrTab).empty()) {
         field.clear();
         const int opened = line;
         bool closed = false;
@@ -157,9 +139,9 @@ bool storedValue(const ColumnDef& c, const std::string& value, std::string& stor
   switch (c.type) {
     case ColumnType::Int:
     case ColumnType::Byte: {
-      if (sameName(c.name, "Geschlecht")) {
-        if (sameName(value, "m") || sameName(value, "männlich")) stored = "3";
-        if (sameName(value, "w") || sameName(value, "weiblich")) stored = "4";
+      if (EqualsIgnoreCase(c.name, "Geschlecht")) {
+        if (EqualsIgnoreCase(value, "m") || EqualsIgnoreCase(value, "männlich")) stored = "3";
+        if (EqualsIgnoreCase(value, "w") || EqualsIgnoreCase(value, "weiblich")) stored = "4";
         if (stored != "3" && stored != "4") {
           reason = "Geschlecht \"" + value + "\" ist weder m (3) noch w (4)";
           return false;
@@ -196,15 +178,15 @@ bool readHeader(const Record& header, std::vector<const ColumnDef*>& columns, St
   std::map<std::string, bool> seen;
   // Spreadsheet programs add empty fields after the last column that ever held a format.
   size_t used = header.fields.size();
-  while (used > 0 && trimmed(header.fields[used - 1]).empty()) --used;
+  while (used > 0 && Trim(header.fields[used - 1], kBlankOrTab).empty()) --used;
   for (size_t i = 0; i < used; ++i) {
-    std::string name = trimmed(header.fields[i]);
-    if (sameName(name, "Nachname")) name = "Name";
+    std::string name = Trim(header.fields[i], kBlankOrTab);
+    if (EqualsIgnoreCase(name, "Nachname")) name = "Name";
     const ColumnDef* c = students.column(name);
     // The key and what each check stores are the program's own.
-    const bool programs = c && (c->key || c->name.rfind("AnzK_", 0) == 0 || c->name.rfind("AnzS_", 0) == 0 ||
+    const bool programs = c && (c->key || StartsWith(c->name, "AnzK_") || StartsWith(c->name, "AnzS_") ||
                                 c->name == "PruefPhase");
-    if (sameName(name, kCounsellorMail)) {
+    if (EqualsIgnoreCase(name, kCounsellorMail)) {
       name = kCounsellorMail;
       c = nullptr;
     } else if (!c || programs) {
@@ -232,10 +214,10 @@ const std::string* StudentListEntry::Column(const std::string& name) const {
 std::string DecodeSpreadsheetText(const std::string& bytes) {
   std::string text = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes;
   if (isValidUtf8(text)) return text;
-  std::string out;
-  out.reserve(text.size() + text.size() / 8);
-  for (unsigned char c : text) appendUtf8(out, c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c);
-  return out;
+  std::u16string units;
+  units.reserve(text.size());
+  for (unsigned char c : text) units += c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : static_cast<char16_t>(c);
+  return Utf16ToUtf8(units);
 }
 
 StudentList ReadStudentList(const std::string& bytes) {
@@ -254,14 +236,14 @@ StudentList ReadStudentList(const std::string& bytes) {
     const Record& rec = records[r];
     auto problem = [&](const std::string& reason) { list.problems.push_back({rec.line, reason}); };
     bool blank = true;
-    for (const std::string& f : rec.fields) blank = blank && trimmed(f).empty();
+    for (const std::string& f : rec.fields) blank = blank && Trim(f, kBlankOrTab).empty();
     if (blank && rec.problem.empty()) continue;
     if (!rec.problem.empty()) {
       problem(rec.problem);
       continue;
     }
     size_t used = rec.fields.size();
-    while (used > columns.size() && trimmed(rec.fields[used - 1]).empty()) --used;
+    while (used > columns.size() && Trim(rec.fields[used - 1], kBlankOrTab).empty()) --used;
     if (used != columns.size()) {
       problem(std::to_string(used) + " Felder statt " + std::to_string(columns.size()) + " wie in der Kopfzeile");
       continue;
@@ -270,7 +252,7 @@ StudentList ReadStudentList(const std::string& bytes) {
     entry.line = rec.line;
     bool good = true;
     for (size_t k = 0; k < columns.size(); ++k) {
-      const std::string value = trimmed(rec.fields[k]);
+      const std::string value = Trim(rec.fields[k], kBlankOrTab);
       if (!columns[k]) {
         entry.counsellorMail = value;
         continue;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "storage/SqlText.h"
+#include "storage/Text.h"
 #include "storage/Vocabulary.h"
 
 namespace kesta {
@@ -45,12 +46,6 @@ std::string infotextFor(const std::string& pruefPhase) {
   if (pruefPhase == "E") return "Sonstige Hinweise zur Einführungsphase";
   if (pruefPhase == "G") return "Sonstige Hinweise zur Gesamtlaufbahn";
   return "Sonstige Hinweise";
-}
-
-std::string replaceAll(std::string text, const std::string& what, const std::string& with) {
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-    text.replace(at, what.size(), with);
-  return text;
 }
 
 std::string idList(const std::vector<long long>& ids) {
@@ -132,7 +127,7 @@ ChoiceForm ReadChoiceForm(TDM& dm, const std::vector<long long>& studentIds, boo
   const std::string half = dm.School("Beratungshalbjahr");
   std::string text = dm.School("BeratungsText");
   if (text.empty()) text = "Hiermit wähle ich verbindlich für das Schulhalbjahr ?? die folgenden Fächer:";
-  form.counsellingText = replaceAll(text, "??", half);
+  form.counsellingText = ReplaceAll(text, "??", half);
   form.heading = "Wahlbogen für das Halbjahr " + half + " von";
   form.bezeichnung1 = dm.School("Bezeichnung1");
   form.bezeichnung2 = dm.School("Bezeichnung2");

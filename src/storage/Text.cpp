@@ -51,6 +51,10 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
+bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 std::vector<std::string> Split(std::string_view text, char separator, std::size_t maxParts) {
@@ -64,6 +68,13 @@ std::vector<std::string> Split(std::string_view text, char separator, std::size_
   }
   parts.emplace_back(text.substr(start));
   return parts;
+}
+
+std::string ReplaceAll(std::string text, std::string_view what, std::string_view with) {
+  if (what.empty()) return text;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+  return text;
 }
 
 }  // namespace kesta

@@ -25,10 +25,15 @@ std::string ToLower(std::string_view text);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
 bool StartsWith(std::string_view text, std::string_view prefix);
+bool EndsWith(std::string_view text, std::string_view suffix);
 bool Contains(std::string_view text, std::string_view part);
 
 // The parts between separators, empty parts kept ("a::b" gives "a", "", "b"; "" gives one empty
 // part). With maxParts > 0 the last part keeps the rest of the text, separators included.
 std::vector<std::string> Split(std::string_view text, char separator, std::size_t maxParts = 0);
+
+// Every occurrence of `what` (not empty) replaced by `with`, left to right; replaced text is not
+// searched again.
+std::string ReplaceAll(std::string text, std::string_view what, std::string_view with);
 
 }  // namespace kesta

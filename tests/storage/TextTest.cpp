@@ -43,5 +43,13 @@ TEST(Text, SplitKeepsEmptyPartsAndTheRestAfterMaxParts) {
   EXPECT_EQ(Split("click", ':', 3), (Parts{"click"}));
 }
 
+TEST(Text, ReplaceAllDoesNotSearchWhatItPutIn) {
+  EXPECT_EQ(ReplaceAll("?? und ??", "??", "EF.2"), "EF.2 und EF.2");
+  EXPECT_EQ(ReplaceAll("aa", "a", "aa"), "aaaa");
+  EXPECT_EQ(ReplaceAll("abc", "", "x"), "abc");
+  EXPECT_TRUE(EndsWith("bedarf.xls", ".xls"));
+  EXPECT_FALSE(EndsWith("xls", ".xls"));
+}
+
 }  // namespace
 }  // namespace kesta

@@ -5,6 +5,7 @@
 #include "app/cli/CliCommands.h"
 #include "control/ReturnedFiles.h"
 #include "output/form/CollectPdf.h"
+#include "storage/Text.h"
 
 namespace kesta::cli {
 
@@ -59,10 +60,6 @@ std::string nowText() {
   char text[32];
   std::strftime(text, sizeof text, "%d.%m.%Y %H:%M:%S", &local);
   return text;
-}
-
-bool endsWithXls(const std::string& path) {
-  return path.size() >= 4 && (path.compare(path.size() - 4, 4, ".xls") == 0 || path.compare(path.size() - 4, 4, ".XLS") == 0);
 }
 
 // Writes one grid; false with the message on stderr.
@@ -132,7 +129,7 @@ int Collect(const std::vector<std::string>& args) {
   const TextGrid overview = OverviewGrid(collected);
   if (!a.xls.empty() && !writeGrid(a.xls, overview, true)) code = kFileRefused;
   if (!a.csv.empty() && !writeGrid(a.csv, overview, false)) code = kFileRefused;
-  if (!a.demand.empty() && !writeGrid(a.demand, DemandGrid(collected), endsWithXls(a.demand))) code = kFileRefused;
+  if (!a.demand.empty() && !writeGrid(a.demand, DemandGrid(collected), EndsWith(ToLower(a.demand), ".xls"))) code = kFileRefused;
   if (!a.pdf.empty() && !writePdf(a.pdf, collected)) code = kFileRefused;
   if (a.json) {
     nlohmann::json all = nlohmann::json::array();

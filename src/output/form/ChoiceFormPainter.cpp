@@ -48,12 +48,7 @@ class FormPainter {
   }
 
  private:
-  QFont font(double points, bool bold = false) const {
-    QFont f("Arial");
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-  }
+  QFont font(double points, bool bold = false) const { return FormFont(points, bold); }
   double lineHeight(const QFont& f) const { return QFontMetricsF(f, &device_).height() / dpmm_; }
   double wrappedHeight(const QFont& f, double width, const QString& text) const {
     QRectF r = QFontMetricsF(f, &device_).boundingRect(QRectF(0, 0, width * dpmm_, 1e6), Qt::TextWordWrap, text);
@@ -259,6 +254,13 @@ class FormPainter {
 };
 
 }  // namespace
+
+QFont FormFont(double points, bool bold) {
+  QFont f("Arial");
+  f.setPointSizeF(points);
+  f.setBold(bold);
+  return f;
+}
 
 void SetUpChoiceFormPage(QPagedPaintDevice& device) {
   device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 10, 10, 5),

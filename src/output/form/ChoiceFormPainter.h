@@ -3,10 +3,14 @@
 
 #include "output/ChoiceForm.h"
 
+class QFont;
 class QPagedPaintDevice;
 class QPainter;
 
 namespace kesta {
+
+// The printed forms' font: Arial of the given size in points.
+QFont FormFont(double points, bool bold = false);
 
 // Gives the device the form's page: A4 portrait with margins top 10, bottom 5, left 15 and
 // right 10 mm. Painting then starts at the top-left margin corner.

@@ -61,12 +61,7 @@ class SummaryPainter {
   }
 
  private:
-  QFont font(double points, bool bold = false) const {
-    QFont f("Arial");
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-  }
+  QFont font(double points, bool bold = false) const { return FormFont(points, bold); }
   void text(double x, double y, double w, const QFont& f, const QString& s, Qt::Alignment align, double h) {
     p_.setFont(f);
     const QString fitted = QFontMetricsF(f, &device_).elidedText(s, Qt::ElideRight, (w - 1) * dpmm_);
