@@ -265,7 +265,8 @@ Outcome GridController::DeleteKey(GridColumn column, const std::string& fachKrz)
       dm_.CancelSubjectRowEdit();
       ApplyRowLocks(dm_);
       keyBlocked_ = true;
-      dm_.prompter().information(lockedCascadeReason(changed));
+      reason_ = lockedCascadeReason(changed);
+      dm_.prompter().information(reason_);
       return Outcome::Refused;
     }
     finishStep(HalfYearOf(column) != 0);
