@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "output/SendBackPackage.h"
+#include "storage/FailureText.h"
 #include "storage/Vocabulary.h"
 
 namespace kesta {
@@ -12,6 +13,20 @@ MainController::MainController(TDM& dm, TKestaMessenger& katalog) : dm_(dm), kat
 }
 
 bool MainController::Start(const std::optional<std::string>& fileArgument) {
+  // Any failure of the engine while the file is opened, reduced or loaded ends in the error box;
+  // every step ran in its own transaction, so the file holds what it held before that step.
+  try {
+    return startSteps(fileArgument);
+  } catch (const std::exception& e) {
+    const std::string file = dm_.IsOpen() ? dm_.FileName() : fileName;
+    dm_.Close();
+    opened = false;
+    dm_.prompter().error(OpenFailureText(e, file));
+    return false;
+  }
+}
+
+bool MainController::startSteps(const std::optional<std::string>& fileArgument) {
   if (fileArgument) {
     opened = OpenFile(*fileArgument);
   } else {

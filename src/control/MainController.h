@@ -19,7 +19,8 @@ class MainController {
 
   // The show handler's flow: opens the argument or asks for a file, lets the student choose
   // the own name in a class file, and loads the student. False when nothing can be worked on
-  // (the program then ends).
+  // (the program then ends). A failure of the file at any step is shown in the error box
+  // ("Fehler beim Öffnen der Datei …") and closes it; nothing is thrown.
   bool Start(const std::optional<std::string>& fileArgument);
 
   bool OpenFile(const std::string& path);
@@ -57,6 +58,7 @@ class MainController {
   std::function<void()> fileStepDone;
 
  private:
+  bool startSteps(const std::optional<std::string>& fileArgument);
   void rememberCurrentStudent();
 
   TDM& dm_;

@@ -4,6 +4,7 @@
 
 #include "control/MainController.h"
 #include "control/RowLocks.h"
+#include "storage/FailureText.h"
 
 namespace kesta {
 
@@ -60,7 +61,7 @@ Outcome RunUserAction(MainController& main, const std::function<Outcome()>& acti
     main.Checks().SetScope(scope);
     main.abiturTabVisible = abiturTab;
     reloadStudent(main);
-    dm.prompter().error(e.what());
+    dm.prompter().error(FailureText(e, dm.FileName()));
     return Outcome::Failed;
   }
   return outcome;

@@ -1,16 +1,15 @@
 #include "output/SendBackPackage.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+
+#include "storage/Connection.h"
+#include "storage/FailureText.h"
+#include "storage/Platform.h"
 
 namespace kesta {
 
@@ -35,27 +34,92 @@ Archive openArchive(const std::string& path, int flags, int& error) {
   return Archive(zip_open(path.c_str(), flags, &error), zip_discard);
 }
 
-// A name that stays inside the folder it is extracted to.
+// A name that stays inside the folder it is extracted to: no folder part and no dot segment.
+// Every other character is allowed, as it is in a file name on this system.
 bool isBareName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos;
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-bool writeAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
+// What a failed read of the package means for the student, with libzip's text on a second line.
+std::string archiveProblem(const zip_error_t* error) {
+  const int code = zip_error_code_zip(error);
+  const std::string detail = "\n(" + std::string(zip_error_strerror(const_cast<zip_error_t*>(error))) + ")";
+  switch (code) {
+    // Another password: the one-byte check of the traditional encryption catches it 255 times
+    // in 256; otherwise the deciphered data fail while they are read.
+    case ZIP_ER_WRONGPASSWD:
+      return "Das Paket ist mit einem anderen Kennwort verschlüsselt.";
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+      return "Der Eintrag lässt sich nicht entpacken: Das Kennwort des Pakets stimmt nicht, oder seine Daten sind "
+             "beschädigt.";
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_ENCRNOTSUPP:
+      return "Das Rücksendepaket ist nicht mit dem Kennwort von Kesta verschlüsselt. Bitte lassen Sie sich die Datei "
+             "erneut geben." + detail;
+    default:
+      return "Das Rücksendepaket ist beschädigt und lässt sich nicht entpacken. Bitte lassen Sie sich die Datei "
+             "erneut geben." + detail;
   }
-  return true;
 }
 
-bool syncFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
-  return ::close(fd) == 0 && synced;
+// Removes what killed runs left: our own temporary files beside the file and its ".zip" name,
+// and the "<name>.zip.XXXXXX" files of the archiver that earlier versions packed with (only
+// zip data or nothing, never a file of the user's).
+void removeStalePackages(const std::string& path, const std::string& zipPath) {
+  platform::RemoveStaleTempFiles(path);
+  platform::RemoveStaleTempFiles(zipPath);
+  const fs::path zip(zipPath);
+  const std::string start = zip.filename().string() + ".";
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(platform::FolderOf(zipPath), ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() != start.size() + 6 || name.compare(0, start.size(), start) != 0 || !e.is_regular_file(ec)) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    char head[4] = {};
+    in.read(head, 4);
+    if (in.gcount() == 0 || (in.gcount() == 4 && std::memcmp(head, "PK\x03\x04", 4) == 0))
+      fs::remove(e.path(), ec);
+  }
+}
+
+// The package's bytes, built in memory: the planning file as the one encrypted entry.
+std::string buildPackage(const std::string& path, const std::string& entryName, std::string& problem) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_t* za = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &error) : nullptr;
+  if (!za) {
+    problem = "Das Archiv lässt sich nicht anlegen: " + std::string(zip_error_strerror(&error));
+    if (buffer) zip_source_free(buffer);
+    zip_error_fini(&error);
+    return {};
+  }
+  zip_error_fini(&error);
+  zip_source_keep(buffer);  // the buffer must outlive the archive to be read afterwards
+  zip_source_t* source = zip_source_file(za, path.c_str(), 0, -1);
+  const zip_int64_t index = source ? zip_file_add(za, entryName.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
+  if (source && index < 0) zip_source_free(source);
+  if (index < 0 ||
+      zip_file_set_encryption(za, static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE, kPackagePassword) < 0 ||
+      zip_close(za) < 0) {
+    problem = "Das Archiv lässt sich nicht füllen: " + std::string(zip_strerror(za));
+    zip_discard(za);
+    zip_source_free(buffer);
+    return {};
+  }
+  std::string bytes;
+  zip_stat_t st;
+  if (zip_source_stat(buffer, &st) == 0 && zip_source_open(buffer) == 0) {
+    bytes.resize(static_cast<size_t>(st.size));
+    const zip_int64_t n = zip_source_read(buffer, bytes.data(), bytes.size());
+    zip_source_close(buffer);
+    if (n < 0 || static_cast<size_t>(n) != bytes.size()) bytes.clear();
+  }
+  zip_source_free(buffer);
+  if (bytes.empty()) problem = "Das Archiv lässt sich nicht lesen.";
+  return bytes;
 }
 
 // Reads the package back and compares its one entry with the planning file byte for byte.
@@ -66,7 +130,7 @@ std::string verifyPackage(const std::string& zipPath, const std::string& origina
   const char* name = zip_get_name(za.get(), 0, ZIP_FL_ENC_RAW);
   if (zip_get_num_entries(za.get(), 0) != 1 || !name || entryName != name) return "Das Archiv ist unvollständig.";
   Entry entry(zip_fopen_index_encrypted(za.get(), 0, 0, kPackagePassword), zip_fclose);
-  if (!entry) return "Das Archiv lässt sich nicht wieder lesen: " + std::string(zip_strerror(za.get()));
+  if (!entry) return "Das Archiv lässt sich nicht wieder lesen: " + archiveProblem(zip_get_error(za.get()));
   std::ifstream in(original, std::ios::binary);
   char packed[65536], plain[65536];
   for (;;) {
@@ -79,24 +143,20 @@ std::string verifyPackage(const std::string& zipPath, const std::string& origina
   }
 }
 
-// A package under another password: the one-byte check of the traditional encryption catches it
-// 255 times in 256; otherwise the deciphered data fail while they are read.
-const char* const kOtherPassword = "Das Paket ist mit einem anderen Kennwort verschlüsselt.";
-
-std::string readProblem(zip_file_t* entry) {
-  const int code = zip_error_code_zip(zip_file_get_error(entry));
-  if (code == ZIP_ER_CRC || code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA)
-    return "Der Eintrag lässt sich nicht entpacken: Das Kennwort des Pakets stimmt nicht, oder seine Daten sind "
-           "beschädigt.";
-  return "Der Eintrag lässt sich nicht entpacken: " + std::string(zip_file_strerror(entry));
-}
-
 }  // namespace
 
 std::string PackFile(const std::string& path) {
   const fs::path file(path);
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return "Die Datei " + quoted(path) + " gibt es nicht.";
+  // Nobody may work on the file while it is replaced by its package.
+  platform::FileLock lock;
+  try {
+    if (!lock.lock(path, true, Connection::kBusyTimeoutMs))
+      return FailureText(DbError("Die Datei ist geöffnet.", DbError::kInUse), path);
+  } catch (const std::exception& e) {
+    return FailureText(e, path);
+  }
   int error = 0;
   if (openArchive(path, ZIP_RDONLY, error)) return "Die Datei " + quoted(path) + " ist bereits verpackt.";
   fs::path zipPath = file;
@@ -104,30 +164,25 @@ std::string PackFile(const std::string& path) {
   if (zipPath == file) zipPath += ".zip";
   const std::string z = zipPath.string();
   const std::string entryName = file.filename().string();
-
+  removeStalePackages(path, z);
   fs::remove(zipPath, ec);
   if (ec) return "Die alte Datei " + quoted(z) + " lässt sich nicht löschen: " + ec.message();
-  Archive za = openArchive(z, ZIP_CREATE | ZIP_EXCL, error);
-  if (!za) return "Das Archiv " + quoted(z) + " lässt sich nicht anlegen: " + zipErrorText(error);
-  zip_source_t* source = zip_source_file(za.get(), path.c_str(), 0, -1);
-  zip_int64_t index = source ? zip_file_add(za.get(), entryName.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
-  if (source && index < 0) zip_source_free(source);
-  if (index < 0 || zip_file_set_encryption(za.get(), static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE,
-                                           kPackagePassword) < 0)
-    return "Das Archiv lässt sich nicht füllen: " + std::string(zip_strerror(za.get()));
-  if (zip_close(za.get()) < 0) {
-    const std::string reason = zip_strerror(za.get());
-    fs::remove(zipPath, ec);
-    return "Das Archiv " + quoted(z) + " lässt sich nicht schreiben: " + reason;
-  }
-  za.release();  // zip_close freed it
 
-  std::string problem = verifyPackage(z, path, entryName);
-  if (problem.empty() && !syncFile(z)) problem = "Das Archiv lässt sich nicht sichern: " + std::string(std::strerror(errno));
-  // The rename replaces the planning file in one step: it is either the database or the package.
-  if (problem.empty() && std::rename(z.c_str(), path.c_str()) != 0)
-    problem = "Das Archiv lässt sich nicht umbenennen: " + std::string(std::strerror(errno));
-  if (!problem.empty()) fs::remove(zipPath, ec);
+  std::string problem;
+  const std::string bytes = buildPackage(path, entryName, problem);
+  if (!problem.empty()) return problem;
+  try {
+    // Written under a temporary name with the file's own mode, flushed and read back; only then
+    // does the rename replace the planning file in one step.
+    platform::TempFile temp(z);
+    temp.write(bytes.data(), bytes.size());
+    platform::SetModeLike(temp.path(), path);
+    temp.sync();
+    problem = verifyPackage(temp.path(), path, entryName);
+    if (problem.empty()) temp.replace(path);
+  } catch (const std::exception& e) {
+    problem = FailureText(e, path);
+  }
   return problem;
 }
 
@@ -135,6 +190,7 @@ std::string PackFile(const std::string& path) {
 constexpr zip_uint64_t kMaxUnpackedSize = 64ull * 1024 * 1024;
 
 UnpackResult UnpackFile(const std::string& path) {
+  platform::RemoveStaleTempFiles(path);
   int error = 0;
   Archive za = openArchive(path, ZIP_RDONLY | ZIP_CHECKCONS, error);
   if (!za) {
@@ -153,44 +209,31 @@ UnpackResult UnpackFile(const std::string& path) {
   if (zip_stat_index(za.get(), 0, 0, &info) == 0 && (info.valid & ZIP_STAT_SIZE) && info.size > kMaxUnpackedSize)
     return {UnpackOutcome::Refused, "Der Eintrag ist zu groß für eine Planungsdatei."};
   Entry entry(zip_fopen_index_encrypted(za.get(), 0, 0, kPackagePassword), zip_fclose);
-  if (!entry) {
-    if (zip_error_code_zip(zip_get_error(za.get())) == ZIP_ER_WRONGPASSWD) return {UnpackOutcome::Refused, kOtherPassword};
-    return {UnpackOutcome::Refused, "Der Eintrag lässt sich nicht öffnen: " + std::string(zip_strerror(za.get()))};
-  }
+  if (!entry) return {UnpackOutcome::Refused, archiveProblem(zip_get_error(za.get()))};
 
-  struct stat original {};
-  if (::stat(path.c_str(), &original) != 0)
-    return {UnpackOutcome::Failed, "Die Datei lässt sich nicht lesen: " + std::string(std::strerror(errno))};
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return {UnpackOutcome::Failed, "Im Ordner der Datei lässt sich nichts anlegen: " + std::string(std::strerror(errno))};
   std::string problem;
-  char buffer[65536];
-  zip_uint64_t written = 0;
-  for (;;) {
-    const zip_int64_t n = zip_fread(entry.get(), buffer, sizeof buffer);
-    if (n < 0) problem = readProblem(entry.get());
-    if (n <= 0) break;
-    // The size in the archive may lie: a bomb is stopped while it is read.
-    written += static_cast<zip_uint64_t>(n);
-    if (written > kMaxUnpackedSize) {
-      problem = "Der Eintrag ist zu groß für eine Planungsdatei.";
-      break;
+  try {
+    platform::TempFile temp(path);
+    char buffer[65536];
+    zip_uint64_t written = 0;
+    for (;;) {
+      const zip_int64_t n = zip_fread(entry.get(), buffer, sizeof buffer);
+      if (n < 0) problem = archiveProblem(zip_file_get_error(entry.get()));
+      if (n <= 0) break;
+      // The size in the archive may lie: a bomb is stopped while it is read.
+      written += static_cast<zip_uint64_t>(n);
+      if (written > kMaxUnpackedSize) {
+        problem = "Der Eintrag ist zu groß für eine Planungsdatei.";
+        break;
+      }
+      temp.write(buffer, static_cast<size_t>(n));
     }
-    if (!writeAll(fd, buffer, static_cast<size_t>(n))) {
-      problem = "Die entpackte Datei lässt sich nicht schreiben: " + std::string(std::strerror(errno));
-      break;
-    }
-  }
-  if (problem.empty() && (::fchmod(fd, original.st_mode & 07777) != 0 || ::fsync(fd) != 0))
-    problem = "Die entpackte Datei lässt sich nicht sichern: " + std::string(std::strerror(errno));
-  if (::close(fd) != 0 && problem.empty())
-    problem = "Die entpackte Datei lässt sich nicht schreiben: " + std::string(std::strerror(errno));
-  if (problem.empty() && std::rename(temp.c_str(), path.c_str()) != 0)
-    problem = "Die entpackte Datei lässt sich nicht umbenennen: " + std::string(std::strerror(errno));
-  if (!problem.empty()) {
-    std::remove(temp.c_str());
-    return {UnpackOutcome::Failed, problem};
+    if (!problem.empty()) return {UnpackOutcome::Refused, problem};
+    platform::SetModeLike(temp.path(), path);
+    temp.sync();
+    temp.replace(path);
+  } catch (const std::exception& e) {
+    return {UnpackOutcome::Failed, FailureText(e, path)};
   }
   return {UnpackOutcome::Unpacked, {}};
 }

@@ -8,10 +8,12 @@ inline const char* const kPackagePassword = "tAzR#Kq";
 
 // Packs the planning file in place: a zip archive with the file as its one entry under its bare
 // name, encrypted with the traditional zip password encryption, takes the file's name. The
-// archive is built under the name with ".zip" (a leftover file of that name is replaced),
-// read back and compared, and only then renamed over the planning file, so any failure
-// leaves the planning file as it was. Returns the reason of a failure in German, empty on
-// success. A file that already is a package is refused.
+// archive is built in memory, written beside the file under a temporary name with the file's
+// mode, flushed, read back and compared, and only then renamed over the planning file, so any
+// failure leaves the planning file as it was. The file is locked exclusively meanwhile: a file
+// open in Kesta is refused after the busy timeout. A leftover ".zip" of the same name and the
+// temporary files of killed runs are removed first. Returns the reason of a failure in German,
+// empty on success. A file that already is a package is refused.
 std::string PackFile(const std::string& path);
 
 enum class UnpackOutcome {
@@ -27,10 +29,10 @@ struct UnpackResult {
 };
 
 // Replaces a send-back package by its content before the file is opened. Only an archive with
-// exactly one entry whose name is a bare file name (no folder, no dot segment, no absolute
-// name) is accepted; its content is written to a temporary file beside the package and renamed
-// over it, so nothing is written outside the file's folder and the file keeps its name
-// whatever the archive calls the entry.
+// exactly one entry whose name is a bare file name (no "/" and not "." or "..") is accepted;
+// its content is written to a temporary file beside the package with the package's mode and
+// renamed over it, so nothing is written outside the file's folder and the file keeps its name
+// whatever the archive calls the entry. Temporary files of killed runs are removed first.
 UnpackResult UnpackFile(const std::string& path);
 
 }  // namespace kesta

@@ -1,14 +1,13 @@
 #include "storage/Compaction.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
+#include <system_error>
 
 #include "storage/Connection.h"
 #include "storage/ConnectionString.h"
+#include "storage/Dataset.h"
+#include "storage/FailureText.h"
+#include "storage/Platform.h"
 #include "storage/SchemaUpgrade.h"
 #include "storage/SqlText.h"
 
@@ -18,28 +17,41 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool exists(const std::string& p) { return ::access(p.c_str(), F_OK) == 0; }
-
 // The file may be replaced: it is writable and no other process holds it open.
 bool replaceable(const std::string& file) {
-  // The mode bits count even for root, who could write anyway: a read-only file stays as it is.
-  std::error_code ec;
-  auto perms = fs::status(file, ec).permissions();
-  if (ec || (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) == fs::perms::none)
+  if (!platform::IsWritable(file)) return false;
+  platform::FileLock probe;
+  try {
+    return probe.lock(file, true);
+  } catch (const std::system_error&) {
     return false;
-  if (::access(file.c_str(), W_OK) != 0) return false;
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-  ::close(fd);
-  return free;
+  }
 }
 
-void syncFile(const std::string& file) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
+// Opens the copy and lets the engine check every page: only a backup that would open is one.
+void verifyBackup(const std::string& backup, const std::string& password) {
+  Connection copy;
+  copy.setConnectionString(CompactionConnectionString(backup, password));
+  copy.open();
+  Dataset check(copy);
+  check.setSql("PRAGMA integrity_check");
+  check.open();
+  const std::string verdict = check.eof() ? "" : check.asString(check.fieldNames().front());
+  if (verdict != "ok") throw DbError("integrity_check: " + verdict, 11 /* SQLITE_CORRUPT */);
+}
+
+// Writes the backup beside the file under a temporary name, checks it, and only then puts it in
+// place of an older backup, which therefore survives a backup that fails.
+void writeBackup(const std::string& fileName, const std::string& backup, const std::string& password) {
+  const std::string partial = backup + ".part";
+  try {
+    platform::CopyFile(fileName, partial);
+    verifyBackup(partial, password);
+    platform::ReplaceFile(partial, backup);
+  } catch (...) {
+    std::error_code ec;
+    fs::remove(partial, ec);
+    throw;
   }
 }
 
@@ -47,22 +59,23 @@ void syncFile(const std::string& file) {
 
 CompactionResult CompactPlanningFile(const std::string& fileName, const std::string& password) {
   CompactionResult result;
-  const fs::path file(fileName);
-  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  const fs::path folder(platform::FolderOf(fileName));
   std::string tmp;
   for (int n = 1;; ++n) {
     tmp = (folder / ("TMP" + std::to_string(n) + ".mdb")).string();
-    if (!exists(tmp)) break;
+    if (!platform::FileExists(tmp)) break;
   }
-  const std::string backup = fs::path(file).replace_extension(".sav").string();
+  const std::string backup = fs::path(fileName).replace_extension(".sav").string();
   try {
-    std::error_code ec;
-    fs::remove(backup, ec);
-    fs::create_directories(fs::path(backup).parent_path(), ec);
-    fs::copy_file(file, backup, fs::copy_options::overwrite_existing, ec);
-    if (!exists(backup)) return result;
-
-    fs::remove(tmp, ec);
+    writeBackup(fileName, backup, password);
+  } catch (const std::exception& e) {
+    result.message = "Fehler beim Komprimieren: Die Sicherungskopie \"" + backup +
+                     "\" ließ sich nicht vollständig anlegen; die Planungsdatei bleibt unverändert.\n" +
+                     FailureText(e, fileName);
+    return result;
+  }
+  try {
+    platform::CreatePrivateFile(tmp);
     {
       Connection source;
       source.setConnectionString(CompactionConnectionString(fileName, password));
@@ -70,15 +83,16 @@ CompactionResult CompactPlanningFile(const std::string& fileName, const std::str
       source.open();
       source.exportTo(tmp, password);
     }
-    syncFile(tmp);
-    if (exists(tmp) && replaceable(fileName) && std::rename(tmp.c_str(), fileName.c_str()) == 0) {
-      syncFile(folder.string());
+    platform::SetModeLike(tmp, fileName);
+    platform::SyncFile(tmp);
+    if (replaceable(fileName)) {
+      platform::ReplaceFile(tmp, fileName);
       result.ok = true;
-      if (exists(fileName) && exists(backup)) fs::remove(backup, ec);
+      if (platform::FileExists(fileName)) platform::RemoveFile(backup);
     }
   } catch (const std::exception& e) {
     result.ok = false;
-    result.message = std::string("Fehler beim Komprimieren: ") + e.what();
+    result.message = "Fehler beim Komprimieren: " + FailureText(e, fileName);
     std::error_code ec;
     fs::remove(tmp, ec);
   }
@@ -116,8 +130,14 @@ SingleStudentResult MakeSingleStudentFile(Connection& c, long long id, int fileM
   const fs::path target = (file.has_parent_path() ? file.parent_path() : fs::path(".")) /
                           StudentFileName(name, firstName, className);
   // A file of that name is never overwritten: the reduced file then keeps its old name.
-  if (rename && target != file && !exists(target.string()) && std::rename(fileName.c_str(), target.c_str()) == 0)
-    result.fileName = target.string();
+  if (rename && target != file && !platform::FileExists(target.string())) {
+    try {
+      platform::ReplaceFile(fileName, target.string());
+      result.fileName = target.string();
+    } catch (const std::system_error&) {
+      // The reduced file keeps its old name; it is complete either way.
+    }
+  }
   return result;
 }
 

@@ -7,15 +7,17 @@ class Connection;
 
 struct CompactionResult {
   bool ok = false;
-  // The error-box text ("Fehler beim Komprimieren: …") when the engine failed; empty when the
-  // compaction failed silently (no backup could be made, or the file could not be replaced).
+  // The error-box text ("Fehler beim Komprimieren: …") when the backup or the engine failed;
+  // empty when the compaction failed silently (the file could not be replaced).
   std::string message;
 };
 
 // Rewrites a closed planning file into "TMP<n>.mdb" beside it and puts that in its place,
-// keeping "<name>.sav" as a backup until the new file is in place. The file is replaced by an
-// atomic rename, so at every moment either the old or the new file carries the name. A
-// read-only or locked file is left unchanged and its backup stays.
+// keeping "<name>.sav" as a backup until the new file is in place. The backup is written
+// completely, flushed and checked by the engine before anything else happens; a backup that
+// fails leaves the file and any older backup as they were. The file is replaced by an atomic
+// rename with the mode it had, so at every moment either the old or the new file carries the
+// name. A read-only or locked file is left unchanged and its backup stays.
 CompactionResult CompactPlanningFile(const std::string& fileName, const std::string& password);
 
 struct SingleStudentResult {

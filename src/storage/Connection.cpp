@@ -1,12 +1,9 @@
 #include "storage/Connection.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/file.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "storage/ConnectionString.h"
 #include "storage/SqlText.h"
@@ -16,8 +13,6 @@ namespace kesta {
 
 namespace {
 
-std::string engineText(sqlite3* db) { return db ? sqlite3_errmsg(db) : "database not open"; }
-
 // Runs every statement of a text; throws with the engine's message.
 void runStatements(sqlite3* db, const std::string& sql) {
   const char* tail = sql.c_str();
@@ -25,18 +20,18 @@ void runStatements(sqlite3* db, const std::string& sql) {
     sqlite3_stmt* stmt = nullptr;
     const char* next = nullptr;
     if (sqlite3_prepare_v2(db, tail, -1, &stmt, &next) != SQLITE_OK) {
-      std::string msg = engineText(db);
+      const DbError error = EngineError(db);
       sqlite3_finalize(stmt);
-      throw DbError(msg);
+      throw error;
     }
     if (stmt) {
       int rc;
       while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
       }
       if (rc != SQLITE_DONE) {
-        std::string msg = engineText(db);
+        const DbError error = EngineError(db);
         sqlite3_finalize(stmt);
-        throw DbError(msg);
+        throw error;
       }
       sqlite3_finalize(stmt);
     }
@@ -59,14 +54,21 @@ void Connection::setConnectionString(const std::string& connectionString) {
 }
 
 void Connection::lockFile() {
-  lockFd_ = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (lockFd_ < 0) throw DbError("Die Datei kann nicht geöffnet werden: " + std::string(std::strerror(errno)));
-  int how = (mode_ == ShareMode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
-  if (::flock(lockFd_, how) != 0) {
-    ::close(lockFd_);
-    lockFd_ = -1;
-    throw DbError(mode_ == ShareMode::Exclusive ? "Die Datei wird von einem anderen Prozess verwendet."
-                                                : "Die Datei ist von einem anderen Prozess exklusiv geöffnet.");
+  const bool exclusive = mode_ == ShareMode::Exclusive;
+  try {
+    // An editor proves with an exclusive lock that no other session has the file, then shares it.
+    if (soleEditor_ && !exclusive) {
+      if (!lock_.lock(fileName_, true, kBusyTimeoutMs))
+        throw DbError("Die Datei ist in einem anderen Kesta-Fenster oder -Programm geöffnet.", DbError::kInUse);
+      lock_.change(false);
+      return;
+    }
+    if (!lock_.lock(fileName_, exclusive, exclusive ? 0 : kBusyTimeoutMs))
+      throw DbError(exclusive ? "Die Datei wird von einem anderen Prozess verwendet."
+                              : "Die Datei ist von einem anderen Prozess exklusiv geöffnet.",
+                    DbError::kInUse);
+  } catch (const std::system_error& e) {
+    throw DbError(std::string("Die Datei kann nicht geöffnet werden: ") + e.what(), SQLITE_CANTOPEN);
   }
 }
 
@@ -75,33 +77,28 @@ void Connection::changeMode(ShareMode mode) {
     mode_ = mode;
     return;
   }
-  // flock converts by dropping the old lock first, so a refused exclusive lock must be taken back.
-  if (::flock(lockFd_, (mode == ShareMode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-    ::flock(lockFd_, (mode_ == ShareMode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
-    throw DbError("Die Datei wird von einem anderen Prozess verwendet.");
-  }
+  if (!lock_.change(mode == ShareMode::Exclusive))
+    throw DbError("Die Datei wird von einem anderen Prozess verwendet.", DbError::kInUse);
   mode_ = mode;
-}
-
-void Connection::unlockFile() {
-  if (lockFd_ >= 0) {
-    ::flock(lockFd_, LOCK_UN);
-    ::close(lockFd_);
-    lockFd_ = -1;
-  }
 }
 
 void Connection::open(bool create) {
   if (isOpen()) return;
   if (fileName_.empty()) throw DbError("Keine Datei angegeben.");
-  if (!create && ::access(fileName_.c_str(), F_OK) != 0) throw DbError("Die Datei \"" + fileName_ + "\" existiert nicht.");
+  if (!create && !platform::FileExists(fileName_)) throw DbError("Die Datei \"" + fileName_ + "\" existiert nicht.", DbError::kFileMissing);
+  // An editor finds out now, not at the first change, that the file or its folder is read-only.
+  if (soleEditor_ && !create) {
+    if (!platform::IsWritable(fileName_)) throw DbError("Die Datei ist schreibgeschützt.", SQLITE_READONLY);
+    if (!platform::FolderWritable(fileName_))
+      throw DbError("Im Ordner der Datei können keine Dateien angelegt werden.", SQLITE_CANTOPEN);
+  }
   // Existence was checked above; CREATE stays on because attached export targets inherit it.
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(fileName_.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-    std::string msg = engineText(db);
+  if (sqlite3_open_v2(fileName_.c_str(), &db, flags, platform::DatabaseFileLayer()) != SQLITE_OK) {
+    const DbError error = EngineError(db);
     sqlite3_close(db);
-    throw DbError(msg);
+    throw error;
   }
   try {
     runStatements(db, "PRAGMA key = " + QuotedStr(password_).text() + ";");
@@ -114,7 +111,7 @@ void Connection::open(bool create) {
     sqlite3_finalize(stmt);
     // Reading the schema proves the password; a wrong one reads as "file is not a database".
     runStatements(db, "select count(*) from sqlite_master;");
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     db_ = db;
     lockFile();
   } catch (...) {
@@ -132,11 +129,18 @@ void Connection::close() {
   }
   sqlite3_close_v2(db_);
   db_ = nullptr;
-  unlockFile();
+  lock_.unlock();
+}
+
+void Connection::checkTransaction() const {
+  if (db_ && transactionDepth_ > 0 && sqlite3_get_autocommit(db_))
+    throw DbError("Die Transaktion wurde nach einem Fehler beendet; die Änderung ist verworfen.",
+                  DbError::kTransactionLost);
 }
 
 void Connection::execute(const std::string& sql) {
   if (!db_) throw DbError("Die Datenbank ist nicht geöffnet.");
+  checkTransaction();
   runStatements(db_, TranslateSql(sql));
 }
 
@@ -155,6 +159,7 @@ void Connection::commit() {
   if (transactionDepth_ == 0) return;
   const int level = transactionDepth_ - 1;
   try {
+    checkTransaction();
     if (level == 0) runStatements(db_, "COMMIT;");
     else runStatements(db_, "RELEASE kesta_" + std::to_string(level) + ";");
   } catch (...) {
@@ -184,9 +189,9 @@ std::vector<std::string> Connection::columnNames(const std::string& table) {
   sqlite3_stmt* stmt = nullptr;
   std::string sql = "PRAGMA table_info(" + SqlIdent(table).text() + ")";
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-    std::string msg = engineText(db_);
+    const DbError error = EngineError(db_);
     sqlite3_finalize(stmt);
-    throw DbError(msg);
+    throw error;
   }
   while (sqlite3_step(stmt) == SQLITE_ROW) names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
   sqlite3_finalize(stmt);
@@ -197,13 +202,15 @@ bool Connection::tableExists(const std::string& table) { return !columnNames(tab
 
 void Connection::exportTo(const std::string& destFile, const std::string& destPassword) {
   if (!db_) throw DbError("Die Datenbank ist nicht geöffnet.");
-  if (::access(destFile.c_str(), F_OK) == 0) throw DbError("Die Zieldatei existiert bereits: " + destFile);
+  std::error_code ec;
+  if (platform::FileExists(destFile) && std::filesystem::file_size(destFile, ec) != 0)
+    throw DbError("Die Zieldatei existiert bereits: " + destFile);
   runStatements(db_, "ATTACH DATABASE " + QuotedStr(destFile).text() + " AS kesta_export KEY " + QuotedStr(destPassword).text() + ";");
   try {
     runStatements(db_, "SELECT sqlcipher_export('kesta_export');");
   } catch (...) {
     sqlite3_exec(db_, "DETACH DATABASE kesta_export", nullptr, nullptr, nullptr);
-    ::unlink(destFile.c_str());
+    platform::RemoveFile(destFile);
     throw;
   }
   runStatements(db_, "DETACH DATABASE kesta_export;");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "storage/DbError.h"
+#include "storage/Platform.h"
 
 struct sqlite3;
 
@@ -17,6 +18,9 @@ enum class ShareMode { Shared, Exclusive };
 // All failures throw DbError with the engine's text; nothing here shows a box.
 class Connection {
  public:
+  // How long a statement waits for another process's lock, and an editor for another session.
+  static constexpr int kBusyTimeoutMs = 2000;
+
   Connection();
   ~Connection();
   Connection(const Connection&) = delete;
@@ -28,6 +32,11 @@ class Connection {
   const std::string& fileName() const { return fileName_; }
 
   void setMode(ShareMode mode) { mode_ = mode; }
+  // A session that edits the file (the window, a replayed action) must be the only one: its
+  // open waits up to the busy timeout until no other session holds the file and is refused with
+  // DbError::kInUse after that; it then holds its shared lock, so readers may still come in but
+  // no second editor. Readers (the default) only take the shared lock.
+  void setSoleEditor(bool sole) { soleEditor_ = sole; }
   // Switches an open connection to another mode by changing only the lock on the file, so the
   // key is not derived again. Throws DbError (still holding the old mode) when another process
   // keeps the file from being held exclusively.
@@ -52,6 +61,9 @@ class Connection {
   void commit();
   void rollback();
   bool inTransaction() const { return transactionDepth_ > 0; }
+  // Throws DbError::kTransactionLost when the engine ended the enclosing transaction after an
+  // error (a full disk, say), so that no later statement of the failed action is written alone.
+  void checkTransaction() const;
 
   // Empty strings are always storable here; kept so callers can ask as they would elsewhere.
   bool allowZeroLength(const std::string& table, const std::string& column);
@@ -64,19 +76,19 @@ class Connection {
   sqlite3* handle() const { return db_; }
 
   // Writes the whole database, keyed with destPassword, into a new file (the engine step of
-  // compaction). The destination must not exist.
+  // compaction). The destination must not exist or be empty (created private beforehand).
   void exportTo(const std::string& destFile, const std::string& destPassword);
 
  private:
   void lockFile();
-  void unlockFile();
 
   std::string connectionString_;
   std::string fileName_;
   std::string password_;
   ShareMode mode_ = ShareMode::Shared;
   sqlite3* db_ = nullptr;
-  int lockFd_ = -1;
+  bool soleEditor_ = false;
+  platform::FileLock lock_;
   int transactionDepth_ = 0;
 };
 

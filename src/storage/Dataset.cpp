@@ -22,7 +22,7 @@ struct Statement {
 };
 
 void prepare(sqlite3* db, const std::string& sql, Statement& s) {
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s.stmt, nullptr) != SQLITE_OK) throw DbError(sqlite3_errmsg(db));
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s.stmt, nullptr) != SQLITE_OK) throw EngineError(db);
   if (!s.stmt) throw DbError("Leere SQL-Anweisung.");
 }
 
@@ -38,7 +38,7 @@ void bind(sqlite3* db, sqlite3_stmt* stmt, int index, const Value& v) {
     std::string s = v.asString();
     rc = sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
   }
-  if (rc != SQLITE_OK) throw DbError(sqlite3_errmsg(db));
+  if (rc != SQLITE_OK) throw EngineError(db);
 }
 
 Value columnValue(sqlite3_stmt* stmt, int i) {
@@ -113,9 +113,9 @@ void Dataset::loadRows() {
   if (!stmt_ || stmtDb_ != db) {
     finalizeStatement();
     if (sqlite3_prepare_v2(db, TranslateSql(sql_).c_str(), -1, &stmt_, nullptr) != SQLITE_OK || !stmt_) {
-      const std::string message = stmt_ ? sqlite3_errmsg(db) : (sqlite3_errcode(db) == SQLITE_OK ? "Leere SQL-Anweisung." : sqlite3_errmsg(db));
+      const DbError error = stmt_ || sqlite3_errcode(db) != SQLITE_OK ? EngineError(db) : DbError("Leere SQL-Anweisung.");
       finalizeStatement();
-      throw DbError(message);
+      throw error;
     }
     stmtDb_ = db;
   }
@@ -166,7 +166,7 @@ void Dataset::loadRows() {
     row.resize(names_.size());
     rows_.push_back(std::move(row));
   }
-  if (rc != SQLITE_DONE) throw DbError(sqlite3_errmsg(db));
+  if (rc != SQLITE_DONE) throw EngineError(db);
   if (onCalcFields && !calcFields_.empty())
     for (auto& row : rows_) computeCalcFields(row);
 }
@@ -285,7 +285,7 @@ int Dataset::fieldIndex(const std::string& name) const {
 
 int Dataset::requireField(const std::string& name) const {
   int i = fieldIndex(name);
-  if (i < 0) throw DbError("Feld '" + name + "' nicht gefunden");
+  if (i < 0) throw DbError("Feld '" + name + "' nicht gefunden", DbError::kMissingField);
   return i;
 }
 
@@ -364,6 +364,7 @@ void Dataset::post() {
   if (beforePost) beforePost(*this);
   sqlite3* db = connection_.handle();
   if (!db) throw DbError("Die Datenbank ist nicht geöffnet.");
+  connection_.checkTransaction();
   const int key = requireField(keyField_);
   std::vector<int> columns;
   for (size_t i = 0; i < names_.size(); ++i) {
@@ -391,7 +392,7 @@ void Dataset::post() {
     int index = 1;
     for (int c : columns) bind(db, s.stmt, index++, buffer_[c]);
     if (state_ == State::Edit) bind(db, s.stmt, index, original_[key]);
-    if (sqlite3_step(s.stmt) != SQLITE_DONE) throw DbError(sqlite3_errmsg(db));
+    if (sqlite3_step(s.stmt) != SQLITE_DONE) throw EngineError(db);
   }
   Value keyValue = buffer_[key];
   lastPostInserted_ = state_ == State::Insert;

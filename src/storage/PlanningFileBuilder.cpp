@@ -1,11 +1,11 @@
 #include "storage/PlanningFileBuilder.h"
 
 #include <strings.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -13,6 +13,7 @@
 
 #include "storage/Connection.h"
 #include "storage/ConnectionString.h"
+#include "storage/Platform.h"
 #include "storage/Schema.h"
 #include "storage/SqlText.h"
 #include "storage/Value.h"
@@ -67,6 +68,10 @@ Value toValue(const json& j, const ColumnDef& c, const std::string& place) {
     }
     default: {
       std::string s = j.is_string() ? j.get<std::string>() : j.dump();
+      // Line breaks belong in texts; any other control character (a NUL above all) does not.
+      for (unsigned char ch : s)
+        if ((ch < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') || ch == 0x7f)
+          throw BuildError("Steuerzeichen im Wert für Spalte \"" + c.name + "\" (" + place + ")");
       if (c.width > 0 && static_cast<int>(s.size()) > c.width * 4)
         throw BuildError("Wert zu lang für Spalte \"" + c.name + "\" (" + place + ")");
       return Value(s);
@@ -160,6 +165,7 @@ class Builder {
     long long max = 0;
     for (Row& r : rows)
       if (Value* id = find(r, "ID")) max = std::max(max, id->asInt(0));
+    if (max == std::numeric_limits<long long>::max()) throw BuildError("Keine freie ID mehr: die größte ID ist " + std::to_string(max));
     return max + 1;
   }
 
@@ -349,7 +355,7 @@ void buildPlanningFile(const std::string& descriptionJson, const std::string& ou
     const std::string name = d["base"].get<std::string>();
     bool plain = !name.empty() && name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-_") == std::string::npos;
     const std::string path = SchoolDataDir() + "/" + name + ".json";
-    if (!plain || ::access(path.c_str(), R_OK) != 0) throw BuildError("Unbekannte Schule \"" + name + "\" (base)");
+    if (!plain || !platform::FileExists(path)) throw BuildError("Unbekannte Schule \"" + name + "\" (base)");
     base = parse(readFile(path), path);
     if (base.contains("tables"))
       for (auto& [t, rows] : base["tables"].items()) b.merge(t, rows, "base.tables." + t, false);
@@ -369,11 +375,11 @@ void buildPlanningFile(const std::string& descriptionJson, const std::string& ou
   json version = d.contains("version") ? d["version"] : base.value("version", json(kSchemaVersion));
   if (!version.is_null() && !version.is_string()) throw BuildError("\"version\" erwartet einen Text oder null (version)");
 
-  const std::string tmp = outFile + ".tmp" + std::to_string(::getpid());
-  ::unlink(tmp.c_str());
-  try {
+  // Written under a temporary name, readable by the user alone, and renamed when complete.
+  platform::TempFile tmp(outFile);
+  {
     Connection c;
-    c.setConnectionString(PlanningConnectionString(tmp, kPlanningPassword));
+    c.setConnectionString(PlanningConnectionString(tmp.path(), kPlanningPassword));
     c.open(true);
     InTransaction(c, [&] {
       CreatePlanningTables(c, legacy, !version.is_null());
@@ -384,14 +390,9 @@ void buildPlanningFile(const std::string& descriptionJson, const std::string& ou
         for (const Row& r : it->second.rows) insertRow(c, t.name, r);
       }
     });
-    c.close();
-    if (std::rename(tmp.c_str(), outFile.c_str()) != 0)
-      throw BuildError("Die Datei \"" + outFile + "\" kann nicht geschrieben werden");
-  } catch (...) {
-    ::unlink(tmp.c_str());
-    ::unlink((tmp + "-journal").c_str());
-    throw;
   }
+  tmp.sync();
+  tmp.replace(outFile);
 }
 
 }  // namespace

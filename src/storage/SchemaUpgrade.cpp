@@ -77,12 +77,11 @@ const UpgradeStep kSteps[] = {
 const char* const kHalfYearCodes[] = {"E1", "E2", "Q1", "Q2", "Q3", "Q4"};
 
 void addBackupTable(Connection& c) {
-  // One guarded block: the columns are added only when the table was created now, and any
-  // failure ends the block without an error.
-  try {
+  // The columns are added only when the table is created now; an existing table keeps its own.
+  if (!c.tableExists("ABP_SchuelerFaecherSicherung")) {
     c.execute("create table ABP_SchuelerFaecherSicherung (ID integer )");
     auto add = [&](const std::string& column, const char* type) {
-      if (!AddColumn(c, "MSACCESS", "ABP_SchuelerFaecherSicherung", column, type)) throw DbError(column);
+      AddColumn(c, "MSACCESS", "ABP_SchuelerFaecherSicherung", column, type);
     };
     add("Schueler_ID", "INTEGER");
     add("Fach_ID", "INTEGER");
@@ -97,7 +96,6 @@ void addBackupTable(Connection& c) {
     add("Sortierung", "INTEGER");
     add("Fachgruppe", "STRING(5)");
     add("Aufgabenfeld", "INTEGER");
-  } catch (const std::exception&) {
   }
   for (const char* hy : kHalfYearCodes)
     AddColumn(c, "MSACCESS", "ABP_SchuelerFaecherSicherung", std::string("Aendern_") + hy, "STRING(2)");
@@ -105,23 +103,13 @@ void addBackupTable(Connection& c) {
 
 }  // namespace
 
-std::string UpgradeSchema(Connection& c) {
+void UpgradeSchema(Connection& c) {
   for (const UpgradeStep& step : kSteps) {
-    if (AddColumn(c, "MSACCESS", step.table, step.column, step.type) && step.valueStatement) {
-      try {
-        c.execute(SqlFormat(step.valueStatement, QuotedStr(step.value)));
-      } catch (const DbError&) {
-        // Only the version update reports an error; a failed fill leaves the new column empty.
-      }
-    }
+    if (AddColumn(c, "MSACCESS", step.table, step.column, step.type) && step.valueStatement)
+      c.execute(SqlFormat(step.valueStatement, QuotedStr(step.value)));
   }
   addBackupTable(c);
-  try {
-    c.execute(SqlFormat("update ABP_Version set Version=%s", QuotedStr(kSchemaVersion)));
-  } catch (const DbError& e) {
-    return e.what();
-  }
-  return {};
+  c.execute(SqlFormat("update ABP_Version set Version=%s", QuotedStr(kSchemaVersion)));
 }
 
 void AddEntryLanguageGroups(Connection& c) {

@@ -7,9 +7,9 @@ class Connection;
 
 // Brings an older planning file to the current schema: adds every missing column (existing
 // rows get their value where one is defined), creates the backup table when missing, and
-// writes the version. Idempotent. Returns the error text of the version update, empty on
-// success; a column that already exists is not an error.
-std::string UpgradeSchema(Connection& connection);
+// writes the version. Idempotent: a column or table that exists is left as it is. Any other
+// failure throws DbError at once; run it inside a transaction, so the file stays old.
+void UpgradeSchema(Connection& connection);
 
 // Inserts the subject-group rows of the languages begun in the introductory phase that the
 // file lacks (matched case-insensitively by statistic code).

@@ -1,8 +1,11 @@
 #include "storage/SqlDialect.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "storage/Connection.h"
 #include "storage/Dataset.h"
@@ -83,14 +86,14 @@ bool AddColumn(Connection& connection, const std::string& format, const std::str
                const std::string& portableType) {
   const std::string sql = AddColumnStatement(format, table, column, portableType);
   if (sql.empty()) return true;
-  try {
-    if (format == "FIREBIRD") {
-      connection.execute(sql);
-    } else {
-      InTransaction(connection, [&] { connection.execute(sql); });
-    }
-  } catch (const std::exception&) {
-    return false;
+  // The schema says whether the column is there; every other failure (a full disk, a missing
+  // table) is real and reaches the caller, whose transaction then rolls back as a whole.
+  for (const std::string& existing : connection.columnNames(table))
+    if (strcasecmp(existing.c_str(), column.c_str()) == 0) return false;
+  if (format == "FIREBIRD") {
+    connection.execute(sql);
+  } else {
+    InTransaction(connection, [&] { connection.execute(sql); });
   }
   const std::string type = MapColumnType(format, portableType);
   if (format == "MSACCESS" && type.find("CHAR") != std::string::npos) {
@@ -132,6 +135,17 @@ KeyAllocator& KeyAllocator::instance() {
   return shared;
 }
 
+namespace {
+
+// The key after the largest one; a table whose keys reached the top has none left.
+int64_t keyAfter(long long max, const std::string& table) {
+  if (max == std::numeric_limits<long long>::max())
+    throw DbError("Die Tabelle " + table + " hat keine freie Nummer mehr.", DbError::kNoFreeKey);
+  return max + 1;
+}
+
+}  // namespace
+
 int64_t KeyAllocator::NextKey(Connection& connection, const std::string& table, const std::string& keyColumn) {
   if (format_.empty()) format_ = DetectDatabaseFormat(connection.connectionString());
   const std::string sql = SqlFormat("select Max(%s) as MaxID from %s;", SqlIdent(keyColumn), SqlIdent(table));
@@ -140,13 +154,14 @@ int64_t KeyAllocator::NextKey(Connection& connection, const std::string& table, 
     q.setSql(sql);
     q.open();
     const Value& max = q.value("MaxID");
-    return max.isNull() ? 1 : max.asInt() + 1;
-  } catch (const DbError&) {
+    return max.isNull() ? 1 : keyAfter(max.asInt(), table);
+  } catch (const DbError& e) {
+    if (e.code() == DbError::kNoFreeKey) throw;
     // Some engines refuse the trailing semicolon on a plain cursor; ask once more without it.
     Dataset q(connection);
     q.setSql(sql.substr(0, sql.size() - 1));
     q.open();
-    return q.value("MaxID").asInt(0) + 1;
+    return keyAfter(q.value("MaxID").asInt(0), table);
   }
 }
 

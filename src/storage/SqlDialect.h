@@ -24,8 +24,9 @@ std::string MapColumnType(const std::string& format, const std::string& portable
 std::string AddColumnStatement(const std::string& format, const std::string& table, const std::string& column,
                                const std::string& portableType);
 
-// Adds a column; true when it was added now. An existing column (or any other failure) gives
-// false and leaves the file as it was. Only the desktop format runs against our engine.
+// Adds a column; true when it was added now, false when the table has it already (asked of the
+// schema). Any other failure throws DbError and leaves the file as it was. Only the desktop
+// format runs against our engine.
 bool AddColumn(Connection& connection, const std::string& format, const std::string& table, const std::string& column,
                const std::string& portableType);
 

@@ -23,6 +23,7 @@
 #include "control/Suggestion.h"
 #include "control/UndoHistory.h"
 #include "control/UserAction.h"
+#include "storage/FailureText.h"
 #include "storage/Vocabulary.h"
 #include "ui/AbiturPage.h"
 #include "ui/CopyRangeDialog.h"
@@ -90,6 +91,8 @@ TFrm_AbiBeratung::TFrm_AbiBeratung(QWidget* parent)
   setObjectName(QStringLiteral("TFrm_AbiBeratung"));
   setWindowTitle(QStringLiteral("Kesta"));
   prompter_.setParentWidget(this);
+  // The window edits the file: a second window or a replayed action must not write beside it.
+  dm_.conABP.setSoleEditor(true);
   WindowScale::Apply(this);
   setMinimumSize(WindowScale::Px(1000), WindowScale::Px(600));
   main_.Checks().decimalSeparator = QLocale::system().decimalPoint().at(0).toLatin1();
@@ -222,12 +225,21 @@ bool TFrm_AbiBeratung::start(const std::optional<std::string>& path) {
     if (fileStepDone) fileStepDone();
   };
   main_.Start(path);
-  showFileState();
-  if (main_.opened && main_.currentStudentId > 0) {
-    showStudent();
-    tsAbitur->LoadStudent(main_.currentStudentId);
+  try {
+    showFileState();
+    if (main_.opened && main_.currentStudentId > 0) {
+      showStudent();
+      tsAbitur->LoadStudent(main_.currentStudentId);
+    }
+    tsAbitur->btnZwischenergebnisseClick();
+  } catch (const std::exception& e) {
+    // A file that lacks what the window reads is refused like one that does not open.
+    const std::string file = dm_.FileName();
+    dm_.Close();
+    main_.opened = false;
+    showWorkArea(false);
+    prompter_.error(OpenFailureText(e, file));
   }
-  tsAbitur->btnZwischenergebnisseClick();
   showHistory();
   return main_.opened;
 }

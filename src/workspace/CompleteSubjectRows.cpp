@@ -62,6 +62,10 @@ int TDM::CompleteSubjectRows(long long studentId) {
       for (int n = 1; n <= 7; ++n) rows.setValue(vocab::HalfYearColumn("Konflikt_", n), Value("N"));
       for (int n = 3; n <= 6; ++n) rows.setValue(vocab::HalfYearColumn("Aendern_", n), Value("2"));
       rows.post();
+    } catch (const DbError&) {
+      // The file itself failed (a full disk, say): the caller's transaction must roll back.
+      rows.cancel();
+      throw;
     } catch (const std::exception&) {
       rows.cancel();
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "storage/ConnectionString.h"
+#include "storage/FailureText.h"
 #include "storage/Schema.h"
 #include "storage/SchemaUpgrade.h"
 #include "storage/SqlDialect.h"
@@ -131,23 +132,21 @@ bool TDM::CheckSchemaVersion() {
       return false;
     }
   }
-  // The upgrade and the clean-up form one transaction: a crash leaves the old or the new file.
-  std::string upgradeError;
-  InTransaction(conABP, [&] {
-    if (needsUpgrade) {
-      try {
-        conABP.execute("create table ABP_Version (Version varchar(8))");
-      } catch (const DbError&) {
-        // The table exists already.
+  // The upgrade and the clean-up form one transaction: a crash or a failure leaves the old or
+  // the new file, and the next opening upgrades an old one again.
+  try {
+    InTransaction(conABP, [&] {
+      if (needsUpgrade) {
+        if (!conABP.tableExists("ABP_Version")) conABP.execute("create table ABP_Version (Version varchar(8))");
+        UpgradeSchema(conABP);
       }
-      upgradeError = UpgradeSchema(conABP);
-    }
-    AddEntryLanguageGroups(conABP);
-    conABP.execute("delete from ABP_SchuelerFaecher SF where not exists (select S.ID from ABP_Schueler S where S.ID=SF.Schueler_ID)");
-    conABP.execute("delete from ABP_SchuelerSprachenfolge SF where not exists (select S.ID from ABP_Schueler S where S.ID=SF.Schueler_ID)");
-  });
-  if (!upgradeError.empty()) {
-    prompter_.error("Fehler beim Aktualisieren der Datenbankstruktur: " + upgradeError);
+      AddEntryLanguageGroups(conABP);
+      conABP.execute("delete from ABP_SchuelerFaecher SF where not exists (select S.ID from ABP_Schueler S where S.ID=SF.Schueler_ID)");
+      conABP.execute("delete from ABP_SchuelerSprachenfolge SF where not exists (select S.ID from ABP_Schueler S where S.ID=SF.Schueler_ID)");
+    });
+  } catch (const std::exception& e) {
+    if (!needsUpgrade) throw;
+    prompter_.error("Fehler beim Aktualisieren der Datenbankstruktur: " + FailureText(e, conABP.fileName()));
     return false;
   }
   if (needsUpgrade) conABP.changeMode(ShareMode::Shared);
@@ -176,7 +175,7 @@ bool TDM::OpenPlanningFile(const std::string& fileName) {
     conABP.execute("update ABP_SchuelerFaecher set AbiturFach=Null where AbiturFach=0");
   } catch (const std::exception& e) {
     Close();
-    prompter_.error("Fehler beim Öffnen der Datei \"" + fileName + "\": " + e.what());
+    prompter_.error(OpenFailureText(e, fileName));
     return false;
   }
 
@@ -205,7 +204,7 @@ bool TDM::OpenPlanningFile(const std::string& fileName) {
     });
   } catch (const std::exception& e) {
     Close();
-    prompter_.error("Fehler beim Öffnen der Datei \"" + fileName + "\": " + e.what());
+    prompter_.error(OpenFailureText(e, fileName));
     return false;
   }
   return true;

@@ -277,6 +277,20 @@ TEST(CheckerFrame, PairRule) {
     }
     EXPECT_EQ(ergebnis.FehlerAnzahl, 0) << f.name;
   }
+
+  // Hostile data: forty rows of one key would make 780 pairs; after 300 one row says the list stops.
+  auto p = NeuerPruefer("GY", "APO-GOSt(B)10/G8");
+  std::string liste;
+  for (int i = 0; i < 40; ++i) {
+    p->AddFach(Fach("X" + std::to_string(i), "BI", "NW", "S"));
+    liste += (liste.empty() ? "X" : ";X") + std::to_string(i);
+  }
+  CheckResult ergebnis;
+  MessageWriter writer(nullptr, "GY", Katalog("GY"), ergebnis);
+  PruefeMehrfachBelegung(RuleContext{p->Plan(), writer, ergebnis}, liste, false, false);
+  ASSERT_EQ(ergebnis.Messages.size(), 301u);
+  EXPECT_NE(ergebnis.Messages.back().Text.find("nach 300 Paaren werden keine weiteren genannt"), std::string::npos)
+      << ergebnis.Messages.back().Text;
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <random>
 #include <thread>
 
+#include "control/MainController.h"
 #include "output/SendBackPackage.h"
 #include "storage/Dataset.h"
+#include "storage/Platform.h"
 #include "support/PlanningFiles.h"
 #include "support/TempDir.h"
 
@@ -148,4 +150,73 @@ TEST(CrashSafety, AKilledUpgradeLeavesTheOldOrTheNewSchema) {
     ASSERT_EQ(upgraded, c->columnNames("ABP_Schueler").size() > 30) << "run " << run;
     ASSERT_EQ(upgraded, c->tableExists("ABP_SchuelerFaecherSicherung")) << "run " << run;
   }
+}
+
+// A full disk at any step of the upgrade of an old file (the free space ends after so many
+// bytes) leaves the file old or new, never half-upgraded: the student reads the German reason,
+// and once there is space again the next opening upgrades the file and finds its data.
+TEST(CrashSafety, AFullDiskDuringTheUpgradeLeavesTheOldOrTheNewSchema) {
+  TempDir dir;
+  const std::string original = MakePlanningFile(dir.path(), "orig.kst", R"({"base":"gy-g9","legacy":true,
+      "version":"20080101","students":[{"Name":"Alt","Vorname":"Ann","plan":{"D":"S S S S S S","M":"S S S S S S"}}]})");
+  // The columns of every table, before and after a complete upgrade.
+  auto columnsOf = [](const std::string& file) {
+    auto c = OpenPlanningFile(file);
+    std::string all;
+    for (const char* t : {"ABP_Schuldaten", "ABP_Schueler", "ABP_Faecher", "ABP_SchuelerFaecher",
+                         "ABP_SchuelerFehlermeldungen", "ABP_SchuelerFaecherSicherung"}) {
+      all += std::string(t) + ":";
+      for (const std::string& column : c->columnNames(t)) all += column + ",";
+      all += "\n";
+    }
+    return all;
+  };
+  const std::string oldColumns = columnsOf(original);
+  const std::string reference = dir.file("reference.kst");
+  fs::copy_file(original, reference);
+  {
+    ScriptedPrompter prompter;
+    Clock clock;
+    TDM dm(prompter, clock);
+    ASSERT_TRUE(dm.OpenPlanningFile(reference));
+  }
+  const std::string newColumns = columnsOf(reference);
+  ASSERT_NE(oldColumns, newColumns);
+
+  int refused = 0;
+  for (long long freeBytes : {0, 1024, 2048, 4096, 6144, 8192, 12288, 16384, 24576, 32768, 49152, 65536, 131072}) {
+    const std::string work = dir.file("work.kst");
+    fs::remove(work);
+    fs::copy_file(original, work);
+    {
+      ScriptedPrompter prompter;
+      Clock clock;
+      TKestaMessenger katalog;
+      TDM dm(prompter, clock);
+      MainController main(dm, katalog);
+      platform::ScopedFaults fullDisk({freeBytes, nullptr});
+      if (!main.Start(work)) {
+        ++refused;
+        ASSERT_EQ(prompter.shown.size(), 1u) << freeBytes;
+        EXPECT_NE(prompter.shown[0].text.find("kein Platz mehr frei"), std::string::npos)
+            << freeBytes << ": " << prompter.shown[0].text;
+      }
+    }
+    {
+      auto c = OpenPlanningFile(work);
+      ASSERT_EQ(Scalar(*c, "PRAGMA integrity_check"), "ok") << freeBytes;
+      const bool upgraded = Scalar(*c, "select Version from ABP_Version") == "20130220";
+      c.reset();
+      ASSERT_EQ(columnsOf(work), upgraded ? newColumns : oldColumns) << freeBytes;
+    }
+    ScriptedPrompter prompter;
+    Clock clock;
+    TKestaMessenger katalog;
+    TDM dm(prompter, clock);
+    MainController main(dm, katalog);
+    ASSERT_TRUE(main.Start(work)) << freeBytes << ": " << (prompter.shown.empty() ? "" : prompter.shown[0].text);
+    EXPECT_EQ(dm.Student("Name"), "Alt") << freeBytes;
+    EXPECT_EQ(PlanNotation(dm.conABP, "M"), "S S S S S S") << freeBytes;
+  }
+  EXPECT_GT(refused, 3) << "the free space must run out during the upgrade";
 }

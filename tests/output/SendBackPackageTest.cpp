@@ -10,6 +10,7 @@
 #include "control/MainController.h"
 #include "output/SendBackPackage.h"
 #include "storage/Dataset.h"
+#include "storage/Platform.h"
 #include "support/PlanningFiles.h"
 #include "support/TempDir.h"
 
@@ -121,9 +122,7 @@ TEST(SendBackPackage, ForeignArchivesAreRefusedAndLeftAsTheyWere) {
       {"path traversal", {{"../lena.kst", "evil"}}, kPackagePassword},
       {"a folder", {{"sub/lena.kst", "evil"}}, kPackagePassword},
       {"an absolute name", {{"/tmp/lena.kst", "evil"}}, kPackagePassword},
-      {"a backslash name", {{"..\\lena.kst", "evil"}}, kPackagePassword},
       {"a dot segment", {{"..", "evil"}}, kPackagePassword},
-      {"a drive name", {{"C:lena.kst", "evil"}}, kPackagePassword},
       {"another password", {{"lena.kst", "content"}}, "anders"},
   };
   for (const Case& c : cases) {
@@ -203,4 +202,86 @@ TEST(SendBackPackage, PackAndUnpackCommands) {
               err == "kesta-cli unpack: Der Eintrag lässt sich nicht entpacken: Das Kennwort des Pakets stimmt nicht, "
                      "oder seine Daten sind beschädigt." + kept)
       << err;
+}
+
+// Colons and backslashes are ordinary characters of a file name here: such a file packs and its
+// package opens again, under the package's own name.
+TEST(SendBackPackage, NamesWithColonOrBackslashPackAndUnpack) {
+  for (const char* name : {"Berger:Lena.kst", "Berger\\Lena.kst", "C:Lena.kst"}) {
+    TempDir dir;
+    const std::string file = MakePlanningFile(dir.path(), name, kStudent);
+    const std::string database = readBytes(file);
+    ASSERT_EQ(PackFile(file), "") << name;
+    const UnpackResult result = UnpackFile(file);
+    EXPECT_EQ(result.outcome, UnpackOutcome::Unpacked) << name << ": " << result.problem;
+    EXPECT_EQ(readBytes(file), database) << name;
+    EXPECT_EQ(folder(dir.path()), std::set<std::string>{name});
+  }
+}
+
+// Packing and unpacking keep the file's mode: a private planning file stays private.
+TEST(SendBackPackage, PackingAndUnpackingKeepTheFileMode) {
+  for (fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
+    TempDir dir;
+    const std::string file = MakePlanningFile(dir.path(), "lena.kst", kStudent);
+    fs::permissions(file, mode);
+    ASSERT_EQ(PackFile(file), "");
+    EXPECT_EQ(fs::status(file).permissions(), mode) << "packed";
+    ASSERT_EQ(UnpackFile(file).outcome, UnpackOutcome::Unpacked);
+    EXPECT_EQ(fs::status(file).permissions(), mode) << "unpacked";
+  }
+}
+
+// A failure at any step of packing (the disk full part-way, a failing flush or rename) leaves
+// the planning file as it was, says why in German, and leaves no temporary file behind.
+TEST(SendBackPackage, AFailingDiskLeavesThePlanningFileAsItWas) {
+  using platform::Op;
+  const struct {
+    const char* what;
+    long long freeBytes;
+    Op failing;
+    const char* german;
+  } cases[] = {
+      {"disk full at once", 0, Op::Lock, "kein Platz mehr frei"},
+      {"disk full part-way", 3000, Op::Lock, "kein Platz mehr frei"},
+      {"flush fails", -1, Op::Sync, "Datenträger einen Fehler gemeldet"},
+      {"rename fails", -1, Op::Rename, "Datenträger einen Fehler gemeldet"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string file = MakePlanningFile(dir.path(), "lena.kst", kStudent);
+    const std::string database = readBytes(file);
+    std::string problem;
+    {
+      platform::ScopedFaults faults({c.freeBytes, [&](Op op, const std::string&) { return op == c.failing ? EIO : 0; }});
+      if (c.failing == Op::Lock) faults.plan().fail = nullptr;
+      problem = PackFile(file);
+    }
+    EXPECT_NE(problem.find(c.german), std::string::npos) << c.what << ": " << problem;
+    EXPECT_NE(problem.find("\"" + file + "\""), std::string::npos) << c.what << ": " << problem;
+    EXPECT_EQ(readBytes(file), database) << c.what;
+    EXPECT_EQ(folder(dir.path()), std::set<std::string>{"lena.kst"}) << c.what;
+  }
+}
+
+// Temporary files that killed runs left are removed by the next pack or open; a file still in
+// use by a running process and files of the user's stay.
+TEST(SendBackPackage, LeftoversOfKilledRunsAreRemovedByTheNextPackOrOpen) {
+  TempDir dir;
+  const std::string file = MakePlanningFile(dir.path(), "lena.kst", kStudent);
+  auto leave = [&](const std::string& name, const std::string& content) {
+    std::ofstream(dir.file(name), std::ios::binary) << content;
+  };
+  leave("lena.kst.kesta-tmp-a1B2c3", "half an unpacked file");
+  leave("lena.zip.kesta-tmp-d4E5f6", "PK\x03\x04half a package");
+  leave("lena.zip.Gh7Ij8", "PK\x03\x04half a package of an earlier version");
+  leave("lena.zip.backup", "the user's own notes");
+  platform::TempFile running(dir.file("lena.zip"));
+  ASSERT_EQ(PackFile(file), "");
+  EXPECT_EQ(folder(dir.path()), (std::set<std::string>{"lena.kst", "lena.zip.backup",
+                                                      fs::path(running.path()).filename().string()}));
+  leave("lena.kst.kesta-tmp-k9L0m1", "");
+  ASSERT_EQ(UnpackFile(file).outcome, UnpackOutcome::Unpacked);
+  EXPECT_EQ(folder(dir.path()).count("lena.kst.kesta-tmp-k9L0m1"), 0u);
 }

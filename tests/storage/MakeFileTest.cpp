@@ -110,6 +110,10 @@ TEST(MakeFile, BadInputEndsWithExitTwoAndLeavesNoFile) {
       {R"({"legacy":true,"students":[{"Name":"A","Vorname":"B","BLL_Art":"K"}]})", "Spalte \"BLL_Art\""},
       {R"({"base":"gy-g9", "students": [)", "Ungültiges JSON"},
       {R"({"colour":"blue"})", "Unbekannter Schlüssel \"colour\""},
+      {R"({"base":"gy-g9","students":[{"Name":"A\u0000B","Vorname":"B"}]})", "Steuerzeichen im Wert für Spalte \"Name\""},
+      {R"({"tables":{"ABP_Faecher":[{"FachKrz":"X","StatistikKrz":"X"}]}})", "NOT NULL constraint failed"},
+      {R"({"base":"gy-g9","students":[{"ID":9223372036854775807,"Name":"A","Vorname":"B"},{"Name":"C","Vorname":"D"}]})",
+       "Keine freie ID mehr"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -120,6 +124,30 @@ TEST(MakeFile, BadInputEndsWithExitTwoAndLeavesNoFile) {
     for (auto& e : std::filesystem::directory_iterator(dir.path())) files += e.path().filename() != "in.json";
     EXPECT_EQ(files, 0u) << "nothing but the input is left: " << c.description;
   }
+}
+
+// The output never replaces the description, a folder as output is a failed write (exit 1),
+// and the new file is readable by the user alone.
+TEST(MakeFile, OutputPathsAndTheNewFilesMode) {
+  TempDir dir;
+  const std::string description = R"({"base":"gy-g9","students":[{"Name":"A","Vorname":"B"}]})";
+  std::ofstream(dir.file("in.json")) << description;
+  std::string err;
+  EXPECT_EQ(RunCli("make-file " + ShellQuote(dir.file("in.json")) + " " + ShellQuote(dir.path() + "/./in.json"), nullptr, &err), 2);
+  EXPECT_NE(err.find("ist die Beschreibung selbst"), std::string::npos) << err;
+  EXPECT_EQ(FileBytes(dir.file("in.json")), description);
+
+  std::filesystem::create_directory(dir.file("folder.kst"));
+  EXPECT_EQ(RunCli("make-file " + ShellQuote(dir.file("in.json")) + " " + ShellQuote(dir.file("folder.kst")), nullptr, &err), 1);
+  EXPECT_NE(err.find("konnte nicht erstellt werden"), std::string::npos) << err;
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder.kst")));
+
+  ASSERT_EQ(makeFile(dir, description), 0);
+  EXPECT_EQ(std::filesystem::status(dir.file("out.kst")).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  size_t files = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir.path())) files += e.path().filename().string().find("kesta-tmp") != std::string::npos;
+  EXPECT_EQ(files, 0u) << "no temporary file is left";
 }
 
 TEST(MakeFile, HelpAndVersion) {

@@ -7,6 +7,7 @@
 
 #include "storage/Compaction.h"
 #include "storage/ConnectionString.h"
+#include "storage/Platform.h"
 #include "storage/SchemaUpgrade.h"
 #include "support/PlanningFiles.h"
 #include "support/TempDir.h"
@@ -91,6 +92,51 @@ TEST(Compaction, ALockedOrReadOnlyFileStaysAsItWasWithItsBackup) {
   EXPECT_FALSE(fs::exists(dir.file("k.sav")));
   auto c = OpenPlanningFile(file);
   EXPECT_EQ(Scalar(*c, "select count(*) from ABP_Schueler"), "3");
+}
+
+// The backup is written completely, flushed and checked before the file is touched: a backup that
+// fails (the disk full part-way, a failing flush) leaves the file and an older backup as they were.
+TEST(Compaction, ABackupThatFailsLeavesTheFileAndTheOlderBackup) {
+  using platform::Op;
+  const struct {
+    const char* what;
+    long long freeBytes;
+    Op failing;
+    const char* german;
+  } cases[] = {
+      {"disk full at once", 0, Op::Lock, "kein Platz mehr frei"},
+      {"disk full part-way", 20000, Op::Lock, "kein Platz mehr frei"},
+      {"flush fails", -1, Op::Sync, "Datenträger einen Fehler gemeldet"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string file = MakePlanningFile(dir.path(), "k.kst", kClass);
+    std::ofstream(dir.file("k.sav")) << "an older backup";
+    const std::string before = FileBytes(file);
+    CompactionResult r;
+    {
+      platform::ScopedFaults faults({c.freeBytes, [&](Op op, const std::string&) { return op == c.failing ? EIO : 0; }});
+      r = CompactPlanningFile(file, kPlanningPassword);
+    }
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_NE(r.message.find("Sicherungskopie"), std::string::npos) << c.what << ": " << r.message;
+    EXPECT_NE(r.message.find(c.german), std::string::npos) << c.what << ": " << r.message;
+    EXPECT_EQ(FileBytes(file), before) << c.what;
+    EXPECT_EQ(FileBytes(dir.file("k.sav")), "an older backup") << c.what;
+    EXPECT_FALSE(fs::exists(dir.file("k.sav.part"))) << c.what;
+  }
+}
+
+// The compacted file keeps the mode of the file it replaces.
+TEST(Compaction, KeepsTheFileMode) {
+  for (fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
+    TempDir dir;
+    const std::string file = MakePlanningFile(dir.path(), "k.kst", kClass);
+    fs::permissions(file, mode);
+    ASSERT_TRUE(CompactPlanningFile(file, kPlanningPassword).ok);
+    EXPECT_EQ(fs::status(file).permissions(), mode);
+  }
 }
 
 TEST(Compaction, SanitisesFileNames) {

@@ -6,6 +6,7 @@
 #include "app/cli/CliCommands.h"
 #include "app/cli/CliSession.h"
 #include "storage/Vocabulary.h"
+#include "storage/FailureText.h"
 
 namespace kesta::cli {
 
@@ -81,7 +82,7 @@ int Abitur(const std::vector<std::string>& args) {
       printRows(std::cout, rows, session.main->Checks().decimalSeparator);
     }
   } catch (const std::exception& e) {
-    std::cerr << "kesta-cli: " << e.what() << "\n";
+    std::cerr << "kesta-cli: " << FailureText(e, a.file) << "\n";
     return kFileRefused;
   }
   return kOk;

@@ -11,6 +11,7 @@
 #include "control/UndoHistory.h"
 #include "storage/ConnectionString.h"
 #include "storage/Vocabulary.h"
+#include "storage/FailureText.h"
 
 namespace kesta::cli {
 
@@ -184,7 +185,7 @@ int Act(const std::vector<std::string>& args) {
   }
   if (auto refused = checkAgainstFile(a.file, actions)) return *refused;
 
-  CliSession session;
+  CliSession session(true);
   try {
     if (auto failed = session.Open(a)) return *failed;
     MainController& main = *session.main;
@@ -214,7 +215,7 @@ int Act(const std::vector<std::string>& args) {
       PrintRows(std::cout, *session.dm, id);
     }
   } catch (const std::exception& e) {
-    std::cerr << "kesta-cli: " << e.what() << "\n";
+    std::cerr << "kesta-cli: " << FailureText(e, a.file) << "\n";
     return kFileRefused;
   }
   return kOk;

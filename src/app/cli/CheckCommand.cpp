@@ -6,6 +6,7 @@
 #include "app/cli/CliCommands.h"
 #include "app/cli/CliSession.h"
 #include "control/ParallelWorkers.h"
+#include "storage/FailureText.h"
 
 namespace kesta::cli {
 
@@ -21,7 +22,7 @@ int checkOne(const FileArgs& a) {
     if (a.json) std::cout << CheckJson(session.main->Checks(), id).dump(1) << "\n";
     else PrintCheck(std::cout, session.main->Checks().View());
   } catch (const std::exception& e) {
-    std::cerr << "kesta-cli: " << e.what() << "\n";
+    std::cerr << "kesta-cli: " << FailureText(e, a.file) << "\n";
     return kFileRefused;
   }
   return kOk;

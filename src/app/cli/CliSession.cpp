@@ -49,9 +49,10 @@ bool ParseFileArgs(const std::vector<std::string>& args, FileArgs& out, bool all
   return true;
 }
 
-CliSession::CliSession() {
+CliSession::CliSession(bool editor) : editor_(editor) {
   prompter.echo = printBox;
   dm = std::make_unique<TDM>(prompter, clock);
+  dm->conABP.setSoleEditor(editor);
   main = std::make_unique<MainController>(*dm, katalog);
   // The footer uses the system's decimal separator; every other number keeps the C form.
   if (std::setlocale(LC_NUMERIC, "")) {
@@ -61,8 +62,23 @@ CliSession::CliSession() {
   }
 }
 
+CliSession::~CliSession() {
+  // The connection lets go of the copy before it is removed.
+  if (dm) dm->Close();
+}
+
 std::optional<int> CliSession::Open(const FileArgs& args, const std::optional<std::string>& scope) {
-  if (!main->OpenFile(args.file)) return kFileRefused;
+  std::string file = args.file;
+  if (!editor_ && platform::FileExists(file) && !platform::IsFolder(file) &&
+      (!platform::IsWritable(file) || !platform::FolderWritable(file))) {
+    readCopy = std::make_unique<platform::TempFile>(platform::TempFolder() + "/kesta-read");
+    platform::CopyFile(file, readCopy->path());
+    platform::MakePrivate(readCopy->path());
+    std::cerr << "Hinweis: Die Datei \"" << file << "\" ist schreibgeschützt; gelesen wird eine Kopie, in der Datei "
+              << "wird nichts gespeichert.\n";
+    file = readCopy->path();
+  }
+  if (!main->OpenFile(file)) return kFileRefused;
   TDM& d = *dm;
   if (d.qrySchueler.recordCount() == 0) {
     std::cerr << "kesta-cli: Die Datei enthält keinen Schüler.\n";

@@ -6,6 +6,7 @@
 
 #include "check/KestaMessenger.h"
 #include "control/MainController.h"
+#include "storage/Platform.h"
 #include "workspace/DataModule.h"
 #include "workspace/Prompter.h"
 
@@ -27,16 +28,25 @@ bool ParseFileArgs(const std::vector<std::string>& args, FileArgs& out, bool all
 // file is never reduced: the student is named with --student.
 class CliSession {
  public:
-  CliSession();
+  // An editing session (act) must have the file alone: it waits for and is refused by another
+  // session that holds it; a reading one (check, print, abitur) shares it.
+  explicit CliSession(bool editor = false);
+  ~CliSession();
   // Opens the file and loads the student; returns the exit code when that failed, else nothing.
   // The check runs with the given scope, else with the scope the student's rows suggest.
   std::optional<int> Open(const FileArgs& args, const std::optional<std::string>& scope = std::nullopt);
 
   ScriptedPrompter prompter;
+  // A reading session works on a private copy of a file it may not write (the checks store
+  // their results); the copy goes when the session ends.
+  std::unique_ptr<platform::TempFile> readCopy;
   Clock clock;
   TKestaMessenger katalog;
   std::unique_ptr<TDM> dm;
   std::unique_ptr<MainController> main;
+
+ private:
+  bool editor_;
 };
 
 }  // namespace kesta::cli

@@ -1,9 +1,13 @@
+#include <sqlite3.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "app/cli/CliCommands.h"
 #include "storage/DbError.h"
+#include "storage/FailureText.h"
 #include "storage/PlanningFileBuilder.h"
 
 namespace kesta::cli {
@@ -18,6 +22,11 @@ int MakeFile(const std::vector<std::string>& args) {
     std::cerr << "kesta-cli: Die Beschreibung \"" << args[0] << "\" kann nicht gelesen werden.\n";
     return kBadInput;
   }
+  std::error_code ec;
+  if (std::filesystem::equivalent(args[0], args[1], ec)) {
+    std::cerr << "kesta-cli: Die Ausgabedatei \"" << args[1] << "\" ist die Beschreibung selbst; bitte einen anderen Namen angeben.\n";
+    return kBadInput;
+  }
   std::stringstream text;
   text << in.rdbuf();
   try {
@@ -26,7 +35,16 @@ int MakeFile(const std::vector<std::string>& args) {
     std::cerr << "kesta-cli: " << args[0] << ": " << e.what() << "\n";
     return kBadInput;
   } catch (const DbError& e) {
-    std::cerr << "kesta-cli: Die Datei \"" << args[1] << "\" konnte nicht erstellt werden: " << e.what() << "\n";
+    // A value the schema refuses (a missing required value, say) is bad input; anything else
+    // failed while writing.
+    if ((e.code() & 0xff) == SQLITE_CONSTRAINT || (e.code() & 0xff) == SQLITE_MISMATCH || (e.code() & 0xff) == SQLITE_TOOBIG) {
+      std::cerr << "kesta-cli: " << args[0] << ": Ungültige Beschreibung: " << e.what() << "\n";
+      return kBadInput;
+    }
+    std::cerr << "kesta-cli: Die Datei \"" << args[1] << "\" konnte nicht erstellt werden: " << FailureText(e, args[1]) << "\n";
+    return kFileRefused;
+  } catch (const std::exception& e) {
+    std::cerr << "kesta-cli: Die Datei \"" << args[1] << "\" konnte nicht erstellt werden: " << FailureText(e, args[1]) << "\n";
     return kFileRefused;
   }
   std::cout << args[1] << "\n";

@@ -5,6 +5,7 @@
 #include "app/cli/CliSession.h"
 #include "output/ChoiceForm.h"
 #include "output/form/ChoiceFormPainter.h"
+#include "storage/FailureText.h"
 
 namespace kesta::cli {
 
@@ -53,7 +54,7 @@ int Print(const std::vector<std::string>& arguments) {
     if (auto failed = session.Open(a)) return *failed;
     form = ReadChoiceForm(*session.dm, {session.main->currentStudentId}, !chosenOnly);
   } catch (const std::exception& e) {
-    std::cerr << "kesta-cli: " << e.what() << "\n";
+    std::cerr << "kesta-cli: " << FailureText(e, a.file) << "\n";
     return kFileRefused;
   }
   // Painting text needs a GUI application; the command line never shows a window.

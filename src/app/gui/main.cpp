@@ -5,10 +5,12 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <thread>
 
+#include "storage/FailureText.h"
 #include "ui/IntroWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/QtTranslations.h"
@@ -42,6 +44,24 @@ class UnattendedAnswers : public kesta::Prompter {
   }
 };
 
+// Every event is handled inside a guard: a failure that an event handler lets through is shown
+// in the error box instead of ending the program.
+class GuardedApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  std::function<void(const std::exception&)> report;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+      if (report) report(e);
+      else std::cerr << e.what() << "\n";
+    }
+    return true;
+  }
+};
+
 int splashMilliseconds(const QCommandLineParser& parser) {
   if (parser.isSet(QStringLiteral("splash-ms"))) return parser.value(QStringLiteral("splash-ms")).toInt();
   const QByteArray env = qgetenv("KESTA_SPLASH_MS");
@@ -51,7 +71,7 @@ int splashMilliseconds(const QCommandLineParser& parser) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+  GuardedApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kesta"));
   QApplication::setOrganizationName(QString::fromUtf8(kesta::kSettingsOrganisation));
   QApplication::setApplicationVersion(kesta::FourPartVersion(QStringLiteral(KESTA_VERSION)));
@@ -90,6 +110,9 @@ int main(int argc, char* argv[]) {
   const QString screenshot = parser.value(QStringLiteral("screenshot"));
   UnattendedAnswers unattended;
   kesta::TFrm_AbiBeratung window;
+  app.report = [&window](const std::exception& e) {
+    window.prompter().error(kesta::FailureText(e, window.data().FileName()));
+  };
   if (!screenshot.isEmpty()) window.prompter().answerWith(&unattended);
   // The splash goes once the file is chosen and opened, before the first question.
   window.fileStepDone = [&splash] {

@@ -1,0 +1,18 @@
+#pragma once
+#include <exception>
+#include <string>
+
+namespace kesta {
+
+// Turns a failure while working on a planning file into what the student reads: one German
+// sentence naming the file and what went wrong, one saying what to do, and, where the engine or
+// the system gave its own text, that text on a line of its own. Knows the engine's errors
+// (DbError), the system's (std::system_error, std::filesystem::filesystem_error) and treats
+// anything else as an unexpected error.
+std::string FailureText(const std::exception& error, const std::string& fileName);
+
+// "Fehler beim Öffnen der Datei \"<file>\": " followed by FailureText: the error box of a file
+// that could not be opened or loaded.
+std::string OpenFailureText(const std::exception& error, const std::string& fileName);
+
+}  // namespace kesta

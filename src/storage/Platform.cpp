@@ -1,0 +1,391 @@
+#include "storage/Platform.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace kesta::platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+FaultPlan* gPlan = nullptr;
+
+// The errno a planned fault gives the operation, 0 when none is planned.
+int plannedFault(Op op, const std::string& path) { return gPlan && gPlan->fail ? gPlan->fail(op, path) : 0; }
+
+// Takes growth bytes from the plan's budget; false when the disk is full.
+bool takeGrowth(long long growth) {
+  if (!gPlan || gPlan->growthLeft < 0 || growth <= 0) return true;
+  if (growth > gPlan->growthLeft) {
+    gPlan->growthLeft = 0;
+    return false;
+  }
+  gPlan->growthLeft -= growth;
+  return true;
+}
+
+[[noreturn]] void fail(int error, const std::string& what) {
+  throw std::system_error(error, std::generic_category(), what);
+}
+
+void check(int error, Op op, const std::string& path, const char* what) {
+  if (int planned = plannedFault(op, path)) error = planned;
+  if (error) fail(error, std::string(what) + " " + path);
+}
+
+void writeAll(int fd, const std::string& path, const char* data, size_t size) {
+  if (!takeGrowth(static_cast<long long>(size))) fail(ENOSPC, "write " + path);
+  check(0, Op::Write, path, "write");
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(errno, "write " + path);
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+// --- the engine's file layer while a plan is set: every call goes to the default layer, with
+// the planned faults on the way ---
+
+struct FaultFile {
+  sqlite3_file base;
+  sqlite3_file* real;
+  const char* path;
+};
+
+sqlite3_vfs* gDefault = nullptr;
+
+sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<FaultFile*>(f)->real; }
+std::string pathOf(sqlite3_file* f) {
+  const char* p = reinterpret_cast<FaultFile*>(f)->path;
+  return p ? p : "";
+}
+
+int ioClose(sqlite3_file* f) {
+  int rc = real(f)->pMethods ? real(f)->pMethods->xClose(real(f)) : SQLITE_OK;
+  return rc;
+}
+int ioRead(sqlite3_file* f, void* buf, int amount, sqlite3_int64 offset) {
+  return real(f)->pMethods->xRead(real(f), buf, amount, offset);
+}
+int ioWrite(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset) {
+  sqlite3_int64 size = 0;
+  real(f)->pMethods->xFileSize(real(f), &size);
+  const long long growth = offset + amount - size;
+  if (!takeGrowth(growth)) return SQLITE_FULL;
+  if (int e = plannedFault(Op::Write, pathOf(f))) return e == ENOSPC ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+  return real(f)->pMethods->xWrite(real(f), buf, amount, offset);
+}
+int ioTruncate(sqlite3_file* f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); }
+int ioSync(sqlite3_file* f, int flags) {
+  if (plannedFault(Op::Sync, pathOf(f))) return SQLITE_IOERR_FSYNC;
+  return real(f)->pMethods->xSync(real(f), flags);
+}
+int ioFileSize(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); }
+int ioLock(sqlite3_file* f, int level) { return real(f)->pMethods->xLock(real(f), level); }
+int ioUnlock(sqlite3_file* f, int level) { return real(f)->pMethods->xUnlock(real(f), level); }
+int ioCheckReservedLock(sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
+int ioFileControl(sqlite3_file* f, int op, void* arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); }
+int ioSectorSize(sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); }
+int ioDeviceCharacteristics(sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
+int ioShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+  return real(f)->pMethods->xShmMap(real(f), page, size, extend, out);
+}
+int ioShmLock(sqlite3_file* f, int offset, int n, int flags) { return real(f)->pMethods->xShmLock(real(f), offset, n, flags); }
+void ioShmBarrier(sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); }
+int ioShmUnmap(sqlite3_file* f, int deleteFlag) { return real(f)->pMethods->xShmUnmap(real(f), deleteFlag); }
+int ioFetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
+  return real(f)->pMethods->xFetch(real(f), offset, amount, out);
+}
+int ioUnfetch(sqlite3_file* f, sqlite3_int64 offset, void* p) { return real(f)->pMethods->xUnfetch(real(f), offset, p); }
+
+const sqlite3_io_methods kFaultMethods = {
+    3,          ioClose,     ioRead,   ioWrite,      ioTruncate,          ioSync,      ioFileSize,
+    ioLock,     ioUnlock,    ioCheckReservedLock,    ioFileControl,       ioSectorSize, ioDeviceCharacteristics,
+    ioShmMap,   ioShmLock,   ioShmBarrier,           ioShmUnmap,          ioFetch,     ioUnfetch,
+};
+
+int vfsOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+  auto* ff = reinterpret_cast<FaultFile*>(file);
+  ff->base.pMethods = nullptr;
+  ff->real = reinterpret_cast<sqlite3_file*>(ff + 1);
+  ff->path = name;
+  const std::string path = name ? name : "";
+  if (name && (flags & SQLITE_OPEN_CREATE) && !(flags & SQLITE_OPEN_MAIN_DB) && plannedFault(Op::Create, path))
+    return SQLITE_CANTOPEN;
+  // A file the plan makes read-only opens for reading only, as the system's own layer does.
+  if (name && (flags & SQLITE_OPEN_READWRITE) && (flags & SQLITE_OPEN_MAIN_DB) && plannedFault(Op::OpenForWriting, path))
+    flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+  const int rc = gDefault->xOpen(gDefault, name, ff->real, flags, outFlags);
+  if (ff->real->pMethods) ff->base.pMethods = &kFaultMethods;
+  return rc;
+}
+int vfsDelete(sqlite3_vfs*, const char* name, int syncDir) { return gDefault->xDelete(gDefault, name, syncDir); }
+int vfsAccess(sqlite3_vfs*, const char* name, int flags, int* out) { return gDefault->xAccess(gDefault, name, flags, out); }
+int vfsFullPathname(sqlite3_vfs*, const char* name, int n, char* out) { return gDefault->xFullPathname(gDefault, name, n, out); }
+void* vfsDlOpen(sqlite3_vfs*, const char* name) { return gDefault->xDlOpen(gDefault, name); }
+void vfsDlError(sqlite3_vfs*, int n, char* out) { gDefault->xDlError(gDefault, n, out); }
+void (*vfsDlSym(sqlite3_vfs*, void* handle, const char* symbol))(void) { return gDefault->xDlSym(gDefault, handle, symbol); }
+void vfsDlClose(sqlite3_vfs*, void* handle) { gDefault->xDlClose(gDefault, handle); }
+int vfsRandomness(sqlite3_vfs*, int n, char* out) { return gDefault->xRandomness(gDefault, n, out); }
+int vfsSleep(sqlite3_vfs*, int micro) { return gDefault->xSleep(gDefault, micro); }
+int vfsCurrentTime(sqlite3_vfs*, double* out) { return gDefault->xCurrentTime(gDefault, out); }
+int vfsGetLastError(sqlite3_vfs*, int n, char* out) { return gDefault->xGetLastError(gDefault, n, out); }
+int vfsCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) { return gDefault->xCurrentTimeInt64(gDefault, out); }
+
+const char* const kFaultLayerName = "kesta-faults";
+
+void registerFaultLayer() {
+  static sqlite3_vfs layer;
+  if (gDefault) return;
+  gDefault = sqlite3_vfs_find(nullptr);
+  layer = *gDefault;
+  layer.iVersion = 2;
+  layer.szOsFile = static_cast<int>(sizeof(FaultFile)) + gDefault->szOsFile;
+  layer.zName = kFaultLayerName;
+  layer.pNext = nullptr;
+  layer.xOpen = vfsOpen;
+  layer.xDelete = vfsDelete;
+  layer.xAccess = vfsAccess;
+  layer.xFullPathname = vfsFullPathname;
+  layer.xDlOpen = vfsDlOpen;
+  layer.xDlError = vfsDlError;
+  layer.xDlSym = vfsDlSym;
+  layer.xDlClose = vfsDlClose;
+  layer.xRandomness = vfsRandomness;
+  layer.xSleep = vfsSleep;
+  layer.xCurrentTime = vfsCurrentTime;
+  layer.xGetLastError = vfsGetLastError;
+  layer.xCurrentTimeInt64 = vfsCurrentTimeInt64;
+  sqlite3_vfs_register(&layer, 0);
+}
+
+}  // namespace
+
+// --- fault plan ---
+
+ScopedFaults::ScopedFaults(FaultPlan plan) {
+  registerFaultLayer();
+  gPlan = new FaultPlan(std::move(plan));
+}
+
+ScopedFaults::~ScopedFaults() {
+  delete gPlan;
+  gPlan = nullptr;
+}
+
+FaultPlan& ScopedFaults::plan() { return *gPlan; }
+
+const char* DatabaseFileLayer() { return gPlan ? kFaultLayerName : nullptr; }
+
+// --- questions ---
+
+bool FileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsWritable(const std::string& path) {
+  const int mode = ModeOf(path);
+  return mode >= 0 && (mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0 && !plannedFault(Op::OpenForWriting, path);
+}
+
+std::string FolderOf(const std::string& path) {
+  const fs::path p(path);
+  return p.has_parent_path() ? p.parent_path().string() : std::string(".");
+}
+
+std::string TempFolder() {
+  std::error_code ec;
+  const fs::path p = fs::temp_directory_path(ec);
+  return ec ? std::string("/tmp") : p.string();
+}
+
+bool FolderWritable(const std::string& fileInFolder) {
+  const std::string folder = FolderOf(fileInFolder);
+  const int mode = ModeOf(folder);
+  return mode >= 0 && (mode & 0222) != 0 && ::access(folder.c_str(), W_OK) == 0 && !plannedFault(Op::Create, folder);
+}
+
+int ModeOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  return static_cast<int>(st.st_mode & 07777);
+}
+
+// --- changes ---
+
+void CreatePrivateFile(const std::string& path) {
+  check(0, Op::Create, FolderOf(path), "create");
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode);
+  if (fd < 0) fail(errno, "create " + path);
+  ::close(fd);
+}
+
+void MakePrivate(const std::string& path) {
+  if (::chmod(path.c_str(), kPrivateMode) != 0) fail(errno, "chmod " + path);
+}
+
+void SetModeLike(const std::string& path, const std::string& reference) {
+  const int wanted = ModeOf(reference);
+  if (wanted < 0) fail(errno, "stat " + reference);
+  // Only the permission bits, and never wider than the reference's.
+  check(::chmod(path.c_str(), static_cast<mode_t>(wanted & 0777)) == 0 ? 0 : errno, Op::Write, path, "chmod");
+}
+
+void SyncFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail(errno, "open " + path);
+  const int rc = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  check(rc, Op::Sync, path, "fsync");
+}
+
+void SyncFolder(const std::string& folder) { SyncFile(folder); }
+
+void ReplaceFile(const std::string& from, const std::string& to) {
+  check(0, Op::Rename, to, "rename");
+  check(std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno, Op::Rename, to, "rename");
+  SyncFolder(FolderOf(to));
+}
+
+void RemoveFile(const std::string& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) fail(errno, "unlink " + path);
+}
+
+void CopyFile(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) fail(errno, "open " + from);
+  struct stat st {};
+  ::fstat(in, &st);
+  int out = -1;
+  try {
+    check(0, Op::Create, FolderOf(to), "create");
+    out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateMode);
+    if (out < 0) fail(errno, "create " + to);
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+      const ssize_t n = ::read(in, buffer.data(), buffer.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) fail(errno, "read " + from);
+      if (n == 0) break;
+      writeAll(out, to, buffer.data(), static_cast<size_t>(n));
+    }
+    if (::fchmod(out, st.st_mode & 0777) != 0) fail(errno, "chmod " + to);
+    check(::fsync(out) == 0 ? 0 : errno, Op::Sync, to, "fsync");
+    const int closed = ::close(out);
+    out = -1;
+    if (closed != 0) fail(errno, "close " + to);
+    ::close(in);
+  } catch (...) {
+    if (out >= 0) ::close(out);
+    ::close(in);
+    ::unlink(to.c_str());
+    throw;
+  }
+}
+
+namespace {
+// Marks the program's temporary files, so that a cleanup never takes a file of the user's.
+const char* const kTempMarker = ".kesta-tmp-";
+}  // namespace
+
+TempFile::TempFile(const std::string& prefix) {
+  check(0, Op::Create, FolderOf(prefix), "create");
+  std::string name = prefix + kTempMarker + "XXXXXX";
+  fd_ = ::mkostemp(name.data(), O_CLOEXEC);  // created 0600
+  if (fd_ < 0) fail(errno, "create " + name);
+  path_ = name;
+  // Shared, so the engine may open it too; a cleanup asks for it exclusively.
+  ::flock(fd_, LOCK_SH | LOCK_NB);
+}
+
+TempFile::~TempFile() {
+  if (!kept_ && !path_.empty()) ::unlink(path_.c_str());
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void TempFile::write(const void* data, size_t size) { writeAll(fd_, path_, static_cast<const char*>(data), size); }
+
+void TempFile::sync() { check(::fsync(fd_) == 0 ? 0 : errno, Op::Sync, path_, "fsync"); }
+
+void TempFile::replace(const std::string& target) {
+  ReplaceFile(path_, target);
+  kept_ = true;
+}
+
+int RemoveStaleTempFiles(const std::string& prefix) {
+  const fs::path p(prefix);
+  const std::string folder = FolderOf(prefix), start = p.filename().string() + kTempMarker;
+  int removed = 0;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != start.size() + 6 || name.compare(0, start.size(), start) != 0) continue;
+    const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    // A living writer holds its lock; a killed one released it with its process.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(entry.path().c_str()) == 0) ++removed;
+    ::close(fd);
+  }
+  return removed;
+}
+
+FileLock::~FileLock() { unlock(); }
+
+bool FileLock::lock(const std::string& path, bool exclusive, int waitMs) {
+  unlock();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail(errno, "open " + path);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    if (!plannedFault(Op::Lock, path) && ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) break;
+    if (std::chrono::steady_clock::now() >= until) {
+      ::close(fd);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  fd_ = fd;
+  exclusive_ = exclusive;
+  return true;
+}
+
+bool FileLock::change(bool exclusive) {
+  if (fd_ < 0 || exclusive == exclusive_) {
+    exclusive_ = exclusive;
+    return fd_ >= 0;
+  }
+  // flock converts by dropping the old lock first, so a refused lock must be taken back.
+  if (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    ::flock(fd_, (exclusive_ ? LOCK_EX : LOCK_SH) | LOCK_NB);
+    return false;
+  }
+  exclusive_ = exclusive;
+  return true;
+}
+
+void FileLock::unlock() {
+  if (fd_ >= 0) {
+    ::flock(fd_, LOCK_UN);
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+}  // namespace kesta::platform

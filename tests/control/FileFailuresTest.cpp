@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "control/GridController.h"
+#include "control/MainController.h"
+#include "storage/Platform.h"
+#include "support/PlanningFiles.h"
+#include "support/TempDir.h"
+
+using namespace kesta;
+using namespace kesta::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kOneStudent = R"({"base":"gy-g9","students":[{"ID":1,"Name":"Berger","Vorname":"Lena","Klasse":"EF",
+  "plan":{"D":"S S S S S S","E":"S S LK LK LK LK","M":"S S LK LK LK LK","BI":"S S - - - -","SW":"S S S S S S"}}]})";
+
+const char* const kClass = R"({"base":"gy-g9","students":[
+  {"ID":1,"Name":"Berger","Vorname":"Lena","Klasse":"EF","plan":{"D":"S S S S S S","BI":"S S - - - -"}},
+  {"ID":2,"Name":"Yilmaz","Vorname":"Can","Klasse":"EF","plan":{"D":"S S S S S S","M":"S S S S S S"}}]})";
+
+// The main window's objects without widgets; the window takes the file as its editor.
+struct Window {
+  ScriptedPrompter prompter;
+  Clock clock;
+  TKestaMessenger katalog;
+  TDM dm{prompter, clock};
+  MainController main{dm, katalog};
+  GridController grid{main};
+  Window() { dm.conABP.setSoleEditor(true); }
+
+  std::string errors() const {
+    std::string all;
+    for (const auto& s : prompter.shown)
+      if (s.kind == "error") all += s.text + "\n";
+    return all;
+  }
+};
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+// A full disk during a click refuses the click with the German reason; the file keeps the plan
+// it had, and the window goes on with it.
+TEST(FileFailures, AFullDiskRefusesAClickAndKeepsThePlan) {
+  TempDir dir;
+  const std::string file = MakePlanningFile(dir.path(), "plan.kst", kOneStudent);
+  for (long long freeBytes : {0, 512, 4096}) {
+    Window w;
+    // The file is opened while the fault plan is in place, so that its writes go through it.
+    platform::ScopedFaults faults({-1, nullptr});
+    ASSERT_TRUE(w.main.Start(file)) << w.errors();
+    const std::string before = PlanNotation(w.dm.conABP, "BI");
+    faults.plan().growthLeft = freeBytes;
+    EXPECT_EQ(w.grid.CycleCourseType("BI", 3), Outcome::Failed) << freeBytes;
+    faults.plan().growthLeft = -1;
+    EXPECT_TRUE(contains(w.errors(), "kein Platz mehr frei")) << freeBytes << ": " << w.errors();
+    EXPECT_TRUE(contains(w.errors(), "\"" + file + "\"")) << w.errors();
+    EXPECT_EQ(PlanNotation(w.dm.conABP, "BI"), before) << freeBytes;
+    // With space again the next click works on the same open file.
+    EXPECT_EQ(w.grid.CycleCourseType("BI", 3), Outcome::Done) << freeBytes << w.errors();
+    EXPECT_NE(PlanNotation(w.dm.conABP, "BI"), before);
+    w.dm.Close();
+    fs::remove(file);
+    MakePlanningFile(dir.path(), "plan.kst", kOneStudent);
+  }
+}
+
+// Reducing a class file when the disk fills at some step ends in the error box, never in an
+// abort; the class file or the reduced file opens afterwards, and a backup left beside it is a
+// complete planning file.
+TEST(FileFailures, AFullDiskDuringTheReductionOfAClassFileLeavesAnOpenableFile) {
+  int refused = 0;
+  for (long long freeBytes : {0, 8192, 16384, 32768, 65536, 131072, 262144}) {
+    TempDir dir;
+    const std::string file = MakePlanningFile(dir.path(), "klasse.kst", kClass);
+    Window w;
+    w.prompter.students = {2};
+    w.prompter.answers = {Prompter::Answer::Yes};
+    bool started;
+    {
+      platform::ScopedFaults fullDisk({freeBytes, nullptr});
+      started = w.main.Start(file);
+    }
+    if (!started) {
+      ++refused;
+      EXPECT_TRUE(contains(w.errors(), "kein Platz mehr frei")) << freeBytes << ": " << w.errors();
+    }
+    w.dm.Close();
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+      const std::string name = e.path().filename().string();
+      if (e.path().extension() != ".kst" && e.path().extension() != ".sav") continue;
+      ++files;
+      auto c = OpenPlanningFile(e.path().string());
+      EXPECT_EQ(Scalar(*c, "PRAGMA integrity_check"), "ok") << freeBytes << " " << name;
+      EXPECT_NE(Scalar(*c, "select count(*) from ABP_Schueler where ID=2"), "0") << freeBytes << " " << name;
+    }
+    EXPECT_GE(files, 1) << freeBytes;
+  }
+  EXPECT_GT(refused, 1);
+}
+
+// A file the window may not write, or whose folder takes no new files, is refused with the
+// German reason at once and left as it was; the command-line check reads it from a copy.
+TEST(FileFailures, ReadOnlyFileOrFolderIsRefusedForEditingAndCheckedFromACopy) {
+  const struct {
+    const char* what;
+    bool folder;
+    const char* german;
+  } cases[] = {
+      {"read-only file", false, "ist schreibgeschützt"},
+      {"read-only folder", true, "Im Ordner der Datei"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string file = MakePlanningFile(dir.path(), "plan.kst", kOneStudent);
+    ASSERT_EQ(RunCli("act " + ShellQuote(file)), 0);
+    const std::string before = FileBytes(file);
+    // The mode bits count even for an administrator, so this holds when the tests run as root.
+    fs::permissions(c.folder ? fs::path(dir.path()) : fs::path(file),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+    {
+      Window w;
+      EXPECT_FALSE(w.main.Start(file)) << c.what;
+      EXPECT_TRUE(contains(w.errors(), "Fehler beim Öffnen der Datei \"" + file + "\"")) << c.what << w.errors();
+      EXPECT_TRUE(contains(w.errors(), c.german)) << c.what << ": " << w.errors();
+    }
+    std::string out, err;
+    EXPECT_EQ(RunCli("act " + ShellQuote(file) + " click:Q1:BI", &out, &err), 1) << c.what;
+    EXPECT_TRUE(contains(err, c.german)) << c.what << ": " << err;
+    EXPECT_EQ(RunCli("check " + ShellQuote(file), &out, &err), 0) << c.what << ": " << err;
+    EXPECT_TRUE(contains(err, "gelesen wird eine Kopie")) << err;
+    for (const char* command : {"abitur", "print"}) {
+      const std::string extra = std::string(command) == "print" ? " --pdf " + ShellQuote(platform::TempFolder() + "/kesta-ro-test.pdf") : "";
+      EXPECT_EQ(RunCli(std::string(command) + " " + ShellQuote(file) + extra, &out, &err), 0) << c.what << " " << command << ": " << err;
+    }
+    fs::remove(platform::TempFolder() + "/kesta-ro-test.pdf");
+    fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(FileBytes(file), before) << c.what;
+  }
+}
+
+// While the window has the file open, a replayed action, packing and a second window are
+// refused with the German reason naming the file; the check may still read it, and the
+// window's next click still works on its own plan.
+TEST(FileFailures, AFileOpenInTheWindowRefusesOtherEditorsButNotTheCheck) {
+  TempDir dir;
+  const std::string file = MakePlanningFile(dir.path(), "plan.kst", kOneStudent);
+  Window window;
+  ASSERT_TRUE(window.main.Start(file)) << window.errors();
+  std::string out, err;
+  for (const char* command : {"act", "pack"}) {
+    EXPECT_EQ(RunCli(std::string(command) + " " + ShellQuote(file) + (std::string(command) == "act" ? " click:Q1:BI" : ""),
+                     &out, &err),
+              1)
+        << command;
+    EXPECT_TRUE(contains(err, "Die Datei \"" + file + "\" ist in Kesta geöffnet")) << command << ": " << err;
+  }
+  EXPECT_EQ(RunCli("check " + ShellQuote(file), &out, &err), 0) << err;
+  {
+    Window second;
+    EXPECT_FALSE(second.main.Start(file));
+    EXPECT_TRUE(contains(second.errors(), "ist in Kesta geöffnet")) << second.errors();
+  }
+  const std::string before = PlanNotation(window.dm.conABP, "BI");
+  EXPECT_EQ(window.grid.CycleCourseType("BI", 3), Outcome::Done) << window.errors();
+  EXPECT_NE(PlanNotation(window.dm.conABP, "BI"), before);
+}
+
+// A second editor waits the busy timeout for the first to let go before it gives up.
+TEST(FileFailures, AnEditorWaitsForAShortHolderToLetGo) {
+  TempDir dir;
+  const std::string file = MakePlanningFile(dir.path(), "plan.kst", kOneStudent);
+  auto holder = std::make_unique<platform::FileLock>();
+  ASSERT_TRUE(holder->lock(file, false));
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    holder.reset();
+  });
+  std::string out, err;
+  EXPECT_EQ(RunCli("act " + ShellQuote(file) + " click:Q1:BI", &out, &err), 0) << err;
+  release.join();
+}
+
+// Planning files that lack what the program reads end in the error box as damaged files naming
+// what is missing, in the window and on the command line; the file stays as it was.
+TEST(FileFailures, AFileLackingATableOrColumnIsReportedAsDamaged) {
+  const struct {
+    const char* what;
+    const char* change;
+    const char* german;
+  } cases[] = {
+      {"subject column", "create table X as select ID, FachKrz, Bezeichnung, StatistikKrz, Sortierung, IstSprache, "
+                         "Unterichtssprache, E1, E2, Q1, Q2, Q3, Q4 from ABP_Faecher; drop table ABP_Faecher; "
+                         "alter table X rename to ABP_Faecher;",
+       "es fehlt die Spalte „"},
+      {"student column", "create table X as select ID, Name, Vorname, Klasse, PruefOrdnung from ABP_Schueler; "
+                         "drop table ABP_Schueler; alter table X rename to ABP_Schueler;",
+       "es fehlt die Spalte „"},
+      {"message table", "drop table ABP_SchuelerFehlermeldungen;", "es fehlt die Tabelle „ABP_SchuelerFehler"},
+      {"subjects as a view", "alter table ABP_Faecher rename to F2; create view ABP_Faecher as select * from F2;",
+       "es fehlt"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string file = MakePlanningFile(dir.path(), "plan.kst", kOneStudent);
+    ASSERT_EQ(RunCli("act " + ShellQuote(file)), 0);
+    OpenPlanningFile(file)->execute(c.change);
+    const std::string before = FileBytes(file);
+    {
+      Window w;
+      EXPECT_FALSE(w.main.Start(file)) << c.what;
+      EXPECT_TRUE(contains(w.errors(), "Fehler beim Öffnen der Datei \"" + file + "\"")) << c.what << w.errors();
+      EXPECT_TRUE(contains(w.errors(), "ist beschädigt")) << c.what << ": " << w.errors();
+      EXPECT_TRUE(contains(w.errors(), c.german)) << c.what << ": " << w.errors();
+    }
+    std::string out, err;
+    EXPECT_EQ(RunCli("check " + ShellQuote(file), &out, &err), 1) << c.what;
+    EXPECT_TRUE(contains(err, "ist beschädigt")) << c.what << ": " << err;
+    EXPECT_EQ(FileBytes(file), before) << c.what;
+  }
+}
