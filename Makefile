@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test test-asan bench clean
+.PHONY: deps configure build run test test-asan bench package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -23,6 +23,10 @@ test: build
 # The same tests with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan:
 	@$(MAKE) test BUILD_DIR=build-asan CMAKE_FLAGS="-DKESTA_SANITIZE=ON -DKESTA_BUILD_BENCH=OFF"
+
+# The Debian package of the desktop program (build/kesta_VERSION_ARCH.deb).
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
 
 bench: build
 	@$(BUILD_DIR)/bench/kesta-bench

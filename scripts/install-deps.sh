@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config file  # file: CPack finds the libraries of the .deb with it
   libsqlcipher-dev sqlcipher sqlite3
   nlohmann-json3-dev libzip-dev
   qt6-base-dev libgl1-mesa-dev
@@ -12,6 +12,7 @@ packages=(
   xdg-utils python3 python3-xlrd unzip zip poppler-utils
   fonts-liberation  # Arial's metrics for the printed choice form
   xvfb xauth time
+  qt6-translations-l10n  # German texts of Qt's own dialogs
 )
 
 missing=()

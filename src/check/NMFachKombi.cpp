@@ -1,5 +1,6 @@
 #include "check/NMFachKombi.h"
 
+#include <array>
 
 #include "storage/Vocabulary.h"
 
@@ -133,20 +134,44 @@ void TNMFachKombi::KursartenSetzen(const std::string& fach, const std::string& k
 }
 
 std::string TNMFachKombi::SperrMaske(const std::string& fach, const std::string& statistikKrz) const {
+  return sperren(fach, statistikKrz, nullptr);
+}
+
+std::string TNMFachKombi::SperrPartner(const std::string& fach, const std::string& statistikKrz, int halbjahr) const {
+  std::array<std::string, 6> partner;
+  sperren(fach, statistikKrz, &partner);
+  return halbjahr >= 1 && halbjahr <= 6 ? partner[static_cast<size_t>(halbjahr - 1)] : std::string();
+}
+
+std::string TNMFachKombi::sperren(const std::string& fach, const std::string& statistikKrz,
+                                  std::array<std::string, 6>* partner) const {
   const std::string s = Kuerzen(fach, kFachBreite);
   // Religion, philosophy and deepening courses are blocked only where the partner is taken.
   const bool nurBelegte = vocab::IsReligionCode(statistikKrz) || statistikKrz == "PL" ||
                           statistikKrz == vocab::kDeepeningCourse;
   std::string maske = kLeer;
+  auto merken = [&](const std::string& vorher, const TNMRegel& r) {
+    if (!partner) return;
+    for (size_t i = 0; i < 6; ++i)
+      if (maske[i] == '+' && vorher[i] != '+' && (*partner)[i].empty()) (*partner)[i] = r.Partner;
+  };
   for (const TNMRegel& r : regeln_) {
     if (r.Fach != s) continue;
+    const std::string vorher = maske;
     // A language already learnt from a recorded grade may not be begun again.
-    if (r.IstSprache && r.PartnerIstSprache && r.BeginnJg < 0 && r.PartnerBeginnJg > 0) return "++++++";
-    if (!Konflikt(r, maske)) continue;
-    for (int h = 1; h <= 6; ++h) {
-      const char p = An(r.PartnerMuster, h);
-      if (p != '/' && (!nurBelegte || p != '-')) maske[h - 1] = '+';
+    if (r.IstSprache && r.PartnerIstSprache && r.BeginnJg < 0 && r.PartnerBeginnJg > 0) {
+      maske = "++++++";
+      merken(vorher, r);
+      return maske;
     }
+    const bool konflikt = Konflikt(r, maske);
+    if (konflikt) {
+      for (int h = 1; h <= 6; ++h) {
+        const char p = An(r.PartnerMuster, h);
+        if (p != '/' && (!nurBelegte || p != '-')) maske[h - 1] = '+';
+      }
+    }
+    merken(vorher, r);
   }
   return maske;
 }

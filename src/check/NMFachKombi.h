@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ class TNMFachKombi {
 
   // Six characters, "+" = the half-year is blocked by a forbidden partner, "-" = free.
   std::string SperrMaske(const std::string& fach, const std::string& statistikKrz) const;
+  // The FachKrz of the first forbidden partner that blocks half-year 1..6 of the subject; "" when
+  // none does.
+  std::string SperrPartner(const std::string& fach, const std::string& statistikKrz, int halbjahr) const;
 
   // The course-type letters ("M", "S", "L", "Z", " ") the rules still allow for the subject;
   // empty = no restriction. spalte is a half-year 1..6 to look at, or 0 for the whole pattern.
@@ -53,6 +57,10 @@ class TNMFachKombi {
   int Spalte = 0;
 
  private:
+  // The blocking mask; with partner, also the first blocking partner of each half-year.
+  std::string sperren(const std::string& fach, const std::string& statistikKrz,
+                      std::array<std::string, 6>* partner) const;
+
   std::vector<TNMRegel> regeln_;
 };
 

@@ -2,8 +2,10 @@
 
 #include <stdexcept>
 
+#include "control/CellReasons.h"
 #include "control/MainController.h"
 #include "control/RowLocks.h"
+#include "control/UndoHistory.h"
 #include "control/UserAction.h"
 #include "storage/Vocabulary.h"
 #include "workspace/DataModule.h"
@@ -18,6 +20,11 @@ int position(const CodeList& list, const std::string& code) {
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i].second == code) return static_cast<int>(i);
   return -1;
+}
+
+std::string displayOf(const CodeList& list, const std::string& code) {
+  const int p = position(list, code);
+  return p < 0 ? code : list[static_cast<size_t>(p)].first;
 }
 
 bool editing(const Dataset& d) { return d.state() == Dataset::State::Edit || d.state() == Dataset::State::Insert; }
@@ -68,6 +75,7 @@ Outcome FooterController::Hochschreiben(CopyRange range) {
 }
 
 Outcome FooterController::CopyVonBis(const std::string& von, const std::string& bis) {
+  reason_.clear();
   if (!RangeValid(von, bis)) return Outcome::Refused;
   von_ = von;
   bis_ = bis;
@@ -85,7 +93,9 @@ Outcome FooterController::CopyForward(const std::string& von, const std::string&
 
 Outcome FooterController::copyAndCheck(const std::string& von, const std::string& bis, const std::string& scope,
                                        bool abiturTab) {
-  return RunUserAction(main_, [&] {
+  reason_.clear();
+  const std::string label = "Hochschreiben " + displayOf(VonItems(), von) + " bis " + displayOf(BisItems(), bis);
+  return RunUndoableAction(main_, label, [&] {
     copy(von, bis);
     main_.Checks().SetScope(scope);
     main_.abiturTabVisible = abiturTab;
@@ -112,11 +122,13 @@ bool FooterController::ResetEnabled() const { return dm_.ErlaubteHalbjahre == vo
 Outcome FooterController::Loeschen(ResetRange range) { return ResetChoices(range == ResetRange::EF1BisQ22); }
 
 Outcome FooterController::ResetChoices(bool withIntroductoryPhase) {
+  reason_ = ResetDisabledReason(dm_);
   if (!ResetEnabled()) return Outcome::Refused;
   const char* question = withIntroductoryPhase ? "Wirklich alle Belegungen von EF.1 bis Q2.2 zurücksetzen?"
                                                : "Wirklich alle Belegungen von Q1.1 bis Q2.2 zurücksetzen?";
   if (!dm_.prompter().confirmYesNo(question)) return Outcome::Refused;
-  return RunUserAction(main_, [&] {
+  const std::string label = withIntroductoryPhase ? "Löschen EF.1 bis Q2.2" : "Löschen Q1.1 bis Q2.2";
+  return RunUndoableAction(main_, label, [&] {
     Dataset& rows = dm_.qrySchuelerFaecher;
     if (editing(rows)) rows.post();
     const std::string fach = rows.recordCount() > 0 ? rows.asString("FachKrz") : "";

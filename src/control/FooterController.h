@@ -59,6 +59,8 @@ class FooterController {
   // phase) or "… von Q1.1 bis Q2.2 …" and on Yes resets the choices, sets the scope to "E1",
   // marks the Abitur tab hidden and checks. Refused while "Löschen" is disabled.
   Outcome ResetChoices(bool withIntroductoryPhase);
+  // Why the last action was refused ("Löschen" disabled), as one German sentence; "" otherwise.
+  const std::string& Reason() const { return reason_; }
 
  private:
   Outcome copyAndCheck(const std::string& von, const std::string& bis, const std::string& scope, bool abiturTab);
@@ -68,6 +70,7 @@ class FooterController {
   MainController& main_;
   TDM& dm_;
   std::string von_ = "E1", bis_ = "Q4";
+  std::string reason_;
 };
 
 }  // namespace kesta

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "control/CellOffers.h"
+#include "control/CellReasons.h"
 #include "control/MainController.h"
 #include "control/RowLocks.h"
+#include "control/UndoHistory.h"
 #include "control/UserAction.h"
 #include "storage/Vocabulary.h"
 #include "workspace/DataModule.h"
@@ -16,6 +18,15 @@ namespace kesta {
 namespace {
 
 bool editing(const Dataset& d) { return d.state() == Dataset::State::Edit || d.state() == Dataset::State::Insert; }
+
+std::string halfYearText(int n) { return vocab::kHalfYears[n - 1].display; }
+
+// Why no key acts in this file or this column.
+const char* const kKeysLocked =
+    "In dieser Datei hat die Schule die Sprachenfolge eingetragen: Tasten wirken im Kursplan nicht. Kursarten "
+    "werden mit der rechten Maustaste eingetragen.";
+const char* const kDeleteOnlyThere = "Die Entf-Taste löscht nur Kursarten, die Sprachenfolge und den Beginnjahrgang.";
+const char* const kMouseOnly = "Kursarten werden mit der rechten Maustaste eingetragen, nicht über die Tastatur.";
 
 bool isEditableByKey(GridColumn c) {
   return HalfYearOf(c) != 0 || c == GridColumn::Sprachenfolge || c == GridColumn::BeginnJg;
@@ -77,6 +88,17 @@ void GridController::requireRow(const std::string& fachKrz) {
     throw std::invalid_argument("Das Fach \"" + fachKrz + "\" gibt es in der Laufbahn nicht.");
 }
 
+std::string GridController::subjectName() const {
+  const Dataset& row = dm_.qrySchuelerFaecher;
+  return row.asString("FachBez").empty() ? row.asString("FachKrz") : row.asString("FachBez");
+}
+
+std::string GridController::reasonFor(const std::string& fachKrz, GridColumn column) {
+  Dataset& rows = dm_.qrySchuelerFaecher;
+  if (!editing(rows) && rows.asString("FachKrz") != fachKrz && !rows.locate("FachKrz", Value(fachKrz))) return "";
+  return CellReason(dm_, rows, column);
+}
+
 void GridController::selectRow(const std::string& fachKrz) {
   Dataset& rows = dm_.qrySchuelerFaecher;
   if (editing(rows)) rows.post();
@@ -102,12 +124,16 @@ void GridController::finishStep(bool touchTimestamp) {
 
 Outcome GridController::CycleCourseType(const std::string& fachKrz, int halfYear) {
   const GridColumn column = CourseTypeColumn(halfYear);
+  reason_.clear();
   requireRow(fachKrz);
-  return RunUserAction(main_, [&] {
+  return RunUndoableAction(main_, "Rechtsklick " + subjectName() + " " + halfYearText(halfYear), [&] {
     selectRow(fachKrz);
     dm_.NMFachKombi.Spalte = halfYear;
     dm_.Schulprofil.Spalte = halfYear;
-    if (CellLocked(dm_, fachKrz, column)) return Outcome::Refused;
+    if (CellLocked(dm_, fachKrz, column)) {
+      reason_ = CellReason(dm_, dm_.qrySchuelerFaecher, column);
+      return Outcome::Refused;
+    }
     Dataset& row = dm_.qrySchuelerFaecher;
     std::string offer;
     OfferContext ctx = offerContext();
@@ -141,13 +167,25 @@ std::string GridController::SupplementaryOffer(int halfYear) {
 }
 
 Outcome GridController::CycleAbiturFach(const std::string& fachKrz) {
+  reason_.clear();
   requireRow(fachKrz);
-  return RunUserAction(main_, [&] {
+  return RunUndoableAction(main_, "Rechtsklick " + subjectName() + " Abiturfach", [&] {
     selectRow(fachKrz);
+    Dataset& row = dm_.qrySchuelerFaecher;
     // The cell is shown locked when the subject cannot be an Abitur subject; a click leaves it.
-    if (CellLocked(dm_, fachKrz, GridColumn::AbiturFach)) return Outcome::Refused;
-    dm_.qrySchuelerFaecher.edit();
-    StepValue("AbiturFach", AbiturOffer(DatasetView(dm_.qrySchuelerFaecher), offerContext()));
+    if (CellLocked(dm_, fachKrz, GridColumn::AbiturFach)) {
+      reason_ = CellReason(dm_, row, GridColumn::AbiturFach);
+      return Outcome::Refused;
+    }
+    const std::string offer = AbiturOffer(DatasetView(row), offerContext());
+    const bool wasEmpty = row.isNull("AbiturFach");
+    row.edit();
+    StepValue("AbiturFach", offer);
+    if (wasEmpty && row.isNull("AbiturFach")) {
+      // The click is stored as ever; the message line says why the cell stays empty.
+      reason_ = CellReason(dm_, row, GridColumn::AbiturFach);
+      if (reason_.empty()) reason_ = AbiturNumberReason(dm_, row, offer);
+    }
     finishStep(true);
     return Outcome::Done;
   });
@@ -156,10 +194,14 @@ Outcome GridController::CycleAbiturFach(const std::string& fachKrz) {
 Outcome GridController::RemoveChoices(const std::string& fachKrz) {
   requireRow(fachKrz);
   const std::string name = dm_.qrySchuelerFaecher.asString("FachBez");
+  reason_.clear();
   if (!dm_.prompter().confirmYesNo("Kursbelegungen für \"" + name + "\" entfernen?")) return Outcome::Refused;
-  return RunUserAction(main_, [&] {
+  return RunUndoableAction(main_, "Kursbelegungen für " + name + " entfernen", [&] {
     selectRow(fachKrz);
-    if (dm_.Grid.ZeileSuchen(fachKrz) < 0) return Outcome::Refused;
+    if (dm_.Grid.ZeileSuchen(fachKrz) < 0) {
+      reason_ = name + ": Für dieses Fach sind keine Eingaben möglich.";
+      return Outcome::Refused;
+    }
     Dataset& row = dm_.qrySchuelerFaecher;
     const std::string s = row.asString("StatistikKrz");
     const LockedCourseTypes locked(dm_, fachKrz);
@@ -180,8 +222,10 @@ Outcome GridController::RemoveChoices(const std::string& fachKrz) {
 }
 
 Outcome GridController::DeleteKey(GridColumn column, const std::string& fachKrz) {
+  reason_.clear();
   if (dm_.Dateimodus != 0 || !isEditableByKey(column)) {
     keyBlocked_ = true;
+    reason_ = dm_.Dateimodus != 0 ? kKeysLocked : kDeleteOnlyThere;
     return Outcome::Refused;
   }
   requireRow(fachKrz);
@@ -189,9 +233,13 @@ Outcome GridController::DeleteKey(GridColumn column, const std::string& fachKrz)
   if (column != GridColumn::BeginnJg && CellLocked(dm_, fachKrz, column)) {
     dm_.CancelSubjectRowEdit();
     keyBlocked_ = true;
+    reason_ = reasonFor(fachKrz, column);
     return Outcome::Refused;
   }
-  return RunUserAction(main_, [&] {
+  std::string label = column == GridColumn::Sprachenfolge ? "Sprachenfolge " + subjectName()
+                      : column == GridColumn::BeginnJg    ? "Beginnjahrgang " + subjectName()
+                                                          : "Kursart " + subjectName() + " " + halfYearText(HalfYearOf(column));
+  return RunUndoableAction(main_, label + " löschen", [&] {
     selectRow(fachKrz);
     Dataset& row = dm_.qrySchuelerFaecher;
     const LockedCourseTypes locked(dm_, fachKrz);
@@ -207,7 +255,8 @@ Outcome GridController::DeleteKey(GridColumn column, const std::string& fachKrz)
       dm_.CancelSubjectRowEdit();
       ApplyRowLocks(dm_);
       keyBlocked_ = true;
-      dm_.prompter().information(lockedCascadeReason(changed));
+      reason_ = lockedCascadeReason(changed);
+      dm_.prompter().information(reason_);
       return Outcome::Refused;
     }
     finishStep(HalfYearOf(column) != 0);
@@ -224,11 +273,14 @@ bool GridController::KeyAllowed(GridColumn column, GridKey key, const std::strin
     DeleteKey(column, fachKrz);
     return false;
   }
+  reason_ = kMouseOnly;
   if (dm_.Dateimodus != 0 || !isEditableByKey(column)) {
     keyBlocked_ = true;
+    if (dm_.Dateimodus != 0) reason_ = kKeysLocked;
   } else if (column != GridColumn::BeginnJg && CellLocked(dm_, fachKrz, column)) {
     dm_.CancelSubjectRowEdit();
     keyBlocked_ = true;
+    reason_ = reasonFor(fachKrz, column);
   }
   return false;
 }
@@ -237,10 +289,14 @@ Outcome GridController::PickSequence(const std::string& fachKrz, const std::stri
   bool known = false;
   for (const auto& entry : vocab::LanguageSequenceList()) known = known || entry.first == code;
   if (!known) throw std::invalid_argument("\"" + code + "\" ist keine Sprachenfolge");
+  reason_.clear();
   requireRow(fachKrz);
-  return RunUserAction(main_, [&] {
+  return RunUndoableAction(main_, "Sprachenfolge " + subjectName() + " wählen", [&] {
     selectRow(fachKrz);
-    if (CellLocked(dm_, fachKrz, GridColumn::Sprachenfolge)) return Outcome::Refused;
+    if (CellLocked(dm_, fachKrz, GridColumn::Sprachenfolge)) {
+      reason_ = CellReason(dm_, dm_.qrySchuelerFaecher, GridColumn::Sprachenfolge);
+      return Outcome::Refused;
+    }
     dm_.qrySchuelerFaecher.edit();
     dm_.qrySchuelerFaecher.setValue("Sprachenfolge", Value(code));
     finishStep(false);
@@ -250,10 +306,14 @@ Outcome GridController::PickSequence(const std::string& fachKrz, const std::stri
 
 Outcome GridController::PickBeginGrade(const std::string& fachKrz, const std::string& code) {
   if (!dm_.BeginGrades.Contains(code)) throw std::invalid_argument("\"" + code + "\" ist kein Beginnjahrgang");
+  reason_.clear();
   requireRow(fachKrz);
-  return RunUserAction(main_, [&] {
+  return RunUndoableAction(main_, "Beginnjahrgang " + subjectName() + " wählen", [&] {
     selectRow(fachKrz);
-    if (CellLocked(dm_, fachKrz, GridColumn::BeginnJg)) return Outcome::Refused;
+    if (CellLocked(dm_, fachKrz, GridColumn::BeginnJg)) {
+      reason_ = CellReason(dm_, dm_.qrySchuelerFaecher, GridColumn::BeginnJg);
+      return Outcome::Refused;
+    }
     dm_.qrySchuelerFaecher.edit();
     dm_.qrySchuelerFaecher.setValue("FS_BeginnJg", Value(code));
     finishStep(false);

@@ -13,7 +13,8 @@ class TDM;
 // The logic of the course-plan grid: one method per user action. Rows are named by FachKrz;
 // each action makes that row current, applies its locks, and runs as one transaction (change,
 // post with the cascades, time stamp, check, stored counts and message rows). A failing action
-// rolls back, re-reads the rows, shows its error box and returns Outcome::Failed. A FachKrz the
+// rolls back, re-reads the rows, shows its error box and returns Outcome::Failed. Every stored
+// action is recorded in the undo history; Reason() tells why an action was refused. A FachKrz the
 // student has no visible row of, or a half-year outside 1..6, throws std::invalid_argument.
 class GridController {
  public:
@@ -51,6 +52,9 @@ class GridController {
   bool KeyAllowed(GridColumn column, GridKey key, const std::string& fachKrz);
   // The key-press step: Enter moves to the next subject row only while no key was refused.
   bool EnterMovesToNextRow() const { return !keyBlocked_; }
+  // Why the last action or key was refused, or why a stored click left its cell empty, as one
+  // German sentence for the message line; "" when it acted as asked (or the student said "No").
+  const std::string& Reason() const { return reason_; }
 
   // The stepping rule on the current row, which must be in edit state: writes the entry of offer
   // that follows the field's current value (wrapping), with the advanced-course skip and the
@@ -66,6 +70,10 @@ class GridController {
  private:
   // Throws std::invalid_argument unless the student has a visible row of the subject; makes it current.
   void requireRow(const std::string& fachKrz);
+  // The name of the current row's subject, for the undo history.
+  std::string subjectName() const;
+  // The reason of a locked cell of the subject, read from its row.
+  std::string reasonFor(const std::string& fachKrz, GridColumn column);
   // Inside an action: makes the row current and applies its locks.
   void selectRow(const std::string& fachKrz);
   // What the offers of the current row depend on, as the data module holds it now.
@@ -76,6 +84,7 @@ class GridController {
   MainController& main_;
   TDM& dm_;
   bool keyBlocked_ = false;
+  std::string reason_;
 };
 
 }  // namespace kesta

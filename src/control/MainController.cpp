@@ -33,6 +33,7 @@ bool MainController::startSteps(const std::optional<std::string>& fileArgument) 
     auto chosen = dm_.prompter().chooseFile("Bitte wählen Sie eine Beratungsdatei aus", "Kesta-Dateien (*.kst)|*.kst");
     opened = chosen.has_value() && OpenFile(*chosen);
   }
+  if (fileStepDone) fileStepDone();
   if (!opened) return false;
   if (dm_.qrySchueler.recordCount() < 2) {
     if (dm_.qrySchueler.recordCount() == 1) {
@@ -61,6 +62,7 @@ void MainController::rememberCurrentStudent() {
 
 bool MainController::OpenFile(const std::string& path) {
   fileName = path;
+  history.Clear();
   const UnpackResult unpacked = UnpackFile(path);
   if (unpacked.outcome == UnpackOutcome::Refused || unpacked.outcome == UnpackOutcome::Failed) {
     dm_.prompter().error("Fehler beim Öffnen der Datei \"" + path + "\": " + unpacked.problem);
@@ -146,6 +148,7 @@ bool MainController::SelectOwnName() {
 void MainController::LoadStudent(const std::optional<std::string>& scope) {
   studentBox = dm_.Student("NameVorname") + " (" + dm_.Student("Klasse") + ")";
   currentStudentId = dm_.qrySchueler.asInt("ID");
+  history.Clear();
   ReadStudentRows(currentStudentId);
   checks_.SetScope(scope ? *scope : dm_.PruefPhaseAktuell);
   abiturTabVisible = false;

@@ -1,9 +1,11 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "check/KestaMessenger.h"
 #include "control/CheckRunner.h"
+#include "control/UndoHistory.h"
 #include "workspace/DataModule.h"
 
 namespace kesta {
@@ -50,6 +52,10 @@ class MainController {
   bool compressBoxVisible = true;
   std::string hiddenScopeValue;   // the counsellor's hidden scope box, preset from the school data
   bool abiturTabVisible = false;  // only copying "EF.1 bis Q2.2" forward marks the Abitur tab visible
+  // The student's actions of this opening that can be undone; emptied when a file is opened.
+  UndoHistory history;
+  // Called by Start once the file is opened (or the dialog was cancelled), before the name choice.
+  std::function<void()> fileStepDone;
 
  private:
   bool startSteps(const std::optional<std::string>& fileArgument);

@@ -5,6 +5,7 @@
 
 #include "control/GridController.h"
 #include "control/MainController.h"
+#include "control/UndoHistory.h"
 #include "control/UserAction.h"
 #include "storage/Vocabulary.h"
 
@@ -51,7 +52,7 @@ std::string SummaryOf(const SearchResult& r) {
 Outcome ApplySuggestion(MainController& main, GridController& grid, const SearchResult& proposal) {
   if (proposal.changes.empty()) return Outcome::Refused;
   const MessageLists promised = ListsOf(proposal.plan.Messages());
-  return RunUserAction(main, [&] {
+  return RunUndoableAction(main, "Vorschlag übernehmen", [&] {
     for (const PlanClick& click : proposal.clicks) {
       for (int k = 0; k < click.clicks; ++k) {
         const Outcome o = click.column == kAbiturCell ? grid.CycleAbiturFach(click.fachKrz)

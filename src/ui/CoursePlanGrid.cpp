@@ -28,7 +28,9 @@ bool hasThickLine(int column) {
 CoursePlanHeader::CoursePlanHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
   setSectionsClickable(false);
   setHighlightSections(false);
-  setSectionResizeMode(QHeaderView::Fixed);
+  // Every column can be widened by dragging its title's edge.
+  setSectionResizeMode(QHeaderView::Interactive);
+  setMinimumSectionSize(8);
 }
 
 QSize CoursePlanHeader::sizeHint() const {
@@ -83,7 +85,6 @@ CoursePlanGrid::CoursePlanGrid(QWidget* parent) : QTableView(parent), info_(new 
   setMouseTracking(true);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
-  verticalHeader()->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("▶")) + 8);
 
   info_->setObjectName(QStringLiteral("btnGridInfo"));
   info_->setText(QStringLiteral("i"));
@@ -97,24 +98,44 @@ CoursePlanGrid::CoursePlanGrid(QWidget* parent) : QTableView(parent), info_(new 
 void CoursePlanGrid::setPlanModel(CoursePlanModel* model) {
   model_ = model;
   setModel(model);
-  applyFont(font());
+  // Other rows may bring a longer subject name.
+  connect(model, &QAbstractItemModel::modelReset, this, &CoursePlanGrid::fitColumns);
+  fitColumns();
 }
 
 void CoursePlanGrid::applyFont(const QFont& f) {
   setFont(f);
-  horizontalHeader()->setFont(f);
-  verticalHeader()->setFont(f);
+  fitColumns();
+}
+
+void CoursePlanGrid::rememberStartFont() { startFontPixels_ = QFontInfo(font()).pixelSize(); }
+
+void CoursePlanGrid::changeEvent(QEvent* event) {
+  QTableView::changeEvent(event);
+  // The window's scale reaches the grid as an inherited font, after the grid was built.
+  if (event->type() == QEvent::FontChange) fitColumns();
+}
+
+void CoursePlanGrid::fitColumns() {
+  const QFont f = font();
   if (model_) model_->setFont(f);
   const QFontMetrics fm(f);
   // Rows are 120 % of the font's normal row height.
   verticalHeader()->setDefaultSectionSize(qRound((fm.height() + 4) * 1.2));
-  // A column is as wide as its characters, its title lines and its share of the group title.
+  verticalHeader()->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("▶")) + 8);
+  // A column is as wide as its characters, its title lines and its share of the group title;
+  // the subject column also as wide as the longest subject name.
   const int charWidth = fm.averageCharWidth();
   int widths[CoursePlanModel::ColumnCount];
   for (int c = 0; c < CoursePlanModel::ColumnCount; ++c) {
     int w = CoursePlanModel::WidthInCharacters(c) * charWidth + 6;
     for (const QString& line : CoursePlanModel::Title(c).split('\n')) w = qMax(w, fm.horizontalAdvance(line) + 8);
     widths[c] = w + (hasThickLine(c) ? kThickLine : 0);
+  }
+  if (model_) {
+    for (int r = 0; r < model_->rowCount(); ++r)
+      widths[Col::FachBez] =
+          qMax(widths[Col::FachBez], fm.horizontalAdvance(model_->index(r, Col::FachBez).data().toString()) + 10);
   }
   for (int first = 0; first < CoursePlanModel::ColumnCount;) {
     const QString group = CoursePlanModel::GroupTitle(first);
@@ -129,6 +150,7 @@ void CoursePlanGrid::applyFont(const QFont& f) {
   for (int c = 0; c < CoursePlanModel::ColumnCount; ++c) setColumnWidth(c, widths[c]);
   horizontalHeader()->setFixedHeight(horizontalHeader()->sizeHint().height());
   updateGeometries();
+  updateGeometry();
   emit columnsMoved();
 }
 
@@ -221,6 +243,7 @@ void CoursePlanGrid::keyPressEvent(QKeyEvent* event) {
     return;
   }
   event->accept();
+  if (!event->text().isEmpty() && event->text().at(0).isPrint()) emit keyRefused(index.row(), index.column());
   const bool isEnter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   if (isEnter && enterMoves && enterMoves() && index.row() + 1 < model_->rowCount())
     setCurrentIndex(model_->index(index.row() + 1, index.column()));

@@ -36,8 +36,13 @@ class CoursePlanGrid : public QTableView {
   std::function<bool(int row, int column, GridKey key)> keyAllowed;
   // The key-press step: whether Enter moves to the next subject row.
   std::function<bool()> enterMoves;
-  // Column widths and row heights follow the font.
+  // Column widths and row heights follow the font: set here, inherited from the window (its
+  // scale) or changed by the font buttons. The subject column fits the longest name of the rows.
   void applyFont(const QFont& font);
+  // Lays the columns out again for the current font and rows.
+  void fitColumns();
+  // The grid's font as it is now becomes the largest the font buttons allow.
+  void rememberStartFont();
   // Grid font one pixel smaller (while above 6 points) or larger (up to the size at start);
   // false when the limit is reached.
   bool changeFontSize(int delta);
@@ -58,6 +63,8 @@ class CoursePlanGrid : public QTableView {
   // The current cell moved (the dataset follows the row).
   void cellEntered(int row, int column);
   void infoRequested();
+  // A typed key was swallowed (the message line says why).
+  void keyRefused(int row, int column);
   // Column positions changed (resize, scroll, font): the footer boxes follow.
   void columnsMoved();
 
@@ -69,6 +76,7 @@ class CoursePlanGrid : public QTableView {
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void updateGeometries() override;
+  void changeEvent(QEvent* event) override;
 
  private:
   bool opensList(int column) const;

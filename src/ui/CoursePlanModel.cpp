@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QColor>
 
+#include "control/CellReasons.h"
 #include "control/GridColumns.h"
 #include "storage/Vocabulary.h"
 #include "workspace/DataModule.h"
@@ -103,6 +104,8 @@ void CoursePlanModel::reload() {
     bool allCourses = true;
     for (int n = college ? 3 : 1; n <= 6; ++n) allCourses = allCourses && !r.text[KursartE1 + n - 1].empty();
     r.abiturOpen = allCourses && !r.locked[vocab::kAbiturColumn];
+    r.tip[FachBez] = r.text[FachBez];
+    for (int c = Sprachenfolge; c <= AbiturFach; ++c) r.tip[c] = CellReason(dm_, sf, static_cast<GridColumn>(c));
     return r;
   };
   if (sf.active()) {
@@ -233,7 +236,8 @@ QVariant CoursePlanModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
       return column >= KursartE1 ? QVariant(Qt::AlignCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::ToolTipRole:
-      return column == Reset ? QVariant(QStringLiteral("Kursbelegungen entfernen")) : QVariant();
+      if (column == Reset) return QStringLiteral("Kursbelegungen entfernen");
+      return r.tip[column].empty() ? QVariant() : QVariant(QString::fromStdString(r.tip[column]));
     case PointsMarkRole: return IsCourseTypeColumn(column) && r.points[Slot(column)];
     case RightLineRole:
       return column == FachKrz || column == BeginnJg || column == KursartE2 || column == KursartQ4 ||

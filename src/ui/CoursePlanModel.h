@@ -80,6 +80,7 @@ class CoursePlanModel : public QAbstractTableModel {
  private:
   struct Row {
     std::array<std::string, ColumnCount> text;  // what each column shows
+    std::array<std::string, ColumnCount> tip;   // why a cell is grey or locked; the full name
     std::string sprachenfolge, beginGrade;      // stored codes
     bool language = false, sequenceLocked = false, beginLocked = false, abiturOpen = false;
     std::array<bool, 8> locked{}, conflict{}, profile{}, points{};

@@ -2,9 +2,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 
 namespace kesta {
@@ -74,14 +76,34 @@ FooterPanel::FooterPanel(QWidget* parent) : QWidget(parent) {
   btnFontIncr->setFont(largeA);
   btnFontIncr->setText(QStringLiteral("A"));
 
+  auto undoButton = [this](const QString& name, QStyle::StandardPixmap icon) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(name);
+    b->setIcon(style()->standardIcon(icon));
+    b->setEnabled(false);
+    return b;
+  };
+  btnUndo = undoButton(QStringLiteral("btnUndo"), QStyle::SP_ArrowBack);
+  btnRedo = undoButton(QStringLiteral("btnRedo"), QStyle::SP_ArrowForward);
+
   edMeldung = new QLineEdit(this);
   edMeldung->setObjectName(QStringLiteral("edMeldung"));
   edMeldung->setReadOnly(true);
 
   const int charWidth = fontMetrics().averageCharWidth();
   for (int n = 0; n < 6; ++n) columns_[n] = QRect(300 + n * 8 * charWidth, 0, 6 * charWidth, 1);
-  // At least 90 pixels, and room for the three rows of boxes and the detail line.
-  setMinimumHeight(qMax(90, 4 * rowHeight() + 3 * 2 + 2 * kGap));
+  fitMinimumHeight();
+}
+
+void FooterPanel::fitMinimumHeight() { setMinimumHeight(qMax(90, 4 * rowHeight() + 3 * 2 + 2 * kGap)); }
+
+void FooterPanel::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The window's scale arrives as an inherited font after the footer was built.
+  if (event->type() == QEvent::FontChange) {
+    fitMinimumHeight();
+    layoutRest();
+  }
 }
 
 int FooterPanel::rowHeight() const { return QFontMetrics(edK[0]->font()).height() + 4; }
@@ -152,6 +174,8 @@ void FooterPanel::layoutRest() {
   chbxNurBelegteFaecher->setGeometry(kGap, rows[0], qMax(0, labelLeft - 2 * kGap), rowHeight);
   btnFontDecr->setGeometry(kGap, rows[1], rowHeight, rowHeight);
   btnFontIncr->setGeometry(kGap + rowHeight + 2, rows[1], rowHeight, rowHeight);
+  btnUndo->setGeometry(kGap, rows[2], rowHeight, rowHeight);
+  btnRedo->setGeometry(kGap + rowHeight + 2, rows[2], rowHeight, rowHeight);
 
   const int detailTop = qMax(rows[2] + rowHeight + 2, height() - rowHeight - kGap);
   edMeldung->setGeometry(kGap, detailTop, width() - 2 * kGap, rowHeight);

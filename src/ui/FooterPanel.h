@@ -42,14 +42,20 @@ class FooterPanel : public QWidget {
   QCheckBox* chbxNurBelegteFaecher;
   QToolButton* btnFontDecr;
   QToolButton* btnFontIncr;
+  // Undo and redo of the student's last action; their tooltips name it.
+  QToolButton* btnUndo;
+  QToolButton* btnRedo;
   QLineEdit* edMeldung;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   QLineEdit* countBox(const QString& name);
   int rowHeight() const;
+  // At least 90 pixels, and room for the three rows of boxes and the detail line.
+  void fitMinimumHeight();
   void layoutRest();
 
   std::array<QRect, 6> columns_{};

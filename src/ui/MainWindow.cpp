@@ -1,5 +1,6 @@
 #include "ui/MainWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -15,9 +17,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "control/CellReasons.h"
 #include "control/MemoryPlan.h"
 #include "control/SendBack.h"
 #include "control/Suggestion.h"
+#include "control/UndoHistory.h"
 #include "control/UserAction.h"
 #include "storage/FailureText.h"
 #include "storage/Vocabulary.h"
@@ -151,7 +155,10 @@ TFrm_AbiBeratung::TFrm_AbiBeratung(QWidget* parent)
   connect(grdSF, &CoursePlanGrid::removeRequested, this, &TFrm_AbiBeratung::gridRemove);
   connect(grdSF, &CoursePlanGrid::deleteRequested, this, &TFrm_AbiBeratung::gridDelete);
   connect(grdSF, &CoursePlanGrid::cellEntered, this, &TFrm_AbiBeratung::gridCellEntered);
-  connect(grdSF, &CoursePlanGrid::columnsMoved, this, &TFrm_AbiBeratung::alignFooter);
+  connect(grdSF, &CoursePlanGrid::columnsMoved, this, &TFrm_AbiBeratung::fitGridPanel);
+  connect(grdSF, &CoursePlanGrid::keyRefused, this, [this] {
+    if (!grid_.Reason().empty()) pnlFooter->showMessageText(QString::fromStdString(grid_.Reason()));
+  });
   connect(grdSF, &CoursePlanGrid::infoRequested, this, [this] {
     prompter_.information(
         "Um eine Kursart einzutragen, führen Sie einen Einfachklick mit der rechten Maustaste durch. Bei jedem Klick "
@@ -177,8 +184,36 @@ TFrm_AbiBeratung::TFrm_AbiBeratung(QWidget* parent)
   connect(footerSplitter, &QSplitter::splitterMoved, pnlMsg, &ResultPanel::evenLowerLists);
   footerSplitter->installEventFilter(this);
 
+  actUndo = new QAction(QStringLiteral("Rückgängig"), this);
+  actUndo->setObjectName(QStringLiteral("actUndo"));
+  actUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  actRedo = new QAction(QStringLiteral("Wiederholen"), this);
+  actRedo->setObjectName(QStringLiteral("actRedo"));
+  actRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  for (QAction* a : {actUndo, actRedo}) {
+    a->setShortcutContext(Qt::WindowShortcut);
+    addAction(a);
+  }
+  connect(actUndo, &QAction::triggered, this, [this] { undoClicked(false); });
+  connect(actRedo, &QAction::triggered, this, [this] { undoClicked(true); });
+  connect(pnlFooter->btnUndo, &QToolButton::clicked, this, [this] { undoClicked(false); });
+  connect(pnlFooter->btnRedo, &QToolButton::clicked, this, [this] { undoClicked(true); });
+
+  // The tab strip is one pixel high: the page control's keys switch pages, also from the grid.
+  const std::pair<QKeySequence, int> pageKeys[] = {{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                                                   {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                                                   {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+                                                   {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}};
+  for (const auto& [keys, step] : pageKeys) {
+    auto* shortcut = new QShortcut(keys, this);
+    connect(shortcut, &QShortcut::activated, this, [this, step = step] { switchPage(step); });
+  }
+
   showWorkArea(false);
   fitGridPanel();
+  // The grid's font now carries the window scale: the font buttons never go above it.
+  grdSF->rememberStartFont();
+  showHistory();
 }
 
 TFrm_AbiBeratung::~TFrm_AbiBeratung() = default;
@@ -186,6 +221,9 @@ TFrm_AbiBeratung::~TFrm_AbiBeratung() = default;
 bool TFrm_AbiBeratung::start(const std::optional<std::string>& path) {
   pages->setCurrentWidget(tsMain);
   showWorkArea(false);
+  main_.fileStepDone = [this] {
+    if (fileStepDone) fileStepDone();
+  };
   main_.Start(path);
   try {
     showFileState();
@@ -202,6 +240,7 @@ bool TFrm_AbiBeratung::start(const std::optional<std::string>& path) {
     showWorkArea(false);
     prompter_.error(OpenFailureText(e, file));
   }
+  showHistory();
   return main_.opened;
 }
 
@@ -210,8 +249,10 @@ void TFrm_AbiBeratung::showFileState() {
   pnlMsg->btnSendMail->setText(QString::fromStdString(
       main_.sendButtonCaption.empty() ? std::string("An Beratungslehrer senden und beenden") : main_.sendButtonCaption));
   pnlMsg->btnSendMail->setVisible(main_.opened);
+  pnlMsg->fitMinimumWidth();
   pnlMsg->chbxCompressFile->setVisible(main_.compressBoxVisible);
   pnlFooter->btnBelegungLoeschen->setEnabled(footer_.ResetEnabled());
+  pnlFooter->btnBelegungLoeschen->setToolTip(QString::fromStdString(ResetDisabledReason(dm_)));
   delegate_->setLists(vocab::LanguageSequenceList(), dm_.BeginGrades.entries());
 }
 
@@ -253,11 +294,47 @@ void TFrm_AbiBeratung::showResults() {
   grdSF->setFocus();
 }
 
-void TFrm_AbiBeratung::act(const std::function<Outcome()>& action) {
+void TFrm_AbiBeratung::act(const std::function<Outcome()>& action, const std::function<std::string(Outcome)>& reason) {
   const Outcome outcome = action();
-  if (outcome == Outcome::Refused) return;
-  model->reload();
-  showResults();
+  if (outcome != Outcome::Refused) {
+    model->reload();
+    showResults();
+  }
+  showHistory();
+  // A refused action (or a click that left its cell empty) says why in the message line.
+  const std::string why = reason ? reason(outcome) : std::string();
+  if (!why.empty() && outcome != Outcome::Failed) pnlFooter->showMessageText(QString::fromStdString(why));
+}
+
+void TFrm_AbiBeratung::undoClicked(bool redo) {
+  if (main_.currentStudentId <= 0) return;
+  act([&] { return redo ? Redo(main_) : Undo(main_); },
+      [redo](Outcome o) { return std::string(o != Outcome::Refused ? "" : redo ? kNothingToRedo : kNothingToUndo); });
+}
+
+void TFrm_AbiBeratung::showHistory() {
+  const UndoHistory& history = main_.history;
+  const QString undo = history.CanUndo() ? QStringLiteral("Rückgängig: ") + QString::fromStdString(history.NextUndo().label)
+                                         : QStringLiteral("Nichts rückgängig zu machen");
+  const QString redo = history.CanRedo() ? QStringLiteral("Wiederholen: ") + QString::fromStdString(history.NextRedo().label)
+                                         : QStringLiteral("Nichts zu wiederholen");
+  pnlFooter->btnUndo->setEnabled(history.CanUndo());
+  pnlFooter->btnUndo->setToolTip(undo + QStringLiteral(" (Strg+Z)"));
+  pnlFooter->btnRedo->setEnabled(history.CanRedo());
+  pnlFooter->btnRedo->setToolTip(redo + QStringLiteral(" (Strg+Y)"));
+  actUndo->setText(undo);
+  actRedo->setText(redo);
+}
+
+void TFrm_AbiBeratung::switchPage(int step) {
+  const int count = pages->count();
+  for (int i = 1; i < count; ++i) {
+    const int page = ((pages->currentIndex() + step * i) % count + count) % count;
+    if (pages->isTabVisible(page)) {
+      pages->setCurrentIndex(page);
+      return;
+    }
+  }
 }
 
 void TFrm_AbiBeratung::suggestClicked() {
@@ -284,18 +361,19 @@ std::string TFrm_AbiBeratung::fachOf(int row) const { return model->fachKrz(row)
 
 void TFrm_AbiBeratung::gridStep(int row, int column) {
   const std::string fach = fachOf(row);
-  if (column == CoursePlanModel::AbiturFach) return act([&] { return grid_.CycleAbiturFach(fach); });
-  act([&] { return grid_.CycleCourseType(fach, CoursePlanModel::Slot(column)); });
+  const auto why = [this](Outcome o) { return gridReason(o); };
+  if (column == CoursePlanModel::AbiturFach) return act([&] { return grid_.CycleAbiturFach(fach); }, why);
+  act([&] { return grid_.CycleCourseType(fach, CoursePlanModel::Slot(column)); }, why);
 }
 
 void TFrm_AbiBeratung::gridRemove(int row) {
   const std::string fach = fachOf(row);
-  act([&] { return grid_.RemoveChoices(fach); });
+  act([&] { return grid_.RemoveChoices(fach); }, [this](Outcome o) { return gridReason(o); });
 }
 
 void TFrm_AbiBeratung::gridDelete(int row, int column) {
   const std::string fach = fachOf(row);
-  act([&] { return grid_.DeleteKey(static_cast<GridColumn>(column), fach); });
+  act([&] { return grid_.DeleteKey(static_cast<GridColumn>(column), fach); }, [this](Outcome o) { return gridReason(o); });
 }
 
 void TFrm_AbiBeratung::gridCellEntered(int row, int) {
@@ -308,7 +386,7 @@ void TFrm_AbiBeratung::gridPick(int row, int column, const std::string& code) {
   const std::string fach = fachOf(row);
   act([&] {
     return column == CoursePlanModel::Sprachenfolge ? grid_.PickSequence(fach, code) : grid_.PickBeginGrade(fach, code);
-  });
+  }, [this](Outcome o) { return gridReason(o); });
 }
 
 void TFrm_AbiBeratung::scopeChosen(int index) {
@@ -338,7 +416,7 @@ void TFrm_AbiBeratung::copyForwardClicked() {
 
 void TFrm_AbiBeratung::resetClicked() {
   const auto range = static_cast<FooterController::ResetRange>(pnlFooter->cbxL_Bereich->currentIndex());
-  act([&] { return footer_.Loeschen(range); });
+  act([&] { return footer_.Loeschen(range); }, [this](Outcome) { return footer_.Reason(); });
 }
 
 void TFrm_AbiBeratung::filterClicked(bool checked) {
@@ -378,8 +456,11 @@ void TFrm_AbiBeratung::showWorkArea(bool visible) {
 }
 
 void TFrm_AbiBeratung::fitGridPanel() {
-  // The grid shows all its columns when the window is wide enough, and scrolls sideways when not.
+  // The grid shows all its columns when the window is wide enough, and scrolls sideways when not;
+  // the result panel beside it gives way first.
   pnlGrid->setMaximumWidth(grdSF->fullWidth());
+  const int besideGrid = pnlMsg->minimumWidth() + tsMain->layout()->contentsMargins().right() + 2;
+  pnlGrid->setMinimumWidth(qMin(grdSF->fullWidth(), qMax(0, width() - besideGrid)));
   grdSF->updateGeometry();
   alignFooter();
 }
@@ -408,7 +489,7 @@ bool TFrm_AbiBeratung::eventFilter(QObject* watched, QEvent* event) {
   // The panels are arranged on every resize, once the page knows its new height.
   if (watched == footerSplitter && event->type() == QEvent::Resize) {
     arrangePanels();
-    alignFooter();
+    fitGridPanel();
   }
   return QMainWindow::eventFilter(watched, event);
 }

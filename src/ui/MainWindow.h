@@ -16,6 +16,7 @@
 #include "workspace/Clock.h"
 #include "workspace/DataModule.h"
 
+class QAction;
 class QSplitter;
 class QTabWidget;
 
@@ -42,6 +43,9 @@ class TFrm_AbiBeratung : public QMainWindow {
   // The show handler: opens the path or asks for a file, lets the student choose the own name
   // in a class file and loads the student. False when no file is open: the program then ends.
   bool start(const std::optional<std::string>& path);
+  // Runs once the file step of the show handler is over, before the first question (the
+  // start-up frees the splash here).
+  std::function<void()> fileStepDone;
 
   QtPrompter& prompter() { return prompter_; }
   MainController& controller() { return main_; }
@@ -58,6 +62,8 @@ class TFrm_AbiBeratung : public QMainWindow {
   ResultPanel* pnlMsg;
   FooterPanel* pnlFooter;
   QSplitter* footerSplitter;
+  QAction* actUndo;
+  QAction* actRedo;
   // Called with the proposal window just before it is shown (tests and screenshots use it).
   std::function<void(SuggestionDialog&)> onSuggestionShown;
 
@@ -66,7 +72,15 @@ class TFrm_AbiBeratung : public QMainWindow {
 
  private:
   // One user action: runs it, then shows the rows, results and footer again.
-  void act(const std::function<Outcome()>& action);
+  // A refused action shows its reason in the message line.
+  void act(const std::function<Outcome()>& action, const std::function<std::string(Outcome)>& reason = nullptr);
+  void undoClicked(bool redo);
+  // The grid controller's reason of its last action.
+  std::string gridReason(Outcome) const { return grid_.Reason(); }
+  // The undo and redo buttons and keys follow the history; their tooltips name the action.
+  void showHistory();
+  // The page control's keyboard switch: the next (or previous) visible page.
+  void switchPage(int step);
   void showWorkArea(bool visible);
   void arrangePanels();
   void alignFooter();

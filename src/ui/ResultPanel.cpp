@@ -52,14 +52,10 @@ ResultPanel::ResultPanel(QWidget* parent) : QWidget(parent) {
   chbxCompressFile->setObjectName(QStringLiteral("chbxCompressFile"));
   chbxCompressFile->setChecked(true);
 
-  auto* top = new QGridLayout(pnlSchueler);
-  top->setContentsMargins(4, 4, 4, 4);
-  top->addWidget(new QLabel(QStringLiteral("Prüfung durchführen für")), 0, 0);
-  top->addWidget(cbxPruefPhaseS, 0, 1);
-  top->addWidget(btnBeratungsbogenS, 1, 0);
-  top->addWidget(chbxCompressFile, 1, 1);
-  top->addWidget(btnSendMail, 2, 0, 1, 2);
-  top->setColumnStretch(1, 1);
+  lblPruefPhase = new QLabel(QStringLiteral("Prüfung durchführen für"), pnlSchueler);
+  top_ = new QGridLayout(pnlSchueler);
+  top_->setContentsMargins(4, 4, 4, 4);
+  arrangeTop(true);
 
   lblPruefungsErgebnis = new QLabel(this);
   lblPruefungsErgebnis->setObjectName(QStringLiteral("lblPruefungsErgebnis"));
@@ -94,7 +90,7 @@ ResultPanel::ResultPanel(QWidget* parent) : QWidget(parent) {
 
   // The panel takes what the grid leaves, down to a narrow minimum.
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  setMinimumWidth(pnlSchueler->minimumSizeHint().width());
+  fitMinimumWidth();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 0, 0, 0);
   layout->addWidget(pnlSchueler);
@@ -151,8 +147,42 @@ void ResultPanel::evenLowerLists() {
   lowerSplitter->setSizes({h / 2, h - h / 2});
 }
 
+void ResultPanel::arrangeTop(bool twoColumns) {
+  // Two columns where the panel is wide enough, one below the other where the grid needs the room.
+  top_->addWidget(lblPruefPhase, 0, 0);
+  top_->addWidget(cbxPruefPhaseS, twoColumns ? 0 : 1, twoColumns ? 1 : 0);
+  top_->addWidget(btnBeratungsbogenS, twoColumns ? 1 : 2, 0);
+  top_->addWidget(chbxCompressFile, twoColumns ? 1 : 3, twoColumns ? 1 : 0);
+  top_->addWidget(btnSendMail, twoColumns ? 2 : 4, 0, 1, twoColumns ? 2 : 1);
+  top_->setColumnStretch(1, twoColumns ? 1 : 0);
+  twoColumns_ = twoColumns;
+}
+
+int ResultPanel::twoColumnWidth() const {
+  const int left = qMax(lblPruefPhase->sizeHint().width(), btnBeratungsbogenS->sizeHint().width());
+  const int right = qMax(cbxPruefPhaseS->sizeHint().width(), chbxCompressFile->sizeHint().width());
+  const QMargins m = top_->contentsMargins();
+  return qMax(left + right + top_->horizontalSpacing(), btnSendMail->sizeHint().width()) + m.left() + m.right();
+}
+
+void ResultPanel::fitMinimumWidth() {
+  int narrow = 0;
+  for (QWidget* w : std::initializer_list<QWidget*>{lblPruefPhase, cbxPruefPhaseS, btnBeratungsbogenS, chbxCompressFile, btnSendMail})
+    narrow = qMax(narrow, w->sizeHint().width());
+  const QMargins m = top_->contentsMargins();
+  setMinimumWidth(narrow + m.left() + m.right() + 2);
+}
+
+void ResultPanel::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The window's scale arrives as an inherited font after the panel was built.
+  if (event->type() == QEvent::FontChange) fitMinimumWidth();
+}
+
 void ResultPanel::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  const bool wide = width() >= twoColumnWidth();
+  if (wide != twoColumns_) arrangeTop(wide);
   for (QTableWidget* list : {grdB_Fehler, grdS_Fehler, grdI_Fehler}) list->resizeRowsToContents();
 }
 

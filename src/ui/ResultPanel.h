@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QSplitter;
@@ -26,12 +27,16 @@ class ResultPanel : public QWidget {
   void arrange();
   // The written-obligations and information lists share the lower part evenly.
   void evenLowerLists();
+  // The narrowest width that still shows the scope box and the buttons whole (one below the
+  // other); run again after a button got its caption.
+  void fitMinimumWidth();
 
   QWidget* pnlSchueler;
   QComboBox* cbxPruefPhaseS;
   QPushButton* btnBeratungsbogenS;
   QPushButton* btnSendMail;
   QCheckBox* chbxCompressFile;
+  QLabel* lblPruefPhase;
   QLabel* lblPruefungsErgebnis;
   QPushButton* btnVorschlag;  // proposes the nearest error-free plan; enabled while there is an error
   QTableWidget* grdB_Fehler;
@@ -47,9 +52,16 @@ class ResultPanel : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   QTableWidget* makeList(const QString& name);
+  // Places the controls above the lists in two columns or in one.
+  void arrangeTop(bool twoColumns);
+  int twoColumnWidth() const;
+
+  QGridLayout* top_;
+  bool twoColumns_ = true;
 };
 
 }  // namespace kesta

@@ -32,7 +32,7 @@ TEST_F(CoursePlanGridTest, GridShowsTheColumnsOfTheCoursePlan) {
   EXPECT_EQ(CoursePlanModel::GroupTitle(Col::KursartQ3).toStdString(), "Qualifikationsphase");
   EXPECT_EQ(text("D", Col::FachBez), "Deutsch");
   EXPECT_EQ(cell("D", Col::Reset).data(Qt::ToolTipRole).toString().toStdString(), "Kursbelegungen entfernen");
-  EXPECT_TRUE(cell("D", Col::FachBez).data(Qt::ToolTipRole).isNull());
+  EXPECT_EQ(cell("D", Col::FachBez).data(Qt::ToolTipRole).toString().toStdString(), "Deutsch");
   // A title wide enough for its lines, row colour by Aufgabenfeld 1 ($D9E9FD), grey for the
   // sequence cell of a subject that is no language.
   EXPECT_GE(grid().columnWidth(Col::KursartQ1), grid().fontMetrics().horizontalAdvance("(M,S,LK)"));

@@ -74,6 +74,11 @@ std::optional<ActAction> ParseActAction(const std::string& text, std::string& pr
     a.value = p[1];
     return a;
   }
+  if (verb == "undo" || verb == "redo") {
+    if (p.size() != 1) return bad("erwartet undo oder redo");
+    a.kind = verb == "undo" ? ActAction::Kind::Undo : ActAction::Kind::Redo;
+    return a;
+  }
   return bad("unbekannte Aktion");
 }
 

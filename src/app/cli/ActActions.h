@@ -7,7 +7,7 @@ namespace kesta::cli {
 
 // One grid or footer action of "kesta-cli act", as the window would do it.
 struct ActAction {
-  enum class Kind { Click, Delete, Pick, Remove, Copy, Clear, Scope };
+  enum class Kind { Click, Delete, Pick, Remove, Copy, Clear, Scope, Undo, Redo };
   Kind kind;
   std::string text;    // the action as given, for messages
   std::string column;  // click: E1..Q4, AF; del: E1..Q4, SF, JG; pick: SF, JG

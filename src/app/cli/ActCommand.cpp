@@ -8,6 +8,7 @@
 #include "app/cli/CliSession.h"
 #include "control/FooterController.h"
 #include "control/GridController.h"
+#include "control/UndoHistory.h"
 #include "storage/Vocabulary.h"
 #include "storage/FailureText.h"
 
@@ -25,7 +26,8 @@ const char* const kUsage =
     "  remove:FACH         Kursbelegungen entfernen, mit Ja beantwortet\n"
     "  copy:VON:BIS        Hochschreiben (E1:Q4, E2:Q4 oder ein Bereich von... bis...)\n"
     "  clear:all | clear:q Löschen EF.1 bis Q2.2 oder Q1.1 bis Q2.2, mit Ja beantwortet\n"
-    "  scope:E1 | scope:E2 | scope:G   Prüfung durchführen für\n";
+    "  scope:E1 | scope:E2 | scope:G   Prüfung durchführen für\n"
+    "  undo | redo         letzte Aktion rückgängig machen oder wiederholen\n";
 
 int usageError(const std::string& problem) {
   std::cerr << "kesta-cli act: " << problem << "\n" << kUsage;
@@ -81,8 +83,27 @@ Outcome perform(const ActAction& a, GridController& grid, FooterController& foot
     case Kind::Scope:
       main.ChooseScope(a.value);
       return Outcome::Done;
+    case Kind::Undo: return Undo(main);
+    case Kind::Redo: return Redo(main);
   }
   return Outcome::Refused;
+}
+
+// Why an action was refused or left its cell as it was: the text the window's message line shows.
+std::string reasonOf(const ActAction& a, Outcome outcome, const GridController& grid, const FooterController& footer) {
+  using Kind = ActAction::Kind;
+  switch (a.kind) {
+    case Kind::Click:
+    case Kind::Delete:
+    case Kind::Pick:
+    case Kind::Remove: return grid.Reason();
+    case Kind::Copy:
+    case Kind::Clear: return footer.Reason();
+    case Kind::Undo: return outcome == Outcome::Refused ? kNothingToUndo : "";
+    case Kind::Redo: return outcome == Outcome::Refused ? kNothingToRedo : "";
+    case Kind::Scope: break;
+  }
+  return "";
 }
 
 const char* const kRowColumns[] = {"E1", "E2", "Q1", "Q2", "Q3", "Q4"};
@@ -157,7 +178,15 @@ int Act(const std::vector<std::string>& args) {
       const Outcome outcome = perform(action, grid, footer, main, session.prompter);
       session.prompter.answers.clear();
       if (outcome == Outcome::Failed) return kFileRefused;
-      if (outcome == Outcome::Refused) std::cerr << "kesta-cli act: " << action.text << ": nichts geändert\n";
+      // The reason is the window's message-line text for the same refusal.
+      const std::string reason = reasonOf(action, outcome, grid, footer);
+      if (outcome == Outcome::Refused) {
+        std::cerr << "kesta-cli act: " << action.text << ": nichts geändert";
+        if (!reason.empty()) std::cerr << " (" << reason << ")";
+        std::cerr << "\n";
+      } else if (!reason.empty()) {
+        std::cerr << "kesta-cli act: " << action.text << ": " << reason << "\n";
+      }
     }
     const long long id = main.currentStudentId;
     if (a.json) {

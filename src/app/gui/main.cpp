@@ -13,6 +13,7 @@
 #include "storage/FailureText.h"
 #include "ui/IntroWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/QtTranslations.h"
 #include "ui/SettingsDialog.h"
 #include "ui/WindowScale.h"
 #include "workspace/Prompter.h"
@@ -75,6 +76,8 @@ int main(int argc, char* argv[]) {
   QApplication::setOrganizationName(QString::fromUtf8(kesta::kSettingsOrganisation));
   QApplication::setApplicationVersion(kesta::FourPartVersion(QStringLiteral(KESTA_VERSION)));
 
+  kesta::InstallQtTranslations(app);
+
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Kesta – Laufbahnplanung"));
   parser.addHelpOption();
@@ -111,9 +114,15 @@ int main(int argc, char* argv[]) {
     window.prompter().error(kesta::FailureText(e, window.data().FileName()));
   };
   if (!screenshot.isEmpty()) window.prompter().answerWith(&unattended);
+  // The splash goes once the file is chosen and opened, before the first question.
+  window.fileStepDone = [&splash] {
+    delete splash;
+    splash = nullptr;
+  };
   std::optional<std::string> path;
   if (!parser.positionalArguments().isEmpty()) path = QDir::current().absoluteFilePath(parser.positionalArguments().first()).toStdString();
   const bool opened = window.start(path);
+  window.fileStepDone = nullptr;
   delete splash;
   if (!opened) return 0;
 

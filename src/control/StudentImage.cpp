@@ -1,0 +1,99 @@
+#include "control/StudentImage.h"
+
+#include <map>
+
+#include "storage/Dataset.h"
+#include "storage/SqlText.h"
+
+namespace kesta {
+
+namespace {
+
+TableImage capture(Connection& connection, const char* table, const char* keyedBy, long long studentId) {
+  TableImage image;
+  image.table = table;
+  Dataset rows(connection);
+  rows.setSql(SqlFormat("select * from %s where %s=%d order by ID", SqlIdent(table), SqlIdent(keyedBy), studentId));
+  rows.open();
+  image.columns = rows.fieldNames();
+  for (rows.first(); !rows.eof(); rows.next()) {
+    std::vector<Value> values;
+    values.reserve(image.columns.size());
+    for (const std::string& c : image.columns) values.push_back(rows.value(c));
+    image.rows.emplace_back(rows.asInt("ID"), std::move(values));
+  }
+  return image;
+}
+
+void compareTables(const TableImage& before, const TableImage& after, StudentChanges& out) {
+  std::map<long long, const std::vector<Value>*> earlier;
+  for (const auto& [key, values] : before.rows) earlier[key] = &values;
+  const size_t n = before.columns.size();
+  for (const auto& [key, values] : after.rows) {
+    RowChange change{before.table, key, true, true, {}, {}, {}};
+    auto found = earlier.find(key);
+    if (found == earlier.end()) {
+      change.before = false;
+      change.columns = after.columns;
+      change.beforeValues.assign(n, Value());
+      change.afterValues = values;
+    } else {
+      for (size_t c = 0; c < n; ++c) {
+        if ((*found->second)[c] == values[c]) continue;
+        change.columns.push_back(before.columns[c]);
+        change.beforeValues.push_back((*found->second)[c]);
+        change.afterValues.push_back(values[c]);
+      }
+      earlier.erase(found);
+      if (change.columns.empty()) continue;
+    }
+    out.push_back(std::move(change));
+  }
+  for (const auto& [key, values] : earlier)
+    out.push_back(RowChange{before.table, key, true, false, before.columns, *values, std::vector<Value>(n, Value())});
+}
+
+std::string columnList(const std::vector<std::string>& columns) {
+  std::string out;
+  for (const std::string& c : columns) out += (out.empty() ? "" : ",") + SqlIdent(c).text();
+  return out;
+}
+
+}  // namespace
+
+StudentImage CaptureStudent(Connection& connection, long long studentId) {
+  return {capture(connection, "ABP_SchuelerFaecher", "Schueler_ID", studentId),
+          capture(connection, "ABP_Schueler", "ID", studentId)};
+}
+
+StudentChanges CompareImages(const StudentImage& before, const StudentImage& after) {
+  StudentChanges changes;
+  compareTables(before.subjects, after.subjects, changes);
+  compareTables(before.student, after.student, changes);
+  return changes;
+}
+
+void WriteChanges(Connection& connection, const StudentChanges& changes, ChangeSide side) {
+  const bool toBefore = side == ChangeSide::Before;
+  for (const RowChange& change : changes) {
+    const bool exists = toBefore ? change.after : change.before;
+    const bool wanted = toBefore ? change.before : change.after;
+    const std::vector<Value>& values = toBefore ? change.beforeValues : change.afterValues;
+    const SqlPiece table = SqlIdent(change.table);
+    if (!wanted) {
+      connection.execute(SqlFormat("delete from %s where ID=%d", table, change.key));
+    } else if (!exists) {
+      std::string literals;
+      for (const Value& v : values) literals += (literals.empty() ? "" : ",") + SqlLiteral(v).text();
+      connection.execute(SqlFormat("insert into %s (%s) values (%s)", table, SqlPiece::trusted(columnList(change.columns)),
+                                   SqlPiece::trusted(literals)));
+    } else {
+      std::string assignments;
+      for (size_t c = 0; c < change.columns.size(); ++c)
+        assignments += (c == 0 ? "" : ",") + SqlIdent(change.columns[c]).text() + "=" + SqlLiteral(values[c]).text();
+      connection.execute(SqlFormat("update %s set %s where ID=%d", table, SqlPiece::trusted(assignments), change.key));
+    }
+  }
+}
+
+}  // namespace kesta

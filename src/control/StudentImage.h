@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "storage/Value.h"
+
+namespace kesta {
+
+class Connection;
+
+// Every column of some rows of one table, in the table's column order, keyed by "ID".
+struct TableImage {
+  std::string table;
+  std::vector<std::string> columns;
+  std::vector<std::pair<long long, std::vector<Value>>> rows;  // key, values
+};
+
+// What the file holds for one student: the subject rows (ABP_SchuelerFaecher) and the student's
+// own row (ABP_Schueler). Read inside the running transaction, so it costs no commit.
+struct StudentImage {
+  TableImage subjects;
+  TableImage student;
+};
+StudentImage CaptureStudent(Connection& connection, long long studentId);
+
+// One row that differs between two images: only the differing columns for a row in both, every
+// column for a row that exists on one side only (the other side then holds NULLs).
+struct RowChange {
+  std::string table;
+  long long key = 0;
+  bool before = true, after = true;  // whether the row exists on that side
+  std::vector<std::string> columns;
+  std::vector<Value> beforeValues, afterValues;
+};
+using StudentChanges = std::vector<RowChange>;
+
+// The rows and columns in which after differs from before (images of the same student).
+StudentChanges CompareImages(const StudentImage& before, const StudentImage& after);
+
+// Writes one side of the changes back into the file: the "before" side undoes them, the "after"
+// side does them again. Throws DbError; the caller's transaction then rolls back.
+enum class ChangeSide { Before, After };
+void WriteChanges(Connection& connection, const StudentChanges& changes, ChangeSide side);
+
+}  // namespace kesta

@@ -1,0 +1,97 @@
+#include "control/UndoHistory.h"
+
+#include <stdexcept>
+
+#include "control/MainController.h"
+#include "control/RowLocks.h"
+#include "control/UserAction.h"
+
+namespace kesta {
+
+void UndoHistory::Clear() {
+  entries_.clear();
+  done_ = 0;
+}
+
+void UndoHistory::Record(UndoEntry entry) {
+  entries_.resize(done_);
+  entries_.push_back(std::move(entry));
+  done_ = entries_.size();
+}
+
+Outcome RunUndoableAction(MainController& main, const std::string& label, const std::function<Outcome()>& action) {
+  Connection& connection = main.Data().conABP;
+  // An action run inside another one (the clicks of a taken-over proposal) belongs to the outer
+  // action: only that is recorded, and nothing is when the outer one rolls back.
+  if (connection.inTransaction()) return RunUserAction(main, action);
+  const long long id = main.currentStudentId;
+  UndoEntry entry{label, {}, main.Checks().Scope(), {}, main.abiturTabVisible, false};
+  StudentImage before, after;
+  const Outcome outcome = RunUserAction(main, [&] {
+    before = CaptureStudent(connection, id);
+    const Outcome done = action();
+    if (done == Outcome::Done) after = CaptureStudent(connection, id);
+    return done;
+  });
+  if (outcome != Outcome::Done) return outcome;
+  entry.changes = CompareImages(before, after);
+  entry.scopeAfter = main.Checks().Scope();
+  entry.abiturTabAfter = main.abiturTabVisible;
+  main.history.Record(std::move(entry));
+  return outcome;
+}
+
+namespace {
+
+// Writes one side of an entry back and shows the student as the file then holds him or her.
+void restore(MainController& main, const UndoEntry& entry, ChangeSide side, const char* what) {
+  TDM& dm = main.Data();
+  const long long id = main.currentStudentId;
+  try {
+    dm.CancelSubjectRowEdit();
+    Dataset& rows = dm.qrySchuelerFaecher;
+    const std::string fach = rows.recordCount() > 0 ? rows.asString("FachKrz") : "";
+    WriteChanges(dm.conABP, entry.changes, side);
+    dm.RefreshStudents(id);
+    dm.OpenStudentRows(id);
+    dm.PrepareStudentChecks();
+    if (!fach.empty()) rows.locate("FachKrz", Value(fach));
+    ApplyRowLocks(dm);
+    // The scope and the tab go back only where the action itself set them (copying, resetting);
+    // a scope the student chose since then stays.
+    const bool before = side == ChangeSide::Before;
+    if (entry.scopeBefore != entry.scopeAfter) main.Checks().SetScope(before ? entry.scopeBefore : entry.scopeAfter);
+    if (entry.abiturTabBefore != entry.abiturTabAfter)
+      main.abiturTabVisible = before ? entry.abiturTabBefore : entry.abiturTabAfter;
+    main.RunCheck();
+  } catch (const std::exception& e) {
+    throw std::runtime_error(std::string(what) + " von \"" + entry.label +
+                             "\" ist fehlgeschlagen; die Datei ist unverändert.\n" + e.what());
+  }
+}
+
+}  // namespace
+
+Outcome Undo(MainController& main) {
+  if (!main.history.CanUndo()) return Outcome::Refused;
+  const UndoEntry& entry = main.history.NextUndo();
+  const Outcome outcome = RunUserAction(main, [&] {
+    restore(main, entry, ChangeSide::Before, "Rückgängig machen");
+    return Outcome::Done;
+  });
+  if (outcome == Outcome::Done) main.history.Undone();
+  return outcome;
+}
+
+Outcome Redo(MainController& main) {
+  if (!main.history.CanRedo()) return Outcome::Refused;
+  const UndoEntry& entry = main.history.NextRedo();
+  const Outcome outcome = RunUserAction(main, [&] {
+    restore(main, entry, ChangeSide::After, "Wiederholen");
+    return Outcome::Done;
+  });
+  if (outcome == Outcome::Done) main.history.Redone();
+  return outcome;
+}
+
+}  // namespace kesta

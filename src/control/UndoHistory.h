@@ -1,0 +1,59 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "control/ActionOutcome.h"
+#include "control/StudentImage.h"
+
+namespace kesta {
+
+class MainController;
+
+// One action the student can take back: what it changed in the student's rows and student row,
+// and the check scope and Abitur-tab mark before and after it.
+struct UndoEntry {
+  std::string label;  // names the action in the footer's tooltips ("Hochschreiben EF.1 bis Q2.2")
+  StudentChanges changes;
+  std::string scopeBefore, scopeAfter;
+  bool abiturTabBefore = false, abiturTabAfter = false;
+};
+
+// The actions of this run that can be undone and redone, newest last. Empty at every opening of
+// a file; unlimited within a run. A new action drops what was undone before it.
+class UndoHistory {
+ public:
+  void Clear();
+  void Record(UndoEntry entry);
+  bool CanUndo() const { return done_ > 0; }
+  bool CanRedo() const { return done_ < entries_.size(); }
+  // The entry Undo or Redo would act on; only while CanUndo or CanRedo.
+  const UndoEntry& NextUndo() const { return entries_[done_ - 1]; }
+  const UndoEntry& NextRedo() const { return entries_[done_]; }
+  // Moves the boundary after a successful undo or redo.
+  void Undone() { --done_; }
+  void Redone() { ++done_; }
+
+ private:
+  std::vector<UndoEntry> entries_;
+  size_t done_ = 0;  // entries_[0 .. done_) are in effect
+};
+
+// Runs a user action like RunUserAction and, when it is Done, records under label what it changed
+// in the student's rows and student row. The before-image is read inside the action's own
+// transaction, so recording adds no commit. Every action that changes the student's rows goes
+// through here (grid, footer, taking over a proposed plan). Run inside another action's
+// transaction it records nothing of its own: the outer action is what the student undoes.
+Outcome RunUndoableAction(MainController& main, const std::string& label, const std::function<Outcome()>& action);
+
+// Takes back the newest action (Redo: does the next undone one again) as one transaction: the
+// rows and the student row get exactly the values of that side, the scope and the Abitur tab
+// follow where the action had set them, and the check runs. Refused when there is nothing to undo (redo). A failure rolls back,
+// shows an error box that names the action, keeps the history and returns Outcome::Failed.
+Outcome Undo(MainController& main);
+// The message-line texts of a refused undo or redo.
+inline const char* const kNothingToUndo = "Es gibt nichts rückgängig zu machen.";
+inline const char* const kNothingToRedo = "Es gibt nichts zu wiederholen.";
+Outcome Redo(MainController& main);
+
+}  // namespace kesta

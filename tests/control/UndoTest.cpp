@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+#include <sstream>
+
+#include "control/MemoryPlan.h"
+#include "control/Suggestion.h"
+#include "control/UndoHistory.h"
+#include "storage/Dataset.h"
+#include "support/LoadedStudent.h"
+
+using namespace kesta;
+using namespace kesta::test;
+
+namespace {
+
+const char* const kPlan = R"({"base":"gy-g9","students":[{"ID":7,"Name":"Berger","Vorname":"Lena","Klasse":"EF",
+  "PruefOrdnung":"APO-GOSt(C)10/G9",
+  "plan":{"D":"S S S S S S 3","E":"S S LK LK LK LK 1","M":"S S LK LK LK LK 2","BI":"S S S S S M",
+          "F":"S S - - - -","KU":"M M M M M M","GE":"M M - - ZK ZK","SW":"S S S S S S 4","PH":"M M M M - -",
+          "KR":"M M M M M M","SP":"M M M M M M"},
+  "rows":{"E":{"Sprachenfolge":"1","FS_BeginnJg":"5"},"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}}}]})";
+
+struct Session : LoadedStudent {
+  Session() : LoadedStudent(kPlan) {}
+
+  // Everything stored for the student: every column of the subject rows and of the student row,
+  // and the message rows of the last check.
+  std::string stored() {
+    std::string out;
+    auto dump = [&](const std::string& sql) {
+      Dataset q(dm.conABP);
+      q.setSql(sql);
+      q.open();
+      for (q.first(); !q.eof(); q.next()) {
+        for (const std::string& f : q.fieldNames()) out += f + "=" + (q.isNull(f) ? "NULL" : q.asString(f)) + ";";
+        out += "\n";
+      }
+    };
+    dump("select * from ABP_SchuelerFaecher where Schueler_ID=7 order by ID");
+    dump("select * from ABP_Schueler where ID=7");
+    dump("select Fehlercode, Fehlergruppe, Sortierung, Fehlertext from ABP_SchuelerFehlermeldungen "
+         "where Schueler_ID=7 order by Fehlergruppe, Sortierung, Fehlercode");
+    return out;
+  }
+};
+
+// The lines in which two stored states differ, both sides; "" when they are equal.
+std::string difference(const std::string& a, const std::string& b) {
+  std::istringstream x(a), y(b);
+  std::string l, r, out;
+  while (true) {
+    const bool more = static_cast<bool>(std::getline(x, l)), moreToo = static_cast<bool>(std::getline(y, r));
+    if (!more && !moreToo) break;
+    if (l != r) out += "- " + l + "\n+ " + r + "\n";
+    l.clear();
+    r.clear();
+  }
+  return out;
+}
+
+struct UndoCase {
+  const char* what;
+  std::function<Outcome(Session&)> action;
+};
+
+}  // namespace
+
+// Undo gives back exactly what was stored before the action (rows, student row, check), redo
+// exactly what the action stored; the scope and the Abitur tab follow.
+TEST(Undo, EveryKindOfActionComesBackExactly) {
+  const UndoCase cases[] = {
+      {"right click", [](Session& s) { return s.grid.CycleCourseType("BI", 3); }},
+      {"Abitur click", [](Session& s) { return s.grid.CycleAbiturFach("SW"); }},
+      {"Delete", [](Session& s) { return s.grid.DeleteKey(GridColumn::Q4, "SW"); }},
+      {"Delete of the sequence", [](Session& s) { return s.grid.DeleteKey(GridColumn::Sprachenfolge, "F"); }},
+      {"sequence picked", [](Session& s) { return s.grid.PickSequence("F", "3"); }},
+      {"begin grade picked", [](Session& s) { return s.grid.PickBeginGrade("F", "10"); }},
+      {"remove", [](Session& s) {
+         s.prompter.answers = {Prompter::Answer::Yes};
+         return s.grid.RemoveChoices("E");
+       }},
+      {"Hochschreiben EF.1 bis Q2.2", [](Session& s) { return s.footer.Hochschreiben(FooterController::CopyRange::EF1BisQ22); }},
+      {"Hochschreiben von... bis...", [](Session& s) { return s.footer.CopyVonBis("E2", "Q2"); }},
+      {"Löschen EF.1 bis Q2.2", [](Session& s) {
+         s.prompter.answers = {Prompter::Answer::Yes};
+         return s.footer.Loeschen(FooterController::ResetRange::EF1BisQ22);
+       }},
+  };
+  for (const UndoCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session s;
+    const std::string before = s.stored();
+    const std::string scopeBefore = s.main.Checks().Scope();
+    ASSERT_EQ(c.action(s), Outcome::Done);
+    const std::string after = s.stored();
+    const std::string scopeAfter = s.main.Checks().Scope();
+    const bool tabAfter = s.main.abiturTabVisible;
+    ASSERT_NE(before, after);
+    ASSERT_EQ(Undo(s.main), Outcome::Done);
+    EXPECT_EQ(difference(s.stored(), before), "");
+    EXPECT_EQ(s.main.Checks().Scope(), scopeBefore);
+    EXPECT_FALSE(s.main.abiturTabVisible);
+    ASSERT_EQ(Redo(s.main), Outcome::Done);
+    EXPECT_EQ(difference(s.stored(), after), "");
+    EXPECT_EQ(s.main.Checks().Scope(), scopeAfter);
+    EXPECT_EQ(s.main.abiturTabVisible, tabAfter);
+  }
+}
+
+// Several actions are taken back newest first, as far as the history reaches; a new action
+// drops what was undone; an empty history refuses.
+TEST(Undo, HistoryIsUnlimitedAndNewActionsDropTheRedo) {
+  Session s;
+  EXPECT_EQ(Undo(s.main), Outcome::Refused);
+  EXPECT_EQ(Redo(s.main), Outcome::Refused);
+  std::vector<std::string> states = {s.stored()};
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(s.grid.CycleCourseType("PH", 5), Outcome::Done);
+    states.push_back(s.stored());
+  }
+  EXPECT_EQ(s.main.history.NextUndo().label, "Rechtsklick Physik Q2.1");
+  for (int i = 4; i >= 0; --i) {
+    ASSERT_EQ(Undo(s.main), Outcome::Done);
+    EXPECT_EQ(difference(s.stored(), states[static_cast<size_t>(i)]), "") << "after undo to state " << i;
+  }
+  EXPECT_EQ(Undo(s.main), Outcome::Refused);
+  ASSERT_EQ(Redo(s.main), Outcome::Done);
+  EXPECT_EQ(difference(s.stored(), states[1]), "");
+  ASSERT_EQ(s.grid.CycleCourseType("KU", 6), Outcome::Done);
+  EXPECT_FALSE(s.main.history.CanRedo());
+
+  // Opening the file again starts without history.
+  ASSERT_TRUE(s.main.OpenFile(s.main.fileName));
+  s.main.LoadStudent();
+  EXPECT_FALSE(s.main.history.CanUndo());
+}
+
+// A refused or failed action leaves nothing to undo; a failing undo rolls back, says which action
+// it could not take back and keeps it in the history.
+TEST(Undo, FailuresLeaveFileAndHistoryAsTheyWere) {
+  Session s;
+  s.prompter.answers = {Prompter::Answer::No};
+  EXPECT_EQ(s.grid.RemoveChoices("E"), Outcome::Refused);
+  EXPECT_FALSE(s.main.history.CanUndo());
+
+  ASSERT_EQ(s.footer.Hochschreiben(FooterController::CopyRange::EF1BisQ22), Outcome::Done);
+  const std::string after = s.stored();
+  s.dm.conABP.execute("create trigger kaputt before update on ABP_SchuelerFaecher "
+                      "begin select raise(abort, 'Datenträger voll'); end");
+  EXPECT_EQ(Undo(s.main), Outcome::Failed);
+  EXPECT_EQ(difference(s.stored(), after), "");
+  ASSERT_FALSE(s.prompter.shown.empty());
+  EXPECT_NE(s.prompter.shown.back().text.find("Rückgängig machen von \"Hochschreiben EF.1 bis Q2.2\""), std::string::npos)
+      << s.prompter.shown.back().text;
+  ASSERT_TRUE(s.main.history.CanUndo());
+  EXPECT_EQ(s.main.history.NextUndo().label, "Hochschreiben EF.1 bis Q2.2");
+}
+
+// Recording what a click changed costs no durable commit of its own, and an undo is one commit.
+TEST(Undo, OneCommitPerClickAndPerUndo) {
+  Session s;
+  long long commits = 0;
+  sqlite3_commit_hook(
+      s.dm.conABP.handle(), [](void* n) { return ++*static_cast<long long*>(n), 0; }, &commits);
+  ASSERT_EQ(s.grid.CycleCourseType("BI", 3), Outcome::Done);
+  EXPECT_EQ(commits, 1);
+  ASSERT_EQ(Undo(s.main), Outcome::Done);
+  EXPECT_EQ(commits, 2);
+  sqlite3_commit_hook(s.dm.conABP.handle(), nullptr, nullptr);
+}
+
+// Taking over a proposed plan is one action in the history, however many clicks it makes.
+TEST(Undo, ATakenOverProposalIsOneAction) {
+  Session s;
+  const std::string before = s.stored();
+  SearchSettings settings;
+  settings.seconds = 2;
+  const SearchResult proposal = FindSuggestion(MemoryPlan::FromLoaded(s.main, s.katalog), settings);
+  ASSERT_FALSE(proposal.clicks.empty());
+  ASSERT_EQ(ApplySuggestion(s.main, s.grid, proposal), Outcome::Done);
+  ASSERT_NE(s.stored(), before);
+  EXPECT_EQ(s.main.history.NextUndo().label, "Vorschlag übernehmen");
+  ASSERT_EQ(Undo(s.main), Outcome::Done);
+  EXPECT_EQ(difference(s.stored(), before), "");
+  EXPECT_FALSE(s.main.history.CanUndo());
+}

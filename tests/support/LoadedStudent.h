@@ -1,0 +1,33 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "check/KestaMessenger.h"
+#include "control/FooterController.h"
+#include "control/GridController.h"
+#include "control/MainController.h"
+#include "support/PlanningFiles.h"
+#include "support/TempDir.h"
+
+namespace kesta::test {
+
+// The main window's objects without widgets, on a file built from a make-file description with
+// one student, loaded and checked as the window does it.
+struct LoadedStudent {
+  TempDir dir;
+  ScriptedPrompter prompter;
+  Clock clock;
+  TKestaMessenger katalog;
+  TDM dm{prompter, clock};
+  MainController main{dm, katalog};
+  GridController grid{main};
+  FooterController footer{main};
+
+  explicit LoadedStudent(const std::string& description) {
+    EXPECT_TRUE(main.OpenFile(MakePlanningFile(dir.path(), "f.kst", description)));
+    main.LoadStudent();
+  }
+};
+
+}  // namespace kesta::test
