@@ -36,6 +36,8 @@ def take(name):
 
 
 def verdict(ratio, limit):
+    if limit == float("inf"):
+        return ""  # shown for reference, no target
     if ratio is None:
         return "not measured"
     return "met" if ratio <= limit else "missed"

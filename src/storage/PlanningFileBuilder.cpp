@@ -166,6 +166,11 @@ class Builder {
     long long max = 0;
     for (Row& r : rows)
       if (Value* id = find(r, "ID")) max = std::max(max, id->asInt(0));
+    return following(max);
+  }
+
+  // The key after the largest one; refused when there is none.
+  static long long following(long long max) {
     if (max == std::numeric_limits<long long>::max()) throw BuildError("Keine freie ID mehr: die größte ID ist " + std::to_string(max));
     return max + 1;
   }
@@ -263,7 +268,7 @@ void addStudents(Builder& b, const json& students) {
       if (!v || v->isEmpty()) throw BuildError(std::string("\"") + required + "\" fehlt (" + place + ")");
     }
     Value* id = find(student, "ID");
-    if (!id || id->isNull()) set(student, "ID", Value(lastStudentId + 1));
+    if (!id || id->isNull()) set(student, "ID", Value(Builder::following(lastStudentId)));
     const long long studentId = find(student, "ID")->asInt();
     lastStudentId = std::max(lastStudentId, find(student, "ID")->asInt(0));
     studentRows.push_back(student);
@@ -277,7 +282,8 @@ void addStudents(Builder& b, const json& students) {
       auto existing = rowOfStudentSubject.find({studentId, fachId});
       if (existing != rowOfStudentSubject.end()) return subjectRows[existing->second];
       Row r;
-      set(r, "ID", Value(++lastSubjectRowId));
+      lastSubjectRowId = Builder::following(lastSubjectRowId);
+      set(r, "ID", Value(lastSubjectRowId));
       set(r, "Schueler_ID", Value(studentId));
       set(r, "Fach_ID", Value(fachId));
       set(r, "FachKrz", Value(fachKrz));
