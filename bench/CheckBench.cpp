@@ -10,7 +10,7 @@ namespace kesta {
 namespace {
 
 SubjectInput Zeile(const char* krz, const char* stat, const char* gruppe, CourseTypes kurse, int abi = 0,
-                  const char* sprache = "N", const char* unterricht = "") {
+                   const char* sprache = "N", const char* unterricht = "") {
   SubjectInput f;
   f.FachKrz = krz;
   f.StatistikKrz = stat;
@@ -37,18 +37,30 @@ const std::vector<SubjectInput>& VollerPlan() {
     const CourseTypes m4 = {"M", "M", "M", "M", "", ""}, zk = {"S", "S", "", "", "ZK", "ZK"};
     const CourseTypes s5 = {"S", "S", "S", "S", "S", "M"};
     return std::vector<SubjectInput>{
-        Zeile("D", "D", "D", lk, 1),          Zeile("E", "E5", "FS", s6, 3, "J"),
-        Zeile("F", "F6", "FS", ef, 0, "J"),   Zeile("S0", "S0", "FS", s6, 0, "J"),
-        Zeile("L", "L6", "FS", ef, 0, "J"),   Zeile("KU", "KU", "MS", m4),
-        Zeile("MU", "MU", "MS", ef),          Zeile("LI", "LI", "ME", {"", "", "", "", "M", "M"}),
-        Zeile("GE", "GE", "GW", zk),          Zeile("SW", "SW", "GW", s5, 4),
-        Zeile("EKE", "EK", "GW", ef, 0, "N", "E"),          Zeile("PL", "PL", "GW", m4),
-        Zeile("PA", "PA", "GW", ef), Zeile("KR", "KR", "RE", m4),
-        Zeile("M", "M", "M", lk, 2),          Zeile("PH", "PH", "NW", s5),
-        Zeile("BI", "BI", "NW", m6),          Zeile("CH", "CH", "NW", ef),
-        Zeile("IF", "IF", "WN", ef),          Zeile("SP", "SP", "SP", m6),
-        Zeile("VM", "VX", "VX", {"M", "M", "", "", "", ""}), Zeile("VD", "VX", "VX", {"", "", "M", "M", "", ""}),
-        Projektkurs(), Zeile("ER", "ER", "RE", {"", "", "", "", "M", "M"}),
+        Zeile("D", "D", "D", lk, 1),
+        Zeile("E", "E5", "FS", s6, 3, "J"),
+        Zeile("F", "F6", "FS", ef, 0, "J"),
+        Zeile("S0", "S0", "FS", s6, 0, "J"),
+        Zeile("L", "L6", "FS", ef, 0, "J"),
+        Zeile("KU", "KU", "MS", m4),
+        Zeile("MU", "MU", "MS", ef),
+        Zeile("LI", "LI", "ME", {"", "", "", "", "M", "M"}),
+        Zeile("GE", "GE", "GW", zk),
+        Zeile("SW", "SW", "GW", s5, 4),
+        Zeile("EKE", "EK", "GW", ef, 0, "N", "E"),
+        Zeile("PL", "PL", "GW", m4),
+        Zeile("PA", "PA", "GW", ef),
+        Zeile("KR", "KR", "RE", m4),
+        Zeile("M", "M", "M", lk, 2),
+        Zeile("PH", "PH", "NW", s5),
+        Zeile("BI", "BI", "NW", m6),
+        Zeile("CH", "CH", "NW", ef),
+        Zeile("IF", "IF", "WN", ef),
+        Zeile("SP", "SP", "SP", m6),
+        Zeile("VM", "VX", "VX", {"M", "M", "", "", "", ""}),
+        Zeile("VD", "VX", "VX", {"", "", "M", "M", "", ""}),
+        Projektkurs(),
+        Zeile("ER", "ER", "RE", {"", "", "", "", "M", "M"}),
     };
   }();
   return plan;

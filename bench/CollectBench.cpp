@@ -49,16 +49,17 @@ const std::vector<std::string>& ReturnedFiles() {
 void BM_FloorKeyDerivationOf300Files(benchmark::State& state) {
   const std::vector<std::string>& files = ReturnedFiles();
   for (auto _ : state) {
-    RunInWorkers(files.size(),
-                 [&](size_t i) {
-                   sqlite3* db = nullptr;
-                   sqlite3_open_v2(files[i].c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-                   const int rc = sqlite3_exec(db, "PRAGMA key='KWTrmE+D'; select count(*) from sqlite_master;", nullptr,
-                                               nullptr, nullptr);
-                   sqlite3_close(db);
-                   return rc == SQLITE_OK ? 0 : 1;
-                 },
-                 1);
+    RunInWorkers(
+        files.size(),
+        [&](size_t i) {
+          sqlite3* db = nullptr;
+          sqlite3_open_v2(files[i].c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+          const int rc =
+              sqlite3_exec(db, "PRAGMA key='KWTrmE+D'; select count(*) from sqlite_master;", nullptr, nullptr, nullptr);
+          sqlite3_close(db);
+          return rc == SQLITE_OK ? 0 : 1;
+        },
+        1);
   }
 }
 BENCHMARK(BM_FloorKeyDerivationOf300Files)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -54,7 +54,8 @@ BENCHMARK(BM_Oeffnen)->Arg(1)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond
 void BM_OpenAndUpgradeLegacyFile(benchmark::State& state) {
   const std::string legacy = BenchDir() + "/legacy.kst";
   if (!fs::exists(legacy))
-    BuildPlanningFile(R"({"base":"gy-g9","legacy":true,"version":"20080101","students":[{"Name":"A","Vorname":"B"}]})", legacy);
+    BuildPlanningFile(R"({"base":"gy-g9","legacy":true,"version":"20080101","students":[{"Name":"A","Vorname":"B"}]})",
+                      legacy);
   const std::string work = BenchDir() + "/legacy-work.kst";
   ScriptedPrompter prompter;
   Clock clock;

@@ -23,8 +23,8 @@ enum class TAbiSpalte {
 struct TAbiSpaltenDef {
   TAbiSpalte Spalte;
   const char* Feld;
-  int Breite;          // in characters
-  const char* Titel;   // "~" breaks the title line
+  int Breite;         // in characters
+  const char* Titel;  // "~" breaks the title line
   bool NurLesen;
   const char* Gruppe;  // "" = no group title
 };

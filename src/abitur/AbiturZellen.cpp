@@ -32,8 +32,10 @@ TAbiZellAussehen ZellAussehen(const TAbiZeile& z, TAbiSpalte s, bool zugelassen,
     a.Fett = z.Kursart[q] == "LK" || z.Kursart[q] == "S";
     const std::optional<int> p = PunkteAlsZahl(z.Punkte[q]);
     a.RoteSchrift = p && *p <= 4;
-    if (z.Kursart[q].empty()) a.Hintergrund = kAbiGrau;
-    else if (hervorgehoben) a.Hintergrund = kAbiHervorhebung;
+    if (z.Kursart[q].empty())
+      a.Hintergrund = kAbiGrau;
+    else if (hervorgehoben)
+      a.Hintergrund = kAbiHervorhebung;
     return a;
   }
   if (s == TAbiSpalte::Durchschnitt && !(z.AbiturFach >= 1 && z.AbiturFach <= 3)) a.Hintergrund = kAbiGrau;

@@ -11,17 +11,28 @@ TRgb FarbeAlsRgb(TFarbe farbe) {
 
 TFarbe TAbiturGrid::Farbe(int aufgabenfeld) {
   switch (aufgabenfeld) {
-    case 1: return 0xD9E9FD;
-    case 2: return 0xC3DDFD;
-    case 3: return 0xA5CCFC;
-    case 4: return 0x85BAFA;
-    case 5: return 0xDEF1EA;
-    case 6: return 0xBCE4D7;
-    case 7: return 0xF1D9C5;
-    case 8: return 0xE3B48D;
-    case 10: return 0xD8D8D8;
-    case 11: return 0xBFBFBF;
-    default: return 0xFFFFFF;
+    case 1:
+      return 0xD9E9FD;
+    case 2:
+      return 0xC3DDFD;
+    case 3:
+      return 0xA5CCFC;
+    case 4:
+      return 0x85BAFA;
+    case 5:
+      return 0xDEF1EA;
+    case 6:
+      return 0xBCE4D7;
+    case 7:
+      return 0xF1D9C5;
+    case 8:
+      return 0xE3B48D;
+    case 10:
+      return 0xD8D8D8;
+    case 11:
+      return 0xBFBFBF;
+    default:
+      return 0xFFFFFF;
   }
 }
 

@@ -27,10 +27,10 @@ struct TZellZustand {
 
 // The state of one subject row of the student.
 struct TAbiGridData {
-  std::string Fach;              // FachKrz
+  std::string Fach;  // FachKrz
   bool IstSprache = false;
-  bool FolgeGesperrt = false;    // Sprachenfolge may not be changed
-  bool BeginnGesperrt = false;   // FS_BeginnJg may not be changed
+  bool FolgeGesperrt = false;   // Sprachenfolge may not be changed
+  bool BeginnGesperrt = false;  // FS_BeginnJg may not be changed
   TFarbe Farbe = 0xFFFFFF;
   std::array<TZellZustand, 8> Zellen{};  // 1..6 = E1..Q4, 7 = Abitur column; 0 unused
 };

@@ -22,8 +22,7 @@ void CheckFirstLanguage(const PlanView& p, MessageWriter& out) {
                         "Eine erfolgreiche Feststellungsprüfung in der Muttersprache am Ende der Sekundarstufe I und "
                         "am Ende von E2 ist notwendig, um die Fremdsprachenbedingungen zu erfüllen.");
   } else if (!AnyMember(p.LstFSFortgef, writtenAndOffered(p.FSAngebotQ4))) {
-    if (!AnyMember(p.LstFSFortgef,
-                   [&p](const std::string& F) { return TakenE1(p, F) && LEnthaelt(F, p.FSAngebotEF); }))
+    if (!AnyMember(p.LstFSFortgef, [&p](const std::string& F) { return TakenE1(p, F) && LEnthaelt(F, p.FSAngebotEF); }))
       out.SchreibeMeldung("FS_2",
                           "Mindestens eine in der Sekundarstufe I begonnene Fremdsprache muss in E1 schriftlich "
                           "belegt werden.");
@@ -94,7 +93,8 @@ void CheckMathsSciencesSport(const PlanView& p, MessageWriter& out) {
     out.SchreibeMeldung("NW_1",
                         "Mindestens eines der Fächer Physik, Chemie oder Biologie muss in E1 schriftlich belegt "
                         "werden");
-  if (!p.EinesBelegt(p.LstSP, 1, "", 1) && !p.Sportattest) out.SchreibeMeldung("SP_1", "Sport muss in E1 belegt werden");
+  if (!p.EinesBelegt(p.LstSP, 1, "", 1) && !p.Sportattest)
+    out.SchreibeMeldung("SP_1", "Sport muss in E1 belegt werden");
 }
 
 // Two languages (bilingual subjects count for their language) or two sciences.
@@ -128,8 +128,8 @@ void CheckBilingualBranch(const PlanView& p, MessageWriter& out) {
                  [&](const std::string& F) { return StartsWith(p.StatKrz(F), branch) && WrittenE1(p, F); }))
     out.SchreibeMeldung("BIL_1",
                         "Im bilingualen Bildungsgang muss die bilinguale Fremdsprache schriftlich belegt werden");
-  const int subjects = CountMembers(
-      p.LstBili, [&](const std::string& F) { return p.Unterrichtssprache(F) == branch && TakenE1(p, F); });
+  const int subjects =
+      CountMembers(p.LstBili, [&](const std::string& F) { return p.Unterrichtssprache(F) == branch && TakenE1(p, F); });
   if (subjects != 2)
     out.SchreibeMeldung("BIL_2",
                         "Im bilingualen Bildungsgang muss mindestens ein bilinguales Sachfach in der bilingualen "
@@ -163,7 +163,8 @@ void CheckCoursesAndHours(RuleContext& c) {
   const PlanView& p = c.plan;
   MessageWriter& out = c.out;
   if (p.EinesBelegt(p.LstPX, 1, "", 1)) out.SchreibeMeldung("PF_1", "In E1 können keine Projektkurse belegt werden");
-  if (p.Gliederung == "G9" && !p.LstVX.empty() && (p.EinesBelegt(p.LstVX, 1, "", 1) || p.EinesBelegt(p.LstVX, 2, "", 2)))
+  if (p.Gliederung == "G9" && !p.LstVX.empty() &&
+      (p.EinesBelegt(p.LstVX, 1, "", 1) || p.EinesBelegt(p.LstVX, 2, "", 2)))
     out.SchreibeMeldung("VF_1", "In G9 dürfen keine Vertiefungskurse gewählt werden");
   for (const std::string& F : LMitglieder(UnionOf({p.LstME, p.LstPX, p.LstVX})))
     if (WrittenE1(p, F))

@@ -1,6 +1,6 @@
 #pragma once
-#include <string>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>

@@ -16,14 +16,14 @@ void CheckEPhaseCounts(RuleContext& c) {
   const bool g8 = p.Gliederung == "G8";
   if (c.result.KursAnzahl[1] < 10 || c.result.KursAnzahl[2] < 10)
     c.out.SchreibeMeldung("ANZ_10",
-                      "In der Einführungsphase müssen in jedem Halbjahr mindestens 10 Fächer belegt werden. Das "
-                      "Stundenvolumen aller Fächer muss mindestens 32 Stunden umfassen");
+                          "In der Einführungsphase müssen in jedem Halbjahr mindestens 10 Fächer belegt werden. Das "
+                          "Stundenvolumen aller Fächer muss mindestens 32 Stunden umfassen");
   if (g8) {
     for (int h = 1; h <= 6; ++h) {
       if (GanzeStunden(c.result.StundenSumme[h]) < 32) {
         c.out.SchreibeMeldung("ANZ_11",
-                          "Die Stundenbandbreite sollte pro Halbjahr 32 bis 36 Stunden betragen, um eine "
-                          "gleichmäßige Stundenbelastung zu gewährleisten.");
+                              "Die Stundenbandbreite sollte pro Halbjahr 32 bis 36 Stunden betragen, um eine "
+                              "gleichmäßige Stundenbelastung zu gewährleisten.");
         break;
       }
     }
@@ -38,7 +38,7 @@ void CheckAdvancedAndBasicCourses(RuleContext& c) {
     c.out.SchreibeMeldung("LK_11", "Es dürfen nicht mehr als zwei Fächer als Leistungskurse belegt werden.");
   else if (CountMembers(p.LstLK, [&](const std::string& x) { return p.IstLK(x, 3, 6); }) != 2)
     c.out.SchreibeMeldung("LK_10",
-                      "In der Qualifikationsphase müssen zwei Fächer durchgehend in Leistungskursen belegt werden");
+                          "In der Qualifikationsphase müssen zwei Fächer durchgehend in Leistungskursen belegt werden");
 
   // Basic courses per Q half-year.
   for (const std::string& x : LMitglieder(p.LstGK))
@@ -51,13 +51,14 @@ void CheckAdvancedAndBasicCourses(RuleContext& c) {
   };
   if (g8) {
     if (someHalfYearBelow(7))
-      c.out.SchreibeMeldung("GKS_10",
-                        "In der Qualifikationsphase sind pro Halbjahr mindestens 7 Fächer durchgehend in Grundkursen "
-                        "zu wählen.");
+      c.out.SchreibeMeldung(
+          "GKS_10",
+          "In der Qualifikationsphase sind pro Halbjahr mindestens 7 Fächer durchgehend in Grundkursen "
+          "zu wählen.");
   } else if (someHalfYearBelow(6)) {
     c.out.SchreibeMeldung("GKS_11",
-                      "In der Qualifikationsphase sind pro Halbjahr mindestens 6 Fächer durchgehend in Grundkursen "
-                      "zu wählen");
+                          "In der Qualifikationsphase sind pro Halbjahr mindestens 6 Fächer durchgehend in Grundkursen "
+                          "zu wählen");
   }
 }
 
@@ -106,12 +107,13 @@ void CheckProjectCourses(RuleContext& c) {
   // Special learning achievement in a project course of two half-years.
   if (p.BLLArt == "P") {
     if (!p.LstPX.empty() && p.AnzahlBelegt(LElement(p.LstPX, 1), 3, "", 6) == 2)
-      c.out.SchreibeMeldung("PF_16",
-                        "Wird der Projektkurs als besondere Lernleistung in das Abitur eingebracht, so zählt er nicht "
-                        "mehr zu den einbringungsfähigen Kursen in Block I.");
+      c.out.SchreibeMeldung(
+          "PF_16",
+          "Wird der Projektkurs als besondere Lernleistung in das Abitur eingebracht, so zählt er nicht "
+          "mehr zu den einbringungsfähigen Kursen in Block I.");
     else
       c.out.SchreibeMeldung("PF_15",
-                        "Es existiert kein Projektkurs, der als besondere Lernleistung eingebracht werden kann.");
+                            "Es existiert kein Projektkurs, der als besondere Lernleistung eingebracht werden kann.");
   }
 }
 
@@ -121,9 +123,11 @@ void CheckCreditableCoursesAndHours(RuleContext& c) {
   const bool g8 = p.Gliederung == "G8";
   const int creditable = c.result.AnrechenbareKurse;
   if (g8 && creditable < 38)
-    c.out.SchreibeMeldung("ANZ_12", "In der Qualifikationsphase müssen mindestens 38 anrechenbare Kurse belegt werden.");
+    c.out.SchreibeMeldung("ANZ_12",
+                          "In der Qualifikationsphase müssen mindestens 38 anrechenbare Kurse belegt werden.");
   else if (!g8 && creditable < 32)
-    c.out.SchreibeMeldung("ANZ_13", "In der Qualifikationsphase müssen mindestens 32 anrechenbare Kurse belegt werden.");
+    c.out.SchreibeMeldung("ANZ_13",
+                          "In der Qualifikationsphase müssen mindestens 32 anrechenbare Kurse belegt werden.");
   c.result.KursAnzahl[7] = creditable;
 
   double sum = 0.0;
@@ -132,17 +136,19 @@ void CheckCreditableCoursesAndHours(RuleContext& c) {
   if (g8) {
     if (GanzeStunden(c.result.StundenSumme[7]) < 100)
       c.out.SchreibeMeldung("WST_10",
-                        "Die Summe der durchschnittlichen Jahreskursstunden von E1 bis Q4 darf 100 nicht "
-                        "unterschreiten.");
+                            "Die Summe der durchschnittlichen Jahreskursstunden von E1 bis Q4 darf 100 nicht "
+                            "unterschreiten.");
     if (GanzeStunden(0.5 * (c.result.StundenSumme[1] + c.result.StundenSumme[2])) < 34)
-      c.out.SchreibeMeldung("WST_20",
-                        "Die durchschnittliche Wochenstundenzahl muss in der Einführungsphase mindestens 34 Stunden "
-                        "betragen.");
-    if (GanzeStunden(0.25 * (c.result.StundenSumme[3] + c.result.StundenSumme[4] + c.result.StundenSumme[5] + c.result.StundenSumme[6])) <
-        34)
-      c.out.SchreibeMeldung("WST_21",
-                        "Die durchschnittliche Wochenstundenzahl muss in der Qualifikationsphase mindestens 34 Stunden "
-                        "betragen.");
+      c.out.SchreibeMeldung(
+          "WST_20",
+          "Die durchschnittliche Wochenstundenzahl muss in der Einführungsphase mindestens 34 Stunden "
+          "betragen.");
+    if (GanzeStunden(0.25 * (c.result.StundenSumme[3] + c.result.StundenSumme[4] + c.result.StundenSumme[5] +
+                             c.result.StundenSumme[6])) < 34)
+      c.out.SchreibeMeldung(
+          "WST_21",
+          "Die durchschnittliche Wochenstundenzahl muss in der Qualifikationsphase mindestens 34 Stunden "
+          "betragen.");
   }
 }
 
@@ -157,8 +163,8 @@ void CheckAbiturSubjects(RuleContext& c) {
     c.out.SchreibeMeldung("LK1_10", "Erstes Abiturfach nicht identifizierbar.");
   else if (!LEnthaelt(firstAdvanced, UnionOf({p.LstFSFortgef, p.LstM, p.LstNW, p.LstD})))
     c.out.SchreibeMeldung("LK1_11",
-                      "Das erste Leistungskursfach muss eine fortgeführte Fremdsprache, Mathematik, eine "
-                      "Naturwissenschaft oder Deutsch sein.");
+                          "Das erste Leistungskursfach muss eine fortgeführte Fremdsprache, Mathematik, eine "
+                          "Naturwissenschaft oder Deutsch sein.");
 
   std::string numbers;
   for (const std::string& x : LMitglieder(p.LstAbi)) {
@@ -176,9 +182,10 @@ void CheckAbiturSubjects(RuleContext& c) {
   const bool allFourNumbers =
       Contains(numbers, "1") && Contains(numbers, "2") && Contains(numbers, "3") && Contains(numbers, "4");
   if (!(allFourNumbers && shares(p.LstAF1) && (shares(p.LstAF2) || shares(p.LstRE)) && shares(p.LstAF3)))
-    c.out.SchreibeMeldung("LK1_13",
-                      "Die Abiturfächer müssen alle drei Aufgabenfelder abdecken. Insgesamt sind vier Abiturfächer zu "
-                      "belegen.");
+    c.out.SchreibeMeldung(
+        "LK1_13",
+        "Die Abiturfächer müssen alle drei Aufgabenfelder abdecken. Insgesamt sind vier Abiturfächer zu "
+        "belegen.");
 
   const std::string coreSubjects = LSchnitt(UnionOf({p.LstD, p.LstM, p.LstFSFortgef, p.LstFSNeu}), p.LstAbi);
   const bool germanOrMaths = AnyMember(coreSubjects, [&](const std::string& x) {

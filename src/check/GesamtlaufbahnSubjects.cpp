@@ -15,30 +15,30 @@ bool IsAbiturSubject(const PlanView& p, const std::string& f) { return p.IstAbiF
 void PruefeLatinum(RuleContext& c) {
   const PlanView& p = c.plan;
   const auto latinTaken = [&p](int a, int b) {
-    return AnyMember(p.LstFSFortgef, [&](const std::string& x) {
-      return IsLatinKey(p.StatKrz(x)) && p.IstBelegt(x, a, "", b);
-    });
+    return AnyMember(p.LstFSFortgef,
+                     [&](const std::string& x) { return IsLatinKey(p.StatKrz(x)) && p.IstBelegt(x, a, "", b); });
   };
   const bool g8 = p.Gliederung == "G8";
   const std::string& begin = p.LateinBeginn;
   const auto l10 = [&c, g8] {
     c.out.SchreibeMeldung("L_10", g8 ? "Um das Latinum zu erlangen muss Latein in E1 und E2 belegt werden"
-                                 : "Um das Latinum zu erlangen muss Latein in EF.1 und EF.2 belegt werden.");
+                                     : "Um das Latinum zu erlangen muss Latein in EF.1 und EF.2 belegt werden.");
   };
 
   if (begin == "08" || begin == "09") {
     if (!latinTaken(1, 6))
-      c.out.SchreibeMeldung("L_11",
-                        "Um das Latinum zu erlangen muss Latein mindestens bis Q2, je nach Stundenvolumen sogar bis Q4 "
-                        "belegt werden");
+      c.out.SchreibeMeldung(
+          "L_11",
+          "Um das Latinum zu erlangen muss Latein mindestens bis Q2, je nach Stundenvolumen sogar bis Q4 "
+          "belegt werden");
   } else if (g8 && (begin == "05" || begin == "06" || begin == "07")) {
     if (!latinTaken(1, 2)) l10();
   } else if (!g8 && begin == "07") {
     if (!latinTaken(1, 6)) l10();
   } else if (g8 || begin != "06") {  // any other begin; G9 from grade 6 needs nothing
     c.out.SchreibeMeldung("L_12",
-                      "Um das Latinum zu erlangen muss Latein mindestens bis E2, je nach Beginn und Stundenvolumen "
-                      "sogar bis Q4 belegt werden");
+                          "Um das Latinum zu erlangen muss Latein mindestens bis E2, je nach Beginn und Stundenvolumen "
+                          "sogar bis Q4 belegt werden");
   }
 }
 
@@ -47,13 +47,15 @@ void PruefeZweiteFremdsprache(RuleContext& c) {
   if (p.FS2Manuell || LAnzahl(p.SekISprachen57) >= 2) return;
   if (!p.SekISprachen89.empty()) {
     if (!p.EinesBelegt(p.LstFSNeu, 1, "", 6) && !p.EinesSchriftlich(p.SekISprachen89, 1, 2))
-      c.out.SchreibeMeldung("FS_13",
-                        "Bei unzureichender 2. Fremdsprache, muss die in der Sekundarstufe 1 begonnene 2. Fremdsprache "
-                        "oder eine neu einsetzende Fremdsprache schriftlich in EF belegt werden.");
+      c.out.SchreibeMeldung(
+          "FS_13",
+          "Bei unzureichender 2. Fremdsprache, muss die in der Sekundarstufe 1 begonnene 2. Fremdsprache "
+          "oder eine neu einsetzende Fremdsprache schriftlich in EF belegt werden.");
   } else if (!p.EinesSchriftlich(p.LstFSNeu, 1, 6)) {
-    c.out.SchreibeMeldung("FS_14",
-                      "Bei fehlender 2. Fremdsprache, muss eine neu einsetzende Fremdsprache durchgehend schriftlich "
-                      "belegt werden.");
+    c.out.SchreibeMeldung(
+        "FS_14",
+        "Bei fehlender 2. Fremdsprache, muss eine neu einsetzende Fremdsprache durchgehend schriftlich "
+        "belegt werden.");
   }
 }
 
@@ -132,10 +134,11 @@ void PruefeHinzuwahl(RuleContext& c) {
 
     for (int h = 2; h <= 6; ++h) {
       if (p.IstBelegt(f.FachInternKrz, h, "", h) && !p.IstBelegt(f.FachInternKrz, h - 1, "", h - 1)) {
-        c.out.SchreibeMeldung("E1BEL_10",
-                          "Bis auf Literatur, vokal- und instrumentalpraktische Kurse, Zusatzkurse, Vertiefungskurse "
-                          "und Projektkurse können keine Fächer hinzugewählt werden, die nicht schon in E1 belegt "
-                          "wurden");
+        c.out.SchreibeMeldung(
+            "E1BEL_10",
+            "Bis auf Literatur, vokal- und instrumentalpraktische Kurse, Zusatzkurse, Vertiefungskurse "
+            "und Projektkurse können keine Fächer hinzugewählt werden, die nicht schon in E1 belegt "
+            "wurden");
         return;
       }
     }
@@ -160,9 +163,9 @@ void CheckPairsGermanArts(RuleContext& c) {
         AnyQPair([&](int a, int b) { return p.EinesBelegt(p.LstME, a, "", b); }) && p.EinesBelegt(p.LstMS, 1, "", 2);
     if (!replacement)
       c.out.SchreibeMeldung("KU_MU_10",
-                        "Mindestens eines der Fächer Kunst oder Musik muss von E1 bis mindestens Q2 durchgehend "
-                        "belegt werden. In der Qualifikationsphase kann auch alternativ Literatur, ein "
-                        "vokalpraktisches oder ein instrumentalpraktisches Fach belegt werden");
+                            "Mindestens eines der Fächer Kunst oder Musik muss von E1 bis mindestens Q2 durchgehend "
+                            "belegt werden. In der Qualifikationsphase kann auch alternativ Literatur, ein "
+                            "vokalpraktisches oder ein instrumentalpraktisches Fach belegt werden");
   }
 
   // Literature and practical courses: at most two consecutive Q half-years.
@@ -170,9 +173,10 @@ void CheckPairsGermanArts(RuleContext& c) {
     const int taken = p.AnzahlBelegt(x, 3, "", 6);
     const bool pair = AnyQPair([&](int a, int b) { return p.AnzahlBelegt(x, a, "", b) == 2; });
     if (taken > 2 || ((taken == 1 || taken == 2) && !pair)) {
-      c.out.SchreibeMeldung("LI_IV_10",
-                        "Die Fächer Literatur, Instrumentalpraktischer bzw. vokalpraktischer Grundkurs dürfen maximal "
-                        "in zwei aufeinanderfolgenden Halbjahren belegt werden.");
+      c.out.SchreibeMeldung(
+          "LI_IV_10",
+          "Die Fächer Literatur, Instrumentalpraktischer bzw. vokalpraktischer Grundkurs dürfen maximal "
+          "in zwei aufeinanderfolgenden Halbjahren belegt werden.");
       break;
     }
   }
@@ -187,8 +191,8 @@ void CheckSupplementaryCourses(RuleContext& c) {
     const bool pair = AnyQPair([&](int a, int b) { return p.AnzahlBelegt(x, a, "+ZK", b) == 2; });
     if (taken > 0 && (taken != 2 || !pair)) {
       c.out.SchreibeMeldung("ZK_11",
-                        "Ein Zusatzkurs in Geschichte oder Sozialwissenschaften muss in zwei aufeinanderfolgenden "
-                        "Halbjahren belegt werden.");
+                            "Ein Zusatzkurs in Geschichte oder Sozialwissenschaften muss in zwei aufeinanderfolgenden "
+                            "Halbjahren belegt werden.");
       break;
     }
   }
@@ -196,8 +200,8 @@ void CheckSupplementaryCourses(RuleContext& c) {
     const int z = p.ErstesZKHalbjahr(x);
     if (z > 1 && p.IstBelegt(x, z - 1, "", z - 1)) {
       c.out.SchreibeMeldung("ZK_10",
-                        "Die Fächer Literatur, Instrumentalpraktischer bzw. vokalpraktischer Grundkurs sowie "
-                        "Zusatzkurse dürfen maximal in zwei aufeinanderfolgenden Halbjahren belegt werden.");
+                            "Die Fächer Literatur, Instrumentalpraktischer bzw. vokalpraktischer Grundkurs sowie "
+                            "Zusatzkurse dürfen maximal in zwei aufeinanderfolgenden Halbjahren belegt werden.");
       break;
     }
   }
@@ -209,15 +213,15 @@ void CheckForeignLanguages(RuleContext& c) {
   if (!p.EinesBelegt(p.LstFSFortgef, 1, "", 6) &&
       !(p.EinesBelegt(p.LstFSFortgef, 1, "", 2) && p.EinesBelegt(p.LstFSNeu, 1, "", 6)))
     c.out.SchreibeMeldung("FS_10",
-                      "Mindestens eine Fremdsprache muss von E1 bis Q4 durchgehend belegt werden. Handelt es sich "
-                      "hierbei um eine neu einsetzende Fremdsprache, so muss zusätzlich mindestens eine aus der SI "
-                      "fortgeführte Fremdsprache von E1 bis E2 belegt werden");
+                          "Mindestens eine Fremdsprache muss von E1 bis Q4 durchgehend belegt werden. Handelt es sich "
+                          "hierbei um eine neu einsetzende Fremdsprache, so muss zusätzlich mindestens eine aus der SI "
+                          "fortgeführte Fremdsprache von E1 bis E2 belegt werden");
   if (!(p.EinesBelegt(p.LstFSFortgef, 1, "", 6) && p.EinesSchriftlich(p.LstFSFortgef, 1, 5)) &&
       !p.EinesSchriftlich(p.LstFSNeu, 1, 6))
     c.out.SchreibeMeldung("FS_11",
-                      "Mindestens eine durchgehend belegte Fremdsprache muss von E1 bis wenigstens Q3 schriftlich "
-                      "sein. Handelt es sich hierbei um eine neueinsetzende Fremdsprachen, so muss diese bis Q4 "
-                      "schriftlich sein");
+                          "Mindestens eine durchgehend belegte Fremdsprache muss von E1 bis wenigstens Q3 schriftlich "
+                          "sein. Handelt es sich hierbei um eine neueinsetzende Fremdsprachen, so muss diese bis Q4 "
+                          "schriftlich sein");
   if (!p.LstFSFortgef.empty() && p.AlleNichtSchriftlich(p.LstFSFortgef, 1, 2))
     c.out.SchreibeMeldung("FS_12", "In E1 und E2 müssen alle gewählten Fremdsprachenfächer schriftlich belegt werden");
   if (!p.LateinBeginn.empty() && (p.Gliederung == "G8" || (p.Gliederung == "G9" && p.LateinBeginn != "05")))
@@ -232,34 +236,36 @@ void CheckSocialSciencesAndReligion(RuleContext& c) {
   const std::string social = UnionOf({p.LstGE, p.LstSW, p.LstGWSonst, p.LstPL});
   if (!p.EinesBelegt(social, 1, "-ZK", 6))
     c.out.SchreibeMeldung("GW_10",
-                      "Mindestens eine Gesellschaftswissenschaft muss von Q1 bis Q4 durchgehend belegt werden");
+                          "Mindestens eine Gesellschaftswissenschaft muss von Q1 bis Q4 durchgehend belegt werden");
   for (int h = 1; h <= 2; ++h) {
     if (!p.EinesSchriftlich(social, h, h)) {
-      c.out.SchreibeMeldung("GW_11", "In E1 und E2 muss mindestens eine Gesellschaftswissenschaft schriftlich belegt sein");
+      c.out.SchreibeMeldung("GW_11",
+                            "In E1 und E2 muss mindestens eine Gesellschaftswissenschaft schriftlich belegt sein");
       break;
     }
   }
   const std::string socialOrReligion = LUnion(social, p.LstRE);
   if (!(p.EinesBelegt(socialOrReligion, 3, "", 6) && p.EinesSchriftlich(socialOrReligion, 3, 5)))
     c.out.SchreibeMeldung("GW_12",
-                      "Mindestens eine Gesellschaftswissenschaft oder Religionslehre muss von Q1 bis wenigstens Q3 "
-                      "schriftlich belegt werden");
+                          "Mindestens eine Gesellschaftswissenschaft oder Religionslehre muss von Q1 bis wenigstens Q3 "
+                          "schriftlich belegt werden");
   if (!p.EinesBelegt(p.LstGE, 1, "-ZK", 4) && !AnyQPair([&](int a, int b) { return p.EinesZK(p.LstGE, a, b); }))
     c.out.SchreibeMeldung("GE_10",
-                      "Geschichte muss von E1 bis wenigstens Q2 oder als Zusatzkurs (in der Regel von Q3 bis Q4) "
-                      "belegt werden");
+                          "Geschichte muss von E1 bis wenigstens Q2 oder als Zusatzkurs (in der Regel von Q3 bis Q4) "
+                          "belegt werden");
   if (!p.EinesBelegt(p.LstSW, 1, "", 4) && !AnyQPair([&](int a, int b) { return p.EinesZK(p.LstSW, a, b); }))
     c.out.SchreibeMeldung("SW_10",
-                      "Sozialwissenschaften muss von E1 bis wenigstens Q2 oder als Zusatzkurs (in der Regel von Q3 "
-                      "bis Q4) belegt werden");
+                          "Sozialwissenschaften muss von E1 bis wenigstens Q2 oder als Zusatzkurs (in der Regel von Q3 "
+                          "bis Q4) belegt werden");
 
   // Religion to Q1.2, or philosophy in its place.
   if (!ReligionEFErfuellt(c) || ReligionQCode(c) == "RE_10")
-    c.out.SchreibeMeldung("RE_10",
-                      "Religionslehre muss wenigstens von EF.1-Q1.2 durchgehend belegt werden. Als Ersatz kann "
-                      "Philosophie dienen, sofern Philosophie nicht die einzige von EF.1 bis Q2.2 durchgehend belegte "
-                      "Gesellschaftswissenschaft oder Abiturfach ist. In diesen Fällen Fall muss ein weiteres Fach der "
-                      "Gesellschaftswissenschaften als Religionsersatz dienen.");
+    c.out.SchreibeMeldung(
+        "RE_10",
+        "Religionslehre muss wenigstens von EF.1-Q1.2 durchgehend belegt werden. Als Ersatz kann "
+        "Philosophie dienen, sofern Philosophie nicht die einzige von EF.1 bis Q2.2 durchgehend belegte "
+        "Gesellschaftswissenschaft oder Abiturfach ist. In diesen Fällen Fall muss ein weiteres Fach der "
+        "Gesellschaftswissenschaften als Religionsersatz dienen.");
 }
 
 // Mathematics, sciences, sport.
@@ -269,14 +275,15 @@ void CheckMathsSciencesSport(RuleContext& c) {
   if (!p.EinesSchriftlich(p.LstM, 1, 5))
     c.out.SchreibeMeldung("M_11", "Mathematik muss von E1 bis mindestens Q3 schriftlich belegt werden");
   if (!p.EinesBelegt(p.LstNW, 1, "", 6))
-    c.out.SchreibeMeldung("NW_10",
-                      "Mindestens eine klassische Naturwissenschaft (Physik, Biologie, Chemie) muss durchgehend von "
-                      "Q1 bis Q4 belegt werden");
+    c.out.SchreibeMeldung(
+        "NW_10",
+        "Mindestens eine klassische Naturwissenschaft (Physik, Biologie, Chemie) muss durchgehend von "
+        "Q1 bis Q4 belegt werden");
   for (int h = 1; h <= 2; ++h) {
     if (!p.EinesSchriftlich(p.LstNW, h, h)) {
       c.out.SchreibeMeldung("NW_11",
-                        "In E1 und E2 muss mindestens eine klassische Naturwissenschaft (Physik, Biologie, Chemie) "
-                        "schriftlich belegt sein");
+                            "In E1 und E2 muss mindestens eine klassische Naturwissenschaft (Physik, Biologie, Chemie) "
+                            "schriftlich belegt sein");
       break;
     }
   }
@@ -306,24 +313,27 @@ void CheckLanguageOrScienceFocus(RuleContext& c) {
   const int scienceCount = LAnzahl(scienceSubjects);
   if (languageCount < 2) {
     if (scienceCount >= 2)
-      c.out.SchreibeMeldung("NW_FS_13",
-                        "Hinweis: Da weniger als zwei Fremdsprachen durchgehend belegt wurden, liegt ausschließlich "
-                        "ein naturw. Schwerpunkt vor.");
+      c.out.SchreibeMeldung(
+          "NW_FS_13",
+          "Hinweis: Da weniger als zwei Fremdsprachen durchgehend belegt wurden, liegt ausschließlich "
+          "ein naturw. Schwerpunkt vor.");
     else
-      c.out.SchreibeMeldung("NW_FS_10",
-                        "Von E1 bis Q4 müssen entweder zwei Naturwissenschaften oder zwei Fremdsprachen durchgehend "
-                        "gewählt werden. Zu letzterem zählen auch in einer zweiten Fremdsprache unterrichtete "
-                        "Sachfächer.");
+      c.out.SchreibeMeldung(
+          "NW_FS_10",
+          "Von E1 bis Q4 müssen entweder zwei Naturwissenschaften oder zwei Fremdsprachen durchgehend "
+          "gewählt werden. Zu letzterem zählen auch in einer zweiten Fremdsprache unterrichtete "
+          "Sachfächer.");
   } else if (scienceCount < 2) {
     c.out.SchreibeMeldung("NW_FS_12",
-                      "Hinweis: Da weniger als zwei naturwissenschaftliche Fächer durchgehend belegt wurden, liegt "
-                      "ausschließlich ein Sprachenschwerpunkt vor.");
+                          "Hinweis: Da weniger als zwei naturwissenschaftliche Fächer durchgehend belegt wurden, liegt "
+                          "ausschließlich ein Sprachenschwerpunkt vor.");
   }
   if (!(languageCount >= 2 && LAnzahl(languageSubjectsWritten) >= 2) &&
       !(scienceCount >= 2 && LAnzahl(scienceSubjectsWritten) >= 1))
-    c.out.SchreibeMeldung("NW_FS_11",
-                      "Zwei Fremdsprachen oder eines von mindestens zwei naturwissenschaftlichen Fächern muss von Q1 "
-                      "bis wenigstens Q3 schriftlich belegt werden.");
+    c.out.SchreibeMeldung(
+        "NW_FS_11",
+        "Zwei Fremdsprachen oder eines von mindestens zwei naturwissenschaftlichen Fächern muss von Q1 "
+        "bis wenigstens Q3 schriftlich belegt werden.");
 }
 
 // Bilingual branch: the branch language written in EF and advanced in Q, two bilingual
@@ -339,17 +349,19 @@ void CheckBilingual(RuleContext& c) {
     if (!AnyMember(p.LstFSFortgef, [&](const std::string& x) {
           return StartsWith(p.StatKrz(x), language) && p.IstSchriftlich(x, 1, 2) && p.IstLK(x, 3, 6);
         }))
-      c.out.SchreibeMeldung("BIL_10",
-                        "Im bilingualen Bildungsgang muss die bilinguale Fremdsprache in E1 und E2 schriftlich und in "
-                        "Q1 bis Q4 als Leistungskurs belegt werden");
+      c.out.SchreibeMeldung(
+          "BIL_10",
+          "Im bilingualen Bildungsgang muss die bilinguale Fremdsprache in E1 und E2 schriftlich und in "
+          "Q1 bis Q4 als Leistungskurs belegt werden");
     if (CountMembers(bili, [&](const std::string& x) { return p.IstBelegt(x, 1, "", 2); }) != 2)
-      c.out.SchreibeMeldung("BIL_11",
-                        "Im bilingualen Bildungsgang werden in EF.1 und EF.2 in der Regel zwei bilinguale Sachfächer "
-                        "belegt.");
+      c.out.SchreibeMeldung(
+          "BIL_11",
+          "Im bilingualen Bildungsgang werden in EF.1 und EF.2 in der Regel zwei bilinguale Sachfächer "
+          "belegt.");
     if (!AnyMember(bili, [&](const std::string& x) { return p.IstBelegt(x, 1, "", 6) && p.IstSchriftlich(x, 3, 5); }))
       c.out.SchreibeMeldung("BIL_12",
-                        "Im bilingualen Bildungsgang muss ein bilinguales Sachfach durchgehend von Q1 bis Q3 "
-                        "schriftlich belegt werden");
+                            "Im bilingualen Bildungsgang muss ein bilinguales Sachfach durchgehend von Q1 bis Q3 "
+                            "schriftlich belegt werden");
     if (!AnyMember(bili, [&](const std::string& x) { return p.IstAbiFach(x, {3, 4}); }))
       c.out.SchreibeMeldung("BIL_13", "Ein bilinguales Sachfach muss unter den Abiturfächern sein");
   }
@@ -357,9 +369,10 @@ void CheckBilingual(RuleContext& c) {
   // Bilingual subjects only in a language learnt in the lower secondary stage.
   if (p.EinesBelegt(p.LstBili, 1, "", 1) &&
       AnyMember(p.BiliSprachen(false, 1, 6), [&](const std::string& s) { return !LEnthaelt(s, p.SekISprachen); }))
-    c.out.SchreibeMeldung("BIL_14",
-                      "Es können nur bilinguale Sachfächer belegt werden, deren Sprache in der Sekundarstufe erlernt "
-                      "wurde");
+    c.out.SchreibeMeldung(
+        "BIL_14",
+        "Es können nur bilinguale Sachfächer belegt werden, deren Sprache in der Sekundarstufe erlernt "
+        "wurde");
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 
 // One catalogue entry: what a rule code means to the user.
 struct TKestaMessageRec {
-    std::string Code;
-    std::string Text;
-    std::string Gruppe;  // "B", "S" or "I": the result list the message belongs to
-    int Sortierung = 0;  // position within that list; not unique
+  std::string Code;
+  std::string Text;
+  std::string Gruppe;  // "B", "S" or "I": the result list the message belongs to
+  int Sortierung = 0;  // position within that list; not unique
 };
 
 using TKestaMessages = std::vector<TKestaMessageRec>;
@@ -17,21 +17,21 @@ using TKestaMessages = std::vector<TKestaMessageRec>;
 // Message catalogue: turns a rule code into text, group and sort key. Holds the table
 // of the current planning file's school form; empty until Init.
 class TKestaMessenger {
-public:
-    // Replaces the table: "WB" (exactly, case-sensitive) loads the college table,
-    // anything else the table of the other school forms.
-    void Init(const std::string& schulform);
+ public:
+  // Replaces the table: "WB" (exactly, case-sensitive) loads the college table,
+  // anything else the table of the other school forms.
+  void Init(const std::string& schulform);
 
-    // First entry whose code equals `code` exactly; a miss yields a readable
-    // "not found" entry (group "B", sort key 0) instead of failing the check.
-    TKestaMessageRec Suche(const std::string& code) const;
+  // First entry whose code equals `code` exactly; a miss yields a readable
+  // "not found" entry (group "B", sort key 0) instead of failing the check.
+  TKestaMessageRec Suche(const std::string& code) const;
 
-    std::size_t Anzahl() const;
+  std::size_t Anzahl() const;
 
-    // Appends one entry from its source form "code|group|phase|text|sort".
-    // The phase only documents the source line and is not kept.
-    void AddEintrag(const std::string& source);
+  // Appends one entry from its source form "code|group|phase|text|sort".
+  // The phase only documents the source line and is not kept.
+  void AddEintrag(const std::string& source);
 
-private:
-    TKestaMessages Messages;
+ private:
+  TKestaMessages Messages;
 };

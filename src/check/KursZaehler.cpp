@@ -13,11 +13,10 @@ void TKursZaehler::Leeren() {
 }
 
 void TKursZaehler::Hinzufuegen(const std::string& schluessel, int abiturFach, const CourseTypes& kursarten) {
-  const bool keinKurs =
-      std::all_of(kursarten.begin(), kursarten.end(), [](const std::string& k) { return k.empty(); });
+  const bool keinKurs = std::all_of(kursarten.begin(), kursarten.end(), [](const std::string& k) { return k.empty(); });
   // Deepening courses are never creditable; only E1..Q2 are looked at for the course type.
-  const bool vertiefung = std::any_of(kursarten.begin(), kursarten.begin() + 4,
-                                      [](const std::string& k) { return k == "VTF"sv; });
+  const bool vertiefung =
+      std::any_of(kursarten.begin(), kursarten.begin() + 4, [](const std::string& k) { return k == "VTF"sv; });
   if (keinKurs || schluessel == "VX"sv || vertiefung) return;
 
   const std::string key = schluessel.substr(0, 2);

@@ -39,15 +39,16 @@ void MessageWriter::Finish() {
   if (!verbindung_) return;
   std::vector<StoredRow> stored;
   Dataset q(*verbindung_);
-  q.setSql("select rowid as RowNr, Fehlercode, Fehlertext, Fehlergruppe, Sortierung from ABP_SchuelerFehlermeldungen "
-           "where Schueler_ID=:ID order by rowid");
+  q.setSql(
+      "select rowid as RowNr, Fehlercode, Fehlertext, Fehlergruppe, Sortierung from ABP_SchuelerFehlermeldungen "
+      "where Schueler_ID=:ID order by rowid");
   q.setParam(":ID", Value(static_cast<long long>(SchuelerID)));
   q.open();
   for (q.first(); !q.eof(); q.next()) {
     const bool direkt = q.isNull("Fehlergruppe") && q.isNull("Sortierung");
-    stored.push_back({q.asInt("RowNr"), CheckMessage{q.asString("Fehlercode"), q.asString("Fehlertext"),
-                                                     q.asString("Fehlergruppe"), static_cast<int>(q.asInt("Sortierung")),
-                                                     direkt}});
+    stored.push_back(
+        {q.asInt("RowNr"), CheckMessage{q.asString("Fehlercode"), q.asString("Fehlertext"), q.asString("Fehlergruppe"),
+                                        static_cast<int>(q.asInt("Sortierung")), direkt}});
   }
   // The rows that are still right stay; from the first difference on, the rows are written anew,
   // so the stored order (by row number) remains the writing order.
@@ -62,8 +63,9 @@ void MessageWriter::Finish() {
   for (size_t i = same; i < now.size(); ++i) {
     const CheckMessage& m = now[i];
     if (m.Direkt)
-      verbindung_->executeWith("insert into ABP_SchuelerFehlermeldungen (Schueler_ID, Fehlercode, Fehlertext) values (?,?,?)",
-                               {Value(id), Value(m.Code), Value(m.Text)});
+      verbindung_->executeWith(
+          "insert into ABP_SchuelerFehlermeldungen (Schueler_ID, Fehlercode, Fehlertext) values (?,?,?)",
+          {Value(id), Value(m.Code), Value(m.Text)});
     else
       verbindung_->executeWith(
           "insert into ABP_SchuelerFehlermeldungen (Schueler_ID, Fehlercode, Fehlertext, Fehlergruppe, Sortierung) "

@@ -90,10 +90,10 @@ void TNMFachKombi::Laden(Dataset& zeilen) { Laden(KombiZeilenLesen(zeilen)); }
 void TNMFachKombi::Laden(const std::vector<TKombiZeile>& zeilen) {
   regeln_.clear();
   for (const TKombiZeile& z : zeilen) {
-    regeln_.push_back(NMRegel(RegelAusZeile(z.Fach1_Krz, z.Kursart1, z.Fach2_Krz, z.Kursart2, z.Phase), z.IstFS1,
-                              z.IstFS2));
-    regeln_.push_back(NMRegel(RegelAusZeile(z.Fach2_Krz, z.Kursart2, z.Fach1_Krz, z.Kursart1, z.Phase), z.IstFS2,
-                              z.IstFS1));
+    regeln_.push_back(
+        NMRegel(RegelAusZeile(z.Fach1_Krz, z.Kursart1, z.Fach2_Krz, z.Kursart2, z.Phase), z.IstFS1, z.IstFS2));
+    regeln_.push_back(
+        NMRegel(RegelAusZeile(z.Fach2_Krz, z.Kursart2, z.Fach1_Krz, z.Kursart1, z.Phase), z.IstFS2, z.IstFS1));
   }
 }
 
@@ -147,8 +147,8 @@ std::string TNMFachKombi::sperren(const std::string& fach, const std::string& st
                                   std::array<std::string, 6>* partner) const {
   const std::string s = Kuerzen(fach, kFachBreite);
   // Religion, philosophy and deepening courses are blocked only where the partner is taken.
-  const bool nurBelegte = vocab::IsReligionCode(statistikKrz) || statistikKrz == "PL" ||
-                          statistikKrz == vocab::kDeepeningCourse;
+  const bool nurBelegte =
+      vocab::IsReligionCode(statistikKrz) || statistikKrz == "PL" || statistikKrz == vocab::kDeepeningCourse;
   std::string maske = kLeer;
   auto merken = [&](const std::string& vorher, const TNMRegel& r) {
     if (!partner) return;
@@ -186,8 +186,8 @@ std::string TNMFachKombi::ErlaubteKursarten(const std::string& fach, const std::
     if (r.Kursart.empty() && r.PartnerKursart.empty()) {
       // A rule over any course type ends the search: only the supplementary course of Q2 remains
       // for history and social sciences; otherwise the letters of the earlier rules stand.
-      const bool zk = (statistikKrz == vocab::kHistory || statistikKrz == vocab::kSocialSciences) &&
-                      (Spalte == 5 || Spalte == 6);
+      const bool zk =
+          (statistikKrz == vocab::kHistory || statistikKrz == vocab::kSocialSciences) && (Spalte == 5 || Spalte == 6);
       return zk ? "Z " : ergebnis;
     }
     BuchstabenAnhaengen(ergebnis, RegelBuchstaben(r, spalte, Spalte));

@@ -9,9 +9,9 @@ namespace kesta {
 
 // A directed forbidden rule with what the blocking needs to know about both sides.
 struct TNMRegel : TKombiRegel {
-  int BeginnJg = -1;          // begin grade as a foreign language, -1 = none given
+  int BeginnJg = -1;  // begin grade as a foreign language, -1 = none given
   bool IstSprache = false;
-  bool LKMoeglich = true;     // may be Abitur subject 1 or 2
+  bool LKMoeglich = true;  // may be Abitur subject 1 or 2
   int PartnerBeginnJg = -1;
   bool PartnerIstSprache = false;
   bool PartnerLKMoeglich = true;

@@ -14,26 +14,26 @@ struct TKombiZeile {
   std::string Fach2_Krz;
   std::string Kursart1;  // "LK", "GK" or empty
   std::string Kursart2;
-  std::string Phase;     // "E1Q4" = all six half-years, anything else = qualification phase
-  bool IstFS1 = false;   // the side is a foreign language
+  std::string Phase;    // "E1Q4" = all six half-years, anything else = qualification phase
+  bool IstFS1 = false;  // the side is a foreign language
   bool IstFS2 = false;
 };
 
-// Reads every row of an open dataset from its first row on and leaves it after the last. IstFS1 and IstFS2 are read only
-// when the dataset has such fields ("J" = yes): the planning-file table has no such columns.
+// Reads every row of an open dataset from its first row on and leaves it after the last. IstFS1 and IstFS2 are read
+// only when the dataset has such fields ("J" = yes): the planning-file table has no such columns.
 std::vector<TKombiZeile> KombiZeilenLesen(Dataset& zeilen);
 
 // A directed rule "subject with partner". Patterns hold one character per half-year 1..6:
 // "/" outside the rule's phases, "-" not taken, "L" advanced course, "Z" supplementary course
 // (profile only), "G" any other course.
 struct TKombiRegel {
-  std::string Fach;            // at most 20 characters
-  std::string Kursart;         // "LK", "GK" or empty (any); at most 3 characters
+  std::string Fach;     // at most 20 characters
+  std::string Kursart;  // "LK", "GK" or empty (any); at most 3 characters
   std::string Muster;
   std::string Partner;
   std::string PartnerKursart;
   std::string PartnerMuster;
-  std::string Phasen;          // "E1E2Q1Q2Q3Q4" or "Q1Q2Q3Q4"
+  std::string Phasen;  // "E1E2Q1Q2Q3Q4" or "Q1Q2Q3Q4"
 };
 
 namespace kombi {

@@ -77,8 +77,7 @@ bool RowNotWritten(const std::vector<SubjectRow>& rows, const SubjectRow* f, int
 }
 
 bool RowTaken(const std::vector<SubjectRow>& rows, const SubjectRow* f, int a, const std::string& filter, int b) {
-  return EveryHalfYear(rows, f, a, b, true,
-                       [&filter](const std::string& ka) { return TakenWithFilter(ka, filter); });
+  return EveryHalfYear(rows, f, a, b, true, [&filter](const std::string& ka) { return TakenWithFilter(ka, filter); });
 }
 
 bool RowSupplementary(const std::vector<SubjectRow>& rows, const SubjectRow* f, int a, int b) {
@@ -201,9 +200,7 @@ std::string PlanView::Fachgruppe(const std::string& F) const {
   return f ? f->Fachgruppe : std::string();
 }
 
-std::string PlanView::Unterrichtssprache(const std::string& F) const {
-  return RowTeachingLanguage(FindSubject(F));
-}
+std::string PlanView::Unterrichtssprache(const std::string& F) const { return RowTeachingLanguage(FindSubject(F)); }
 
 std::string PlanView::Halbjahresmuster(const std::string& F) const {
   const SubjectRow* f = FindSubject(F);
@@ -221,8 +218,7 @@ bool PlanView::EinesSchriftlich(const std::string& L, int a, int b) const {
 }
 
 bool PlanView::AlleSchriftlich(const std::string& L, int a, int b) const {
-  return !L.empty() &&
-         !AnyMember(L, [&](std::string_view F) { return !RowWritten(Faecher, FindSubject(F), a, b); });
+  return !L.empty() && !AnyMember(L, [&](std::string_view F) { return !RowWritten(Faecher, FindSubject(F), a, b); });
 }
 
 bool PlanView::EinesNichtSchriftlich(const std::string& L, int a, int b) const {
@@ -230,9 +226,7 @@ bool PlanView::EinesNichtSchriftlich(const std::string& L, int a, int b) const {
 }
 
 bool PlanView::AlleNichtSchriftlich(const std::string& L, int a, int b) const {
-  return !L.empty() && !AnyMember(L, [&](std::string_view F) {
-    return !RowNotWritten(Faecher, FindSubject(F), a, b);
-  });
+  return !L.empty() && !AnyMember(L, [&](std::string_view F) { return !RowNotWritten(Faecher, FindSubject(F), a, b); });
 }
 
 bool PlanView::EinesBelegt(const std::string& L, int a, const std::string& filter, int b) const {

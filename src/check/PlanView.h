@@ -15,8 +15,8 @@ namespace kesta {
 struct SubjectRow {
   int LfdNr = 0;
   int Fach_ID = 0;
-  std::string FachStatKrz;         // counting key, upper case ("VX"/"PX" for deepening/project courses)
-  std::string FachInternKrz;       // subject code; rows are found by it, case-insensitively
+  std::string FachStatKrz;    // counting key, upper case ("VX"/"PX" for deepening/project courses)
+  std::string FachInternKrz;  // subject code; rows are found by it, case-insensitively
   std::string Fachname;
   std::string Fachgruppe;          // "VX", "PX" or the row's subject group
   std::string Basisfach;           // statistic code; a language's first letter
@@ -25,11 +25,11 @@ struct SubjectRow {
   std::string SprachenFolge;       // language-sequence code of a foreign language
   std::string Fremdsprache;        // "+" foreign language, "-" otherwise
   std::string Leitfach1Krz, Leitfach2Krz;
-  std::array<std::string, 7> KA;   // internal course type per half-year, empty = not taken
-  std::array<int, 7> WS{};         // weekly hours per half-year, 0 where not taken
+  std::array<std::string, 7> KA;             // internal course type per half-year, empty = not taken
+  std::array<int, 7> WS{};                   // weekly hours per half-year, 0 where not taken
   int E1_WStd = 0, E2_WStd = 0, Q_WStd = 0;  // the subject's catalogue hours; 0 = not set
-  int Abiturfach = 0;              // 1..4, 0 = none
-  std::string Multi = "-";         // "+" when several rows count as one subject
+  int Abiturfach = 0;                        // 1..4, 0 = none
+  std::string Multi = "-";                   // "+" when several rows count as one subject
 };
 
 // One subject row of the student as the caller hands it to AddFach: trimmed texts, course types
@@ -45,7 +45,7 @@ struct SubjectInput {
   std::string Sprachenfolge;
   std::string Leitfach, Leitfach2;
   std::string FS_BeginnJg;
-  CourseTypes Kursart;             // E1, E2, Q1..Q4
+  CourseTypes Kursart;  // E1, E2, Q1..Q4
   int E1_WStd = 0, E2_WStd = 0, Q_WStd = 0;
   int AbiturFach = 0;
 };
@@ -84,14 +84,14 @@ class PlanView {
   // "multi": for a subject with Multi "+", a half-year also passes when another row with the
   // same key (statistic code, a language's first letter) passes it.
 
-  const SubjectRow* FindSubject(std::string_view F) const;  // first match, null when not in the table
+  const SubjectRow* FindSubject(std::string_view F) const;     // first match, null when not in the table
   bool IstLK(const std::string& F, int a, int b) const;        // "LK" in every half-year
   bool IstGKS(const std::string& F, int a, int b) const;       // "GKS" in every half-year
   bool IstGKoderZK(const std::string& F, int a, int b) const;  // "GKS", "GKM" or "ZK" in every half-year
   bool IstZK(const std::string& F, int a, int b) const;        // "ZK" in every half-year
   bool IstAbiFach(const std::string& F, std::initializer_list<int> menge) const;  // Abiturfach in menge
-  bool IstMulti(const std::string& F) const;                   // Multi is "+"
-  bool IstSchriftlich(const std::string& F, int a, int b) const;  // "LK"/"GKS" every half-year (multi)
+  bool IstMulti(const std::string& F) const;                                      // Multi is "+"
+  bool IstSchriftlich(const std::string& F, int a, int b) const;                  // "LK"/"GKS" every half-year (multi)
   // Neither "LK" nor "GKS" in every half-year (multi: the half-year must also be taken).
   bool IstNichtSchriftlich(const std::string& F, int a, int b) const;
   // Taken in every half-year; filter "" any, "+ZK" must be ZK, "-ZK" must not be ZK (multi).
@@ -128,9 +128,9 @@ class PlanView {
 
   // --- school facts ---
 
-  std::string Schulform;     // "GY", "GE", "BK", "WB"
+  std::string Schulform;  // "GY", "GE", "BK", "WB"
   std::string PruefOrdnung;
-  std::string Gliederung;    // "G8", "G9", "?"
+  std::string Gliederung;  // "G8", "G9", "?"
   int JahrgangEF = 0, JahrgangQ1 = 0, JahrgangQ2 = 0;
   int PruefHalbjahr = 1;     // 1, 2: introductory-phase rules; 3..6: whole course
   std::string BLLArt = "K";  // "P", "E" or "K"
@@ -145,18 +145,18 @@ class PlanView {
   int SchuelerID = 0;
   bool FeststellungsPruefung = false;
   bool FS2Manuell = false;
-  std::string LateinBeginn;          // "05".."09" or empty
+  std::string LateinBeginn;  // "05".."09" or empty
   bool Sportattest = false;
   std::string BilingualSprache = "-";
-  std::string SekISprachen;          // list: first letters of the languages begun in grades 5..9
-  std::string SekISprachen57;        // list: subject codes of the languages begun in grades 5..7
-  std::string SekISprachen89;        // list: subject codes of the languages begun in grades 8..9
+  std::string SekISprachen;    // list: first letters of the languages begun in grades 5..9
+  std::string SekISprachen57;  // list: subject codes of the languages begun in grades 5..7
+  std::string SekISprachen89;  // list: subject codes of the languages begun in grades 8..9
   std::string Konfession;
 
   // --- the subject table ---
 
-  std::vector<SubjectRow> Faecher;        // in load order; filled by AddFach only
-  TKursZaehler Zaehler;                   // sees every row, also those the table leaves out
+  std::vector<SubjectRow> Faecher;  // in load order; filled by AddFach only
+  TKursZaehler Zaehler;             // sees every row, also those the table leaves out
   int LfdNrZaehler = 0;
   std::vector<std::string> AbiFachListe;  // Abitur numbers as text, in load order
 

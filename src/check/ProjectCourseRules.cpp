@@ -31,16 +31,17 @@ bool PruefeProjektkurs(RuleContext& c, const std::string& projektkurs) {
   bool reported = false;
   if (!consecutive) {
     c.out.SchreibeMeldung("PF_12",
-                    "Projektkurse können nur dann belegt werden, wenn gleichzeitig oder maximal zwei Halbjahre "
-                    "vorher auch das Leitfach im gleichem Umfang belegt wurde.");
+                          "Projektkurse können nur dann belegt werden, wenn gleichzeitig oder maximal zwei Halbjahre "
+                          "vorher auch das Leitfach im gleichem Umfang belegt wurde.");
     reported = true;
   }
   if (AnyQPair([&](int a, int b) { return plan.IstBelegt(projektkurs, a, "", b); })) {
     const bool carries = Contains(pattern, "34") || (Contains(pattern, "56") && plan.IstBelegt(projektkurs, 5, "", 6));
     if (!carries) {
-      c.out.SchreibeMeldung("PF_13",
-                      "Ein Projektkurs kann nur belegt werden, wenn in der Qualifikationsphase auch sein Leitfach "
-                      "zwei Halbjahre lang belegt wurde.");
+      c.out.SchreibeMeldung(
+          "PF_13",
+          "Ein Projektkurs kann nur belegt werden, wenn in der Qualifikationsphase auch sein Leitfach "
+          "zwei Halbjahre lang belegt wurde.");
       reported = true;
     }
   }

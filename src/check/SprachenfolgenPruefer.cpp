@@ -48,8 +48,8 @@ void TSprachenfolgenPruefer::SprachfachMerken(const std::string& fachKrz, const 
   if (std::find(registry_.begin(), registry_.end(), eintrag) == registry_.end()) registry_.push_back(eintrag);
 }
 
-void TSprachenfolgenPruefer::FolgeHinzufuegen(const std::string& fachKrz, const std::string& statistikKrz,
-                                              int beginnJg, const std::string& reihenfolge) {
+void TSprachenfolgenPruefer::FolgeHinzufuegen(const std::string& fachKrz, const std::string& statistikKrz, int beginnJg,
+                                              const std::string& reihenfolge) {
   folgen_.push_back({fachKrz, statistikKrz, ErsterBuchstabe(statistikKrz), beginnJg, reihenfolge, ""});
 }
 
@@ -111,9 +111,9 @@ int TSprachenfolgenPruefer::FolgeSchreiben() {
   for (const TSprachenFolge& folge : folgen_) {
     if (folge.ZugeordnetesFach.empty()) continue;
     const SqlPiece beginn = folge.BeginnJg == 0 ? SqlNull() : QuotedStr(std::to_string(folge.BeginnJg));
-    verbindung_->execute(SqlFormat(
-        "update ABP_SchuelerFaecher set FS_BeginnJg=%s, Sprachenfolge=%s where Schueler_ID=%d and FachKrz=%s", beginn,
-        QuotedStr(folge.Reihenfolge), schuelerID_, QuotedStr(folge.ZugeordnetesFach)));
+    verbindung_->execute(
+        SqlFormat("update ABP_SchuelerFaecher set FS_BeginnJg=%s, Sprachenfolge=%s where Schueler_ID=%d and FachKrz=%s",
+                  beginn, QuotedStr(folge.Reihenfolge), schuelerID_, QuotedStr(folge.ZugeordnetesFach)));
     // A row that reached no subject row stays, so a later transfer can try it again.
     if (verbindung_->changes() < 1) continue;
     verbindung_->execute(SqlFormat("delete from ABP_SchuelerSprachenfolge where Schueler_ID=%d and FachKrz=%s",

@@ -11,10 +11,10 @@ class Connection;
 struct TSprachenFolge {
   std::string FachKrz;
   std::string StatistikKrz;
-  std::string Buchstabe;          // first character of StatistikKrz, empty when that is empty
-  int BeginnJg = 0;               // JahrgangVon, 0 when none
-  std::string Reihenfolge;        // "1".."4", "N", "P"
-  std::string ZugeordnetesFach;   // FachKrz of the matched language subject, empty when none
+  std::string Buchstabe;         // first character of StatistikKrz, empty when that is empty
+  int BeginnJg = 0;              // JahrgangVon, 0 when none
+  std::string Reihenfolge;       // "1".."4", "N", "P"
+  std::string ZugeordnetesFach;  // FachKrz of the matched language subject, empty when none
 };
 
 // One language subject of the school, as registered while the student's rows were created.

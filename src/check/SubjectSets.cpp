@@ -9,9 +9,11 @@ namespace kesta {
 using namespace std::string_view_literals;
 
 void PlanView::KlassifiziereFaecher() {
-  for (std::string* list : {&LstPX, &LstD, &LstFSFortgef, &LstFSNeu, &LstMS, &LstME, &LstM, &LstNW, &LstWN, &LstRE,
-                             &LstSP, &LstVX, &LstGE, &LstSW, &LstGWSonst, &LstPL, &LstAF1, &LstAF2, &LstAF3,
-                             &LstFremdUnterricht, &LstBili, &LstAbi, &LstLK, &LstGK})
+  for (std::string* list : {&LstPX,   &LstD,   &LstFSFortgef, &LstFSNeu, &LstMS,
+                            &LstME,   &LstM,   &LstNW,        &LstWN,    &LstRE,
+                            &LstSP,   &LstVX,  &LstGE,        &LstSW,    &LstGWSonst,
+                            &LstPL,   &LstAF1, &LstAF2,       &LstAF3,   &LstFremdUnterricht,
+                            &LstBili, &LstAbi, &LstLK,        &LstGK})
     list->clear();
 
   const std::string gradeEF = std::to_string(JahrgangEF);
@@ -22,30 +24,48 @@ void PlanView::KlassifiziereFaecher() {
     const std::string& G = f.Fachgruppe;
     const std::string& B = f.BeginnJahrgang;
 
-    if (K == "PX"sv) LAdd(LstPX, F);
-    else if (G == "D"sv) LAdd(LstD, F);
-    else if (G == "FS"sv) LAdd((B.empty() || B < "05" || !(B < gradeEF)) ? LstFSNeu : LstFSFortgef, F);
-    else if (G == "MS"sv) LAdd(LstMS, F);
-    else if (G == "ME"sv) LAdd(LstME, F);
-    else if (G == "M"sv) LAdd(LstM, F);
-    else if (G == "NW"sv) LAdd(LstNW, F);
-    else if (G == "WN"sv) LAdd(LstWN, F);
-    else if (G == "RE"sv) LAdd(LstRE, F);
-    else if (G == "SP"sv) LAdd(LstSP, F);
-    else if (K == "VX"sv) LAdd(LstVX, F);
+    if (K == "PX"sv)
+      LAdd(LstPX, F);
+    else if (G == "D"sv)
+      LAdd(LstD, F);
+    else if (G == "FS"sv)
+      LAdd((B.empty() || B < "05" || !(B < gradeEF)) ? LstFSNeu : LstFSFortgef, F);
+    else if (G == "MS"sv)
+      LAdd(LstMS, F);
+    else if (G == "ME"sv)
+      LAdd(LstME, F);
+    else if (G == "M"sv)
+      LAdd(LstM, F);
+    else if (G == "NW"sv)
+      LAdd(LstNW, F);
+    else if (G == "WN"sv)
+      LAdd(LstWN, F);
+    else if (G == "RE"sv)
+      LAdd(LstRE, F);
+    else if (G == "SP"sv)
+      LAdd(LstSP, F);
+    else if (K == "VX"sv)
+      LAdd(LstVX, F);
 
     if (f.Unterrichtssprache != "D"sv) LAdd(LstFremdUnterricht, F);
     if (f.Abiturfach > 0) LAdd(LstAbi, F);
 
     if (gymnasial) {
-      if (K == "GE"sv) LAdd(LstGE, F);
-      else if (K == "SW"sv) LAdd(LstSW, F);
-      else if (K == "EK"sv || K == "PA"sv || K == "RK"sv || K == "PS"sv) LAdd(LstGWSonst, F);
-      else if (K == "PL"sv) LAdd(LstPL, F);
+      if (K == "GE"sv)
+        LAdd(LstGE, F);
+      else if (K == "SW"sv)
+        LAdd(LstSW, F);
+      else if (K == "EK"sv || K == "PA"sv || K == "RK"sv || K == "PS"sv)
+        LAdd(LstGWSonst, F);
+      else if (K == "PL"sv)
+        LAdd(LstPL, F);
     } else if (Schulform == "WB"sv) {
-      if (K == "GW"sv) LAdd(LstGE, F);
-      else if (G == "GS"sv) LAdd(LstSW, F);
-      else if (K == "PL"sv) LAdd(LstPL, F);
+      if (K == "GW"sv)
+        LAdd(LstGE, F);
+      else if (G == "GS"sv)
+        LAdd(LstSW, F);
+      else if (K == "PL"sv)
+        LAdd(LstPL, F);
     } else if (Schulform == "BK"sv) {
       if (K == "GL"sv) LAdd(LstGE, F);
     }
@@ -54,8 +74,10 @@ void PlanView::KlassifiziereFaecher() {
 
     for (int h = 3; h <= 6; ++h) {
       const std::string& ka = f.KA[h];
-      if (ka == "LK"sv) LAdd(LstLK, F);
-      else if (ka == "GKS"sv || ka == "GKM"sv || ka == "ZK"sv) LAdd(LstGK, F);
+      if (ka == "LK"sv)
+        LAdd(LstLK, F);
+      else if (ka == "GKS"sv || ka == "GKM"sv || ka == "ZK"sv)
+        LAdd(LstGK, F);
     }
   }
 

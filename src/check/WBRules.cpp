@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "check/WBRules.h"
 #include "check/ProjectCourseRules.h"
+#include "check/WBRules.h"
 #include "storage/Text.h"
 
 namespace kesta {
@@ -34,7 +34,7 @@ struct MessageSpec {
 // Written obligation by Abitur number: as 3rd subject Q1.1..Q2.2, as 4th Q1.1..Q2.1, otherwise
 // Q1.1..Q1.2 (only when a message for it is given). Advanced-course subjects 1 and 2 are not examined.
 void CheckWrittenByAbiturNumber(RuleContext& c, const std::string& f, const MessageSpec& as3rd,
-                                    const MessageSpec& as4th, const MessageSpec* otherwise) {
+                                const MessageSpec& as4th, const MessageSpec* otherwise) {
   const PlanView& p = c.plan;
   if (p.IstAbiFach(f, {1, 2})) return;
   if (p.IstAbiFach(f, {3})) {
@@ -74,16 +74,16 @@ bool HasEPhaseRows(const PlanView& p) {
 // Abitur subjects must have been taken in the introductory phase. Only a student whose
 // introductory phase is planned here at all can be judged: someone who entered in Q1.1 has no
 // EF rows and would otherwise see every Abitur subject flagged.
-void CheckAbiturSubjectsInEPhase(RuleContext& c, const std::string& writtenAF1,
-                           const std::string& writtenAF2RE, const std::string& writtenAF3) {
+void CheckAbiturSubjectsInEPhase(RuleContext& c, const std::string& writtenAF1, const std::string& writtenAF2RE,
+                                 const std::string& writtenAF3) {
   const PlanView& p = c.plan;
   if (!HasEPhaseRows(p)) return;
   auto checkList = [&](const std::string& list, bool withPredecessor) {
     for (const std::string& f : LMitglieder(list)) {
       if (!p.IstAbiFach(f, {1, 2, 3, 4}) || TakenInEPhase(p, f)) continue;
       if (withPredecessor && PredecessorInEPhase(p, f)) continue;
-      c.out.WriteWithText("ABI_10", "Das Fach \"" + f +
-                                        "\" kann nicht Abiturfach sein, da es nicht in der E-Phase belegt wurde.");
+      c.out.WriteWithText(
+          "ABI_10", "Das Fach \"" + f + "\" kann nicht Abiturfach sein, da es nicht in der E-Phase belegt wurde.");
     }
   };
   checkList(writtenAF1, false);
@@ -100,14 +100,16 @@ void CheckLanguagesEF(RuleContext& c, int half) {
   const std::string languages = LUnion(p.LstFSFortgef, p.LstFSNeu);
   const std::string languagesInHalf = SelectMembers(languages, takenInHalf);
   const int t = LAnzahl(languagesInHalf);
-  const int w = LAnzahl(SelectMembers(languagesInHalf, [&](const std::string& f) { return p.IstSchriftlich(f, half, half); }));
+  const int w =
+      LAnzahl(SelectMembers(languagesInHalf, [&](const std::string& f) { return p.IstSchriftlich(f, half, half); }));
   if (t == 0 || w != t) {
     c.out.SchreibeMeldung("FS_1", "Es muss mindestens eine FS belegt sein und jede belegte FS muss schriftlich sein.");
   } else if (!AnyMember(languagesInHalf, [&](const std::string& f) { return LEnthaelt(f, p.FSAngebotQ4); })) {
-    c.out.SchreibeMeldung("FS_2",
-                    "Da die gewählte Fremdsprache in der Oberstufe nicht durchgehend angeboten wird, muss entweder "
-                    "zusätzlich eine neu einsetzende Fremdsprache oder eine andere in der Sekundarstufe I begonnene "
-                    "Fremdsprache belegt werden.");
+    c.out.SchreibeMeldung(
+        "FS_2",
+        "Da die gewählte Fremdsprache in der Oberstufe nicht durchgehend angeboten wird, muss entweder "
+        "zusätzlich eine neu einsetzende Fremdsprache oder eine andere in der Sekundarstufe I begonnene "
+        "Fremdsprache belegt werden.");
   }
 
   // A new foreign language must be offered at least from EF.1 to Q1.1.
@@ -117,8 +119,8 @@ void CheckLanguagesEF(RuleContext& c, int half) {
   // Hint towards a second foreign language.
   if (!p.FeststellungsPruefung && w < 2)
     c.out.SchreibeMeldung("FS_4",
-                    "Wurde bisher keine 2. Fremdsprache abschließend nachgewiesen, muss eine neu einsetzende "
-                    "Fremdsprache spätestens beginnend in Q1.1 belegt werden (oder nur FHR möglich).");
+                          "Wurde bisher keine 2. Fremdsprache abschließend nachgewiesen, muss eine neu einsetzende "
+                          "Fremdsprache spätestens beginnend in Q1.1 belegt werden (oder nur FHR möglich).");
 }
 
 // German and the foreign languages of the qualification phase.
@@ -146,8 +148,8 @@ void CheckGermanAndLanguagesQ(RuleContext& c) {
 
   // Foreign languages written by Abitur number; the first foreign language up to Q1.2.
   const MessageSpec fs14{"FS_14",
-                     "Wenn die 1. Fremdsprache kein Abiturfach ist, muss sie von Q1.1 bis Q1.2 schriftlich belegt "
-                     "werden."};
+                         "Wenn die 1. Fremdsprache kein Abiturfach ist, muss sie von Q1.1 bis Q1.2 schriftlich belegt "
+                         "werden."};
   for (const std::string& f : LMitglieder(languages)) {
     const SubjectRow* row = p.FindSubject(f);
     CheckWrittenByAbiturNumber(
@@ -164,16 +166,20 @@ void CheckGermanAndLanguagesQ(RuleContext& c) {
   if (!proven) {
     // At least 12 hours in a window of three consecutive half-years (or all of Q). Being written in
     // EF.1 and EF.2 and taken in Q1.1 is contained in the EF.1 to Q1.1 window.
-    auto enoughHours = [&](const std::string& f, int a, int b) { return p.IstDurchgehend(f, a, b) && p.SummeWS(f, a, b) >= 12; };
+    auto enoughHours = [&](const std::string& f, int a, int b) {
+      return p.IstDurchgehend(f, a, b) && p.SummeWS(f, a, b) >= 12;
+    };
     const bool met = AnyMember(languages, [&](const std::string& f) {
       const SubjectRow* row = p.FindSubject(f);
       if (!row || row->SprachenFolge == "1") return false;
-      return enoughHours(f, 3, 6) || enoughHours(f, 1, 3) || enoughHours(f, 2, 4) || enoughHours(f, 3, 5) || enoughHours(f, 4, 6);
+      return enoughHours(f, 3, 6) || enoughHours(f, 1, 3) || enoughHours(f, 2, 4) || enoughHours(f, 3, 5) ||
+             enoughHours(f, 4, 6);
     });
     if (!met && !p.FeststellungsPruefung)
-      c.out.SchreibeMeldung("FS_15",
-                      "Es wurde bisher weder eine Einf. in eine 2. Fremdspr. nachgewiesen noch ist die "
-                      "Belegungsverpflichtung für die Einführung in eine 2. Fremdspr. erfüllt (oder nur FHR möglich).");
+      c.out.SchreibeMeldung(
+          "FS_15",
+          "Es wurde bisher weder eine Einf. in eine 2. Fremdspr. nachgewiesen noch ist die "
+          "Belegungsverpflichtung für die Einführung in eine 2. Fremdspr. erfüllt (oder nur FHR möglich).");
   }
 }
 
@@ -192,30 +198,33 @@ void CheckFieldsQ(RuleContext& c) {
       SelectMembers(coreThroughout, [&](const std::string& f) { return p.IstSchriftlich(f, 3, 5); });
   if (LAnzahl(coreThroughout) < 2)
     c.out.SchreibeMeldung("ANZ_AGF1_A",
-                    "Mindestens Deutsch und 1. Fremdsprache müssen durchgehend von Q1.1 bis Q2.2 belegt sein.");
+                          "Mindestens Deutsch und 1. Fremdsprache müssen durchgehend von Q1.1 bis Q2.2 belegt sein.");
   if (coreWritten.empty())
     c.out.SchreibeMeldung("ANZ_AGF1_B",
-                    "Mindestens ein Fach aus Aufgabenfeld 1 muss von Q1.1 bis mindestens Q2.1 schriftlich belegt "
-                    "werden.");
+                          "Mindestens ein Fach aus Aufgabenfeld 1 muss von Q1.1 bis mindestens Q2.1 schriftlich belegt "
+                          "werden.");
 
   // Social sciences or religion throughout and written.
   if (!AnyMember(p.LstAF2, throughout) && !(AnyMember(p.LstAF2, twoInARow) && AnyMember(p.LstRE, twoInARow)))
-    c.out.SchreibeMeldung("SW_RE_10",
-                    "Eine Gesellschaftswissenschaft muss von Q1.1 bis Q2.2 durchgehend belegt werden ODER In einer "
-                    "Gesellschaftswissenschaft und in Religionslehre müssen in der Q-Phase je zwei Kurse in zwei "
-                    "aufeinander folgenden Semestern belegt werden.");
+    c.out.SchreibeMeldung(
+        "SW_RE_10",
+        "Eine Gesellschaftswissenschaft muss von Q1.1 bis Q2.2 durchgehend belegt werden ODER In einer "
+        "Gesellschaftswissenschaft und in Religionslehre müssen in der Q-Phase je zwei Kurse in zwei "
+        "aufeinander folgenden Semestern belegt werden.");
   auto throughoutAndOneWritten = [&](const std::string& list) {
     return AnyMember(list, throughout) && p.EinesSchriftlich(list, 3, 5);
   };
   if (!throughoutAndOneWritten(p.LstAF2) && !throughoutAndOneWritten(p.LstRE))
-    c.out.SchreibeMeldung("SW_RE_11",
-                    "Mindestens eine Gesellschaftswissenschaft ODER Religionslehre muss in Q1.1 bis Q2.2 durchgehend "
-                    "belegt UND von Q1.1 bis wenigstens Q2.1 schriftlich belegt werden.");
+    c.out.SchreibeMeldung(
+        "SW_RE_11",
+        "Mindestens eine Gesellschaftswissenschaft ODER Religionslehre muss in Q1.1 bis Q2.2 durchgehend "
+        "belegt UND von Q1.1 bis wenigstens Q2.1 schriftlich belegt werden.");
   const std::string writtenAF2RE = SelectMembers(LUnion(p.LstAF2, p.LstRE), throughoutAndWritten);
   if (writtenAF2RE.empty())
-    c.out.SchreibeMeldung("SW_RE_12",
-                    "Mindestens ein Fach aus Aufgabenfeld II ODER Religionslehre muss von Q1.1 bis wenigstens Q2.1 "
-                    "schriftlich belegt werden.");
+    c.out.SchreibeMeldung(
+        "SW_RE_12",
+        "Mindestens ein Fach aus Aufgabenfeld II ODER Religionslehre muss von Q1.1 bis wenigstens Q2.1 "
+        "schriftlich belegt werden.");
 
   // Mathematics throughout, written by its Abitur number.
   if (!AnyMember(p.LstM, throughout)) c.out.SchreibeMeldung("M_10", "Mathematik muss von EF.1 bis Q2.2 belegt werden.");
@@ -227,14 +236,16 @@ void CheckFieldsQ(RuleContext& c) {
 
   // A classical science in two consecutive half-years; field III written.
   if (!AnyMember(p.LstNW, twoInARow))
-    c.out.SchreibeMeldung("NW_10",
-                    "Mindestens eine klassische Naturwissenschaft (Physik, Biologie, Chemie) muss in Q1.1 bis Q2.2 in "
-                    "zwei aufeinander folgenden Semestern belegt werden.");
+    c.out.SchreibeMeldung(
+        "NW_10",
+        "Mindestens eine klassische Naturwissenschaft (Physik, Biologie, Chemie) muss in Q1.1 bis Q2.2 in "
+        "zwei aufeinander folgenden Semestern belegt werden.");
   const std::string writtenAF3 = SelectMembers(p.LstAF3, throughoutAndWritten);
   if (writtenAF3.empty())
-    c.out.SchreibeMeldung("M_NW_10",
-                    "Mindestens ein Fach aus Aufgabenfeld III muss von Q1.1 bis wenigstens Q2.1 schriftlich belegt "
-                    "werden.");
+    c.out.SchreibeMeldung(
+        "M_NW_10",
+        "Mindestens ein Fach aus Aufgabenfeld III muss von Q1.1 bis wenigstens Q2.1 schriftlich belegt "
+        "werden.");
 
   CheckAbiturSubjectsInEPhase(c, coreWritten, writtenAF2RE, writtenAF3);
 }
@@ -249,8 +260,8 @@ void CheckCoursesQ(RuleContext& c) {
   if (LAnzahl(p.LstLK) > 2)
     c.out.SchreibeMeldung("LK_11", "Es dürfen nicht mehr als zwei Fächer als Leistungskurse belegt werden.");
   else if (LAnzahl(SelectMembers(p.LstLK, [&](const std::string& f) { return p.IstLK(f, 3, 6); })) != 2)
-    c.out.SchreibeMeldung("LK_10",
-                    "In der Qualifikationsphase müssen zwei Fächer durchgehend in Leistungskursen belegt werden.");
+    c.out.SchreibeMeldung(
+        "LK_10", "In der Qualifikationsphase müssen zwei Fächer durchgehend in Leistungskursen belegt werden.");
 
   // Basic courses and weekly hours per Q half-year. Deepening courses are not basic courses.
   const std::string basicCourses = LOhne(p.LstGK, p.LstVX);
@@ -264,30 +275,34 @@ void CheckCoursesQ(RuleContext& c) {
   }
   if (variant == CollegeVariant::KL) {
     if (minBasic < 5)
-      c.out.SchreibeMeldung("GKS_10_KL",
-                      "In der Qualifikationsphase sind pro Halbjahr mindestens 5 Fächer in Grundkursen zu wählen. Bei "
-                      "der Kurszählung werden Vertiefungskurse nicht mitgezählt.");
+      c.out.SchreibeMeldung(
+          "GKS_10_KL",
+          "In der Qualifikationsphase sind pro Halbjahr mindestens 5 Fächer in Grundkursen zu wählen. Bei "
+          "der Kurszählung werden Vertiefungskurse nicht mitgezählt.");
     if (hourSum / 4.0 < 30 || minHours < 28)
-      c.out.SchreibeMeldung("GKS_11_KL",
-                      "In der Qualifikationsphase müssen durchschnittlich 30 WStd belegt werden und die "
-                      "durchschnittliche WStd-Zahl 30 darf in einem Semester um höchstens zwei Stunden unterschritten "
-                      "werden");
+      c.out.SchreibeMeldung(
+          "GKS_11_KL",
+          "In der Qualifikationsphase müssen durchschnittlich 30 WStd belegt werden und die "
+          "durchschnittliche WStd-Zahl 30 darf in einem Semester um höchstens zwei Stunden unterschritten "
+          "werden");
   } else if (variant == CollegeVariant::AG) {
     if (minBasic < 3)
-      c.out.SchreibeMeldung("GKS_10_AG",
-                      "In der Qualifikationsphase sind pro Halbjahr mindestens 3 Fächer in Grundkursen zu wählen. Bei "
-                      "der Kurszählung werden Vertiefungskurse nicht mitgezählt.");
+      c.out.SchreibeMeldung(
+          "GKS_10_AG",
+          "In der Qualifikationsphase sind pro Halbjahr mindestens 3 Fächer in Grundkursen zu wählen. Bei "
+          "der Kurszählung werden Vertiefungskurse nicht mitgezählt.");
     if (minHours < 20)
-      c.out.SchreibeMeldung("GKS_11_AG",
-                      "In der Qualifikationsphase müssen pro Halbjahr mindestens 20 Kursstunden belegt werden. Dabei "
-                      "können maximal zwei Vertiefungskurse gewählt werden.");
+      c.out.SchreibeMeldung(
+          "GKS_11_AG",
+          "In der Qualifikationsphase müssen pro Halbjahr mindestens 20 Kursstunden belegt werden. Dabei "
+          "können maximal zwei Vertiefungskurse gewählt werden.");
   }
 
   // At most two deepening courses per Q half-year.
   for (int h = 3; h <= 6; ++h) {
     if (LAnzahl(SelectMembers(p.LstVX, [&](const std::string& f) { return p.IstDurchgehend(f, h, h); })) > 2) {
-      c.out.SchreibeMeldung("VF_10",
-                      "In der Qualifikationsphase können pro Semester maximal zwei Vertiefungskurse belegt werden.");
+      c.out.SchreibeMeldung(
+          "VF_10", "In der Qualifikationsphase können pro Semester maximal zwei Vertiefungskurse belegt werden.");
       break;
     }
   }
@@ -297,7 +312,8 @@ void CheckCoursesQ(RuleContext& c) {
     const auto projectCourses = LMitglieder(p.LstPX);
     int inEPhase = 0;
     for (const std::string& f : projectCourses) inEPhase += p.AnzahlBelegt(f, 1, "", 2);
-    if (inEPhase > 0) c.out.SchreibeMeldung("PF_10", "In der Einführungsphase können keine Projektkurse belegt werden.");
+    if (inEPhase > 0)
+      c.out.SchreibeMeldung("PF_10", "In der Einführungsphase können keine Projektkurse belegt werden.");
     for (const std::string& f : projectCourses) {
       const SubjectRow* row = p.FindSubject(f);
       if (row && row->Leitfach1Krz.empty())
@@ -320,18 +336,21 @@ void CheckCreditsAndHoursQ(RuleContext& c) {
   c.result.KursAnzahl[7] = creditable;
   if (variant == CollegeVariant::KL) {
     if (creditable < 28)
-      c.out.SchreibeMeldung("ANZ_KL_1",
-                      "In der Qualifikationsphase müssen zwischen 28 und 34 anrechenbare Kurse belegt werden. Dabei "
-                      "werden Vertiefungskurse nicht mitgezählt.");
+      c.out.SchreibeMeldung(
+          "ANZ_KL_1",
+          "In der Qualifikationsphase müssen zwischen 28 und 34 anrechenbare Kurse belegt werden. Dabei "
+          "werden Vertiefungskurse nicht mitgezählt.");
     else if (creditable > 34)
-      c.out.SchreibeMeldung("ANZ_KL_2",
-                      "In der Qualifikationsphase wurden mehr als 34 Kurse belegt, es können aber nur max. 34 Kurse "
-                      "gewertet werden (Vertiefungskurse werden nicht mitgezählt).");
+      c.out.SchreibeMeldung(
+          "ANZ_KL_2",
+          "In der Qualifikationsphase wurden mehr als 34 Kurse belegt, es können aber nur max. 34 Kurse "
+          "gewertet werden (Vertiefungskurse werden nicht mitgezählt).");
   } else if (variant == CollegeVariant::AG) {
     if (creditable < 16)
-      c.out.SchreibeMeldung("ANZ_AG_1",
-                      "In der Qualifikationsphase müssen zwischen 16 und 24 anrechenbare Kurse belegt werden. Dabei "
-                      "werden Vertiefungskurse nicht mitgezählt.");
+      c.out.SchreibeMeldung(
+          "ANZ_AG_1",
+          "In der Qualifikationsphase müssen zwischen 16 und 24 anrechenbare Kurse belegt werden. Dabei "
+          "werden Vertiefungskurse nicht mitgezählt.");
     else if (creditable > 24)
       c.out.SchreibeMeldung(
           "ANZ_AG_2",
@@ -352,12 +371,14 @@ void CheckCreditsAndHoursQ(RuleContext& c) {
       return hours;
     };
     if (fieldHours(p.LstAF1) < 24)
-      c.out.SchreibeMeldung("AGF1_SUMME", "Im Aufgabenfeld I müssen mindestens 24 Sem.-WStd. in der Q-Phase belegt werden.");
+      c.out.SchreibeMeldung("AGF1_SUMME",
+                            "Im Aufgabenfeld I müssen mindestens 24 Sem.-WStd. in der Q-Phase belegt werden.");
     if (fieldHours(p.LstAF2) < 16)
-      c.out.SchreibeMeldung("AGF2_SUMME", "Im Aufgabenfeld II müssen mindestens 16 Sem.-WStd. in der Q-Phase belegt werden.");
+      c.out.SchreibeMeldung("AGF2_SUMME",
+                            "Im Aufgabenfeld II müssen mindestens 16 Sem.-WStd. in der Q-Phase belegt werden.");
     if (fieldHours(p.LstAF3) < 22)
       c.out.SchreibeMeldung("AGF3_SUMME",
-                      "Im Aufgabenfeld III müssen mindestens 22 Sem.-WStd. in der Q-Phase belegt werden.");
+                            "Im Aufgabenfeld III müssen mindestens 22 Sem.-WStd. in der Q-Phase belegt werden.");
   }
 }
 
@@ -370,11 +391,12 @@ void CheckAbiturSubjectsQ(RuleContext& c) {
   const std::string firstSubject = SelectMembers(p.LstLK, [&](const std::string& f) { return p.IstAbiFach(f, {1}); });
   if (LAnzahl(firstSubject) != 1) {
     c.out.SchreibeMeldung("LK1_10", "Erstes Abiturfach nicht eindeutig identifizierbar.");
-  } else if (!LEnthaelt(firstSubject, p.LstFSFortgef) && !LEnthaelt(firstSubject, p.LstM) && !LEnthaelt(firstSubject, p.LstNW) &&
-             !LEnthaelt(firstSubject, p.LstD)) {
-    c.out.SchreibeMeldung("LK1_11",
-                    "Das erste Leistungskursfach muss Deutsch oder eine fortgeführte Fremdsprache oder Mathematik oder "
-                    "eine Naturwissenschaft sein.");
+  } else if (!LEnthaelt(firstSubject, p.LstFSFortgef) && !LEnthaelt(firstSubject, p.LstM) &&
+             !LEnthaelt(firstSubject, p.LstNW) && !LEnthaelt(firstSubject, p.LstD)) {
+    c.out.SchreibeMeldung(
+        "LK1_11",
+        "Das erste Leistungskursfach muss Deutsch oder eine fortgeführte Fremdsprache oder Mathematik oder "
+        "eine Naturwissenschaft sein.");
   }
 
   // Four Abitur subjects covering all three fields (religion standing in for field II).
@@ -383,16 +405,17 @@ void CheckAbiturSubjectsQ(RuleContext& c) {
     allNumbers = allNumbers && AnyMember(p.LstAbi, [&](const std::string& f) { return p.IstAbiFach(f, {n}); });
   if (!allNumbers || LSchnitt(p.LstAbi, p.LstAF1).empty() || LSchnitt(p.LstAbi, LUnion(p.LstAF2, p.LstRE)).empty() ||
       LSchnitt(p.LstAbi, p.LstAF3).empty())
-    c.out.SchreibeMeldung("ABIF_10",
-                    "Die Abiturfächer müssen alle drei Aufgabenfelder abdecken. Insgesamt sind vier Abiturfächer zu "
-                    "belegen.");
+    c.out.SchreibeMeldung(
+        "ABIF_10",
+        "Die Abiturfächer müssen alle drei Aufgabenfelder abdecken. Insgesamt sind vier Abiturfächer zu "
+        "belegen.");
 
   // Two of German, mathematics, foreign languages, one of them German or mathematics.
   const std::string core = LSchnitt(LUnion(LUnion(p.LstD, p.LstM), languages), p.LstAbi);
   if (LAnzahl(core) < 2 ||
       !AnyMember(core, [&](const std::string& f) { return p.StatKrz(f) == "D" || p.StatKrz(f) == "M"; }))
-    c.out.SchreibeMeldung("ABIF_11",
-                    "Unter den vier Abiturfächern müssen zwei der Fächer Deutsch, Mathematik oder Fremdsprache sein.");
+    c.out.SchreibeMeldung(
+        "ABIF_11", "Unter den vier Abiturfächern müssen zwei der Fächer Deutsch, Mathematik oder Fremdsprache sein.");
 
   // Religion and sport, sport only as second subject.
   if (AnyMember(p.LstAbi, [&](const std::string& f) { return p.Fachgruppe(f) == "RE"; }) &&
@@ -418,7 +441,8 @@ void PruefeWBEPhase(RuleContext& c) {
   auto takenInHalf = [&](const std::string& f) { return p.IstDurchgehend(f, half, half); };
 
   // German written.
-  if (!p.EinesSchriftlich(p.LstD, half, half)) c.out.SchreibeMeldung("D_1", "Deutsch muss in EF.1 und EF.2 schriftlich belegt werden.");
+  if (!p.EinesSchriftlich(p.LstD, half, half))
+    c.out.SchreibeMeldung("D_1", "Deutsch muss in EF.1 und EF.2 schriftlich belegt werden.");
 
   CheckLanguagesEF(c, half);
 
@@ -427,14 +451,14 @@ void PruefeWBEPhase(RuleContext& c) {
     c.out.SchreibeMeldung("GW_1", "Geschichte/Sozialwissenschaften muss in EF.1 und EF.2 belegt werden.");
   if (variant == CollegeVariant::KL && !AnyMember(LUnion(p.LstSW, p.LstPL), takenInHalf))
     c.out.SchreibeMeldung("GW_2",
-                    "Neben Geschichte/Sozialwissenschaften muss in EF.1 und EF.2 ein weiteres "
-                    "gesellschaftswissenschaftliches Fach belegt werden.");
+                          "Neben Geschichte/Sozialwissenschaften muss in EF.1 und EF.2 ein weiteres "
+                          "gesellschaftswissenschaftliches Fach belegt werden.");
 
   // Religion or philosophy.
   if (!AnyMember(LUnion(p.LstRE, p.LstPL), takenInHalf))
     c.out.SchreibeMeldung("RE_1",
-                    "Es wurde kein Religionskurs belegt, je nach Vorgabe der Schule kann es notwendig sein, "
-                    "stattdessen Philosophie zu belegen.");
+                          "Es wurde kein Religionskurs belegt, je nach Vorgabe der Schule kann es notwendig sein, "
+                          "stattdessen Philosophie zu belegen.");
 
   // Mathematics written.
   if (!p.EinesSchriftlich(p.LstM, half, half))
@@ -452,13 +476,15 @@ void PruefeWBEPhase(RuleContext& c) {
 
   // Minimum number of courses.
   if (variant == CollegeVariant::KL && c.result.KursAnzahl[half] < 7)
-    c.out.SchreibeMeldung("ANZ_1_KL",
-                    "In EF.1 und EF.2 müssen jeweils mindestens 7 Fächer/Kurse belegt werden. Bei der Kurszählung "
-                    "werden Vertiefungskurse nicht mitgezählt.");
+    c.out.SchreibeMeldung(
+        "ANZ_1_KL",
+        "In EF.1 und EF.2 müssen jeweils mindestens 7 Fächer/Kurse belegt werden. Bei der Kurszählung "
+        "werden Vertiefungskurse nicht mitgezählt.");
   if (variant == CollegeVariant::AG && c.result.KursAnzahl[half] < 5)
-    c.out.SchreibeMeldung("ANZ_1_AG",
-                    "In EF.1 und EF.2 müssen jeweils mindestens 5 Fächer/Kurse belegt werden. Bei der Kurszählung "
-                    "werden Vertiefungskurse nicht mitgezählt.");
+    c.out.SchreibeMeldung(
+        "ANZ_1_AG",
+        "In EF.1 und EF.2 müssen jeweils mindestens 5 Fächer/Kurse belegt werden. Bei der Kurszählung "
+        "werden Vertiefungskurse nicht mitgezählt.");
 
   // Minimum weekly hours; the half annual-hours figure is set for every regulation.
   double sum = 0;
@@ -466,13 +492,15 @@ void PruefeWBEPhase(RuleContext& c) {
   c.result.StundenSumme[7] = 0.5 * sum;
   const int hours = GanzeStunden(c.result.StundenSumme[half]);
   if (variant == CollegeVariant::KL && hours < 30)
-    c.out.SchreibeMeldung("ANZ_2_KL",
-                    "In EF.1 und EF.2 müssen jeweils mindestens 30 Kursstunden belegt werden. Dabei können maximal "
-                    "zwei Vertiefungskurse gewählt werden.");
+    c.out.SchreibeMeldung(
+        "ANZ_2_KL",
+        "In EF.1 und EF.2 müssen jeweils mindestens 30 Kursstunden belegt werden. Dabei können maximal "
+        "zwei Vertiefungskurse gewählt werden.");
   if (variant == CollegeVariant::AG && hours < 20)
-    c.out.SchreibeMeldung("ANZ_2_AG",
-                    "In EF.1 und EF.2 müssen jeweils mindestens 20 Kursstunden belegt werden. Dabei können maximal "
-                    "zwei Vertiefungskurse gewählt werden.");
+    c.out.SchreibeMeldung(
+        "ANZ_2_AG",
+        "In EF.1 und EF.2 müssen jeweils mindestens 20 Kursstunden belegt werden. Dabei können maximal "
+        "zwei Vertiefungskurse gewählt werden.");
 }
 
 void PruefeWBQPhase(RuleContext& c) {

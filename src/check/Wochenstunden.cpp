@@ -78,4 +78,3 @@ void ZaehleKurse(const PlanView& plan, CheckResult& result) {
 }
 
 }  // namespace kesta
-

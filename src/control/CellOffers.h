@@ -12,8 +12,8 @@ namespace kesta {
 struct OfferContext {
   std::string schulform;
   const std::vector<std::string>& upperSecondaryGrades;
-  TNMFachKombi& kombi;  // its Spalte is set to the half-year being offered
-  TSchulprofil& profil;  // likewise
+  TNMFachKombi& kombi;                 // its Spalte is set to the half-year being offered
+  TSchulprofil& profil;                // likewise
   std::string zkBeginnGE, zkBeginnSW;  // the school's start settings of the supplementary course
   std::string abiNummern;              // the Abitur-subject numbers the last check found
 };

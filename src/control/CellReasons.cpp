@@ -50,7 +50,8 @@ std::string courseTypeReason(TDM& dm, const Dataset& row, const std::string& nam
   if (!reason.empty()) return reason;
   if (dm.ErlaubteHalbjahre.find(static_cast<char>('0' + n)) == std::string::npos)
     return "In " + display(n) + " erlaubt die Schule keine Änderungen (Änderungen nur in " +
-           (halfYearList(dm.ErlaubteHalbjahre).empty() ? std::string("keinem Halbjahr") : halfYearList(dm.ErlaubteHalbjahre)) +
+           (halfYearList(dm.ErlaubteHalbjahre).empty() ? std::string("keinem Halbjahr")
+                                                       : halfYearList(dm.ErlaubteHalbjahre)) +
            ").";
   if (row.asString(vocab::OfferedColumn(n)) == "N") return name + " wird in " + display(n) + " nicht angeboten.";
   const std::string fach = row.asString("FachKrz");
@@ -95,9 +96,10 @@ std::string CellReason(TDM& dm, const Dataset& row, GridColumn column) {
   if (name.empty()) name = fach;
   const int index = dm.Grid.ZeileSuchen(fach);
   const bool isLanguageColumn = column == GridColumn::Sprachenfolge || column == GridColumn::BeginnJg;
-  if (index < 0) return (HalfYearOf(column) != 0 || column == GridColumn::AbiturFach || isLanguageColumn)
-                            ? name + ": Für dieses Fach sind keine Eingaben möglich."
-                            : "";
+  if (index < 0)
+    return (HalfYearOf(column) != 0 || column == GridColumn::AbiturFach || isLanguageColumn)
+               ? name + ": Für dieses Fach sind keine Eingaben möglich."
+               : "";
   const TAbiGridData& entry = dm.Grid.Zeile(index);
   if (column == GridColumn::Sprachenfolge) return languageColumnReason(dm, row, column, entry.FolgeGesperrt);
   if (column == GridColumn::BeginnJg) return languageColumnReason(dm, row, column, entry.BeginnGesperrt);
@@ -116,20 +118,22 @@ std::string AbiturNumberReason(TDM& dm, const Dataset& row, const std::string& o
     if (!k.empty()) pattern += k[0];
   }
   std::string wanted;
-  if (pattern == "SSSS") wanted = "34";
-  else if (pattern == "SSSM") wanted = row.asString("StatistikKrz") == vocab::kSport ? "4" : "43";
+  if (pattern == "SSSS")
+    wanted = "34";
+  else if (pattern == "SSSM")
+    wanted = row.asString("StatistikKrz") == vocab::kSport ? "4" : "43";
   const std::string name = row.asString("FachBez").empty() ? row.asString("FachKrz") : row.asString("FachBez");
   if (dm.Schulform() != vocab::kWeiterbildung && row.asString("Kursart_E1").empty())
     return name + ": Ein Abiturfach muss schon in EF.1 belegt sein.";
-  if (wanted.empty())
-    return name + ": Mit diesen Kursarten in Q1.1 bis Q2.2 ist keine Abiturfach-Nummer möglich.";
+  if (wanted.empty()) return name + ": Mit diesen Kursarten in Q1.1 bis Q2.2 ist keine Abiturfach-Nummer möglich.";
   std::string holders;
   for (char d : wanted) {
     Dataset q(dm.conABP);
-    q.setSql(SqlFormat("select coalesce(F.Bezeichnung, SF.FachKrz) as Name from ABP_SchuelerFaecher SF "
-                       "left join ABP_Faecher F on F.ID=SF.Fach_ID where SF.Schueler_ID=%d and SF.AbiturFach=%d "
-                       "and SF.FachKrz<>%s",
-                       row.asInt("Schueler_ID"), d - '0', QuotedStr(row.asString("FachKrz"))));
+    q.setSql(
+        SqlFormat("select coalesce(F.Bezeichnung, SF.FachKrz) as Name from ABP_SchuelerFaecher SF "
+                  "left join ABP_Faecher F on F.ID=SF.Fach_ID where SF.Schueler_ID=%d and SF.AbiturFach=%d "
+                  "and SF.FachKrz<>%s",
+                  row.asInt("Schueler_ID"), d - '0', QuotedStr(row.asString("FachKrz"))));
     q.open();
     if (q.eof()) continue;
     holders += (holders.empty() ? "" : ", ") + std::string("Nummer ") + d + " hat schon " + q.asString("Name");
@@ -141,7 +145,8 @@ std::string AbiturNumberReason(TDM& dm, const Dataset& row, const std::string& o
 std::string ResetDisabledReason(const TDM& dm) {
   if (dm.ErlaubteHalbjahre == vocab::kAllHalfYears) return "";
   return "\"Löschen\" ist gesperrt: Die Schule erlaubt Änderungen nur in " +
-         (halfYearList(dm.ErlaubteHalbjahre).empty() ? std::string("keinem Halbjahr") : halfYearList(dm.ErlaubteHalbjahre)) +
+         (halfYearList(dm.ErlaubteHalbjahre).empty() ? std::string("keinem Halbjahr")
+                                                     : halfYearList(dm.ErlaubteHalbjahre)) +
          ".";
 }
 

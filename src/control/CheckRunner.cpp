@@ -23,8 +23,9 @@ long long countRows(Connection& c, const char* sql, long long id) {
 CheckRunner::CheckRunner(TDM& dm, TKestaMessenger& katalog)
     : dm_(dm), katalog_(katalog), rows_(dm.conABP), messages_(dm.conABP) {
   rows_.setSql(TDM::StudentRowsSql());
-  messages_.setSql("select Fehlertext, Fehlergruppe from ABP_SchuelerFehlermeldungen where Schueler_ID=:ID "
-                   "and Fehlergruppe in ('B','S','I') order by Sortierung, rowid");
+  messages_.setSql(
+      "select Fehlertext, Fehlergruppe from ABP_SchuelerFehlermeldungen where Schueler_ID=:ID "
+      "and Fehlergruppe in ('B','S','I') order by Sortierung, rowid");
 }
 
 void CheckRunner::SetScopeChoices(const std::string& schulform) {
@@ -45,25 +46,29 @@ void CheckRunner::FileOpened() {
   if (pruefer_) pruefer_->LadeSprachAngebot();
 }
 
-
 void CheckRunner::RunCheck(long long studentId) {
   const std::string schulform = dm_.Schulform();
   const bool wb = schulform == vocab::kWeiterbildung;
   const bool hasE2 =
-      countRows(dm_.conABP, "select count(*) as Anzahl from ABP_SchuelerFaecher where Schueler_ID=:SID and Kursart_E2 is not null",
+      countRows(dm_.conABP,
+                "select count(*) as Anzahl from ABP_SchuelerFaecher where Schueler_ID=:SID and Kursart_E2 is not null",
                 studentId) > 0;
   const bool hasQ1 =
-      wb && countRows(dm_.conABP,
-                      "select count(*) as Anzahl from ABP_SchuelerFaecher where Schueler_ID=:SID and Kursart_Q1 is not null",
-                      studentId) > 0;
+      wb &&
+      countRows(dm_.conABP,
+                "select count(*) as Anzahl from ABP_SchuelerFaecher where Schueler_ID=:SID and Kursart_Q1 is not null",
+                studentId) > 0;
   if (!pruefer_) pruefer_ = std::make_unique<TAbiturBelegPruefer>(&dm_.conABP, schulform, katalog_);
-  if (dm_.qrySchuelerFaecher.state() == Dataset::State::Edit || dm_.qrySchuelerFaecher.state() == Dataset::State::Insert)
+  if (dm_.qrySchuelerFaecher.state() == Dataset::State::Edit ||
+      dm_.qrySchuelerFaecher.state() == Dataset::State::Insert)
     dm_.qrySchuelerFaecher.post();
   const int range = ChooseRange(wb, scope_, hasE2, hasQ1);
   CheckWithRange(studentId, range);
   view_.detail.clear();
-  if (!view_.obligations.empty()) view_.detail = view_.obligations.front() + " ";
-  else if (!view_.writtenObligations.empty()) view_.detail = view_.writtenObligations.front() + " ";
+  if (!view_.obligations.empty())
+    view_.detail = view_.obligations.front() + " ";
+  else if (!view_.writtenObligations.empty())
+    view_.detail = view_.writtenObligations.front() + " ";
 }
 
 void CheckRunner::CheckWithRange(long long studentId, int range) {
@@ -85,9 +90,10 @@ void CheckRunner::CheckWithRange(long long studentId, int range) {
   dm_.LocateStudent(studentId);
   rows_.setParam(":ID", Value(studentId));
   rows_.requery();
-  RunChecker(p, schulform, range, ReadStudentFacts(dm_, studentId), [this](const std::function<void(const RowView&)>& visit) {
-    for (rows_.first(); !rows_.eof(); rows_.next()) visit(DatasetView(rows_));
-  });
+  RunChecker(p, schulform, range, ReadStudentFacts(dm_, studentId),
+             [this](const std::function<void(const RowView&)>& visit) {
+               for (rows_.first(); !rows_.eof(); rows_.next()) visit(DatasetView(rows_));
+             });
   ReadMessages(studentId);
 
   const CheckResult& result = p.Ergebnis();
@@ -98,8 +104,10 @@ void CheckRunner::CheckWithRange(long long studentId, int range) {
   view_.creditable = result.AnrechenbareKurse;
   view_.annualHours = result.StundenSumme[7];
   view_.errors = result.FehlerAnzahl;
-  if (wb) showCountsWB(studentId, view_.scope);
-  else showCountsGOSt(studentId, view_.scope);
+  if (wb)
+    showCountsWB(studentId, view_.scope);
+  else
+    showCountsGOSt(studentId, view_.scope);
 }
 
 StudentFacts ReadStudentFacts(TDM& dm, long long studentId) {
@@ -131,8 +139,9 @@ void CheckRunner::ReadMessages(long long studentId) {
 std::vector<MessageRow> CheckRunner::AllMessages(long long studentId) {
   std::vector<MessageRow> rows;
   Dataset q(dm_.conABP);
-  q.setSql("select Fehlercode, Fehlertext, Fehlergruppe, Sortierung from ABP_SchuelerFehlermeldungen where Schueler_ID=:ID "
-           "order by case Fehlergruppe when 'B' then 0 when 'S' then 1 when 'I' then 2 else 3 end, Sortierung, rowid");
+  q.setSql(
+      "select Fehlercode, Fehlertext, Fehlergruppe, Sortierung from ABP_SchuelerFehlermeldungen where Schueler_ID=:ID "
+      "order by case Fehlergruppe when 'B' then 0 when 'S' then 1 when 'I' then 2 else 3 end, Sortierung, rowid");
   q.setParam(":ID", Value(studentId));
   q.open();
   for (q.first(); !q.eof(); q.next()) {
@@ -183,7 +192,8 @@ void CheckRunner::showCountsWB(long long studentId, const std::string& scope) {
 
 // Whether the student's row already holds the value (the student query is on the student).
 bool CheckRunner::stored(const std::string& column, const Value& value) const {
-  if (!dm_.qrySchueler.active() || dm_.qrySchueler.recordCount() == 0 || !dm_.qrySchueler.hasField(column)) return false;
+  if (!dm_.qrySchueler.active() || dm_.qrySchueler.recordCount() == 0 || !dm_.qrySchueler.hasField(column))
+    return false;
   const Value& have = dm_.qrySchueler.value(column);
   return have.isNull() == value.isNull() && have.asString() == value.asString();
 }
@@ -205,14 +215,15 @@ void CheckRunner::storeCounts(long long studentId, const std::string& scope) {
   }
   // Nothing is written when the row holds these counts already: a check changes no file for nothing.
   if (!changed) return;
-  dm_.conABP.execute(
-      SqlFormat("update ABP_Schueler set %s, PruefPhase=%s where ID=%d", SqlPiece::trusted(pieces), QuotedStr(scope), studentId));
+  dm_.conABP.execute(SqlFormat("update ABP_Schueler set %s, PruefPhase=%s where ID=%d", SqlPiece::trusted(pieces),
+                               QuotedStr(scope), studentId));
 }
 
 void CheckRunner::storeTotals(long long studentId) {
   view_.totalHours.text = TotalHoursText(view_.annualHours, decimalSeparator);
   view_.totalCourses.text = std::to_string(view_.creditable);
-  if (stored("AnzK_Summe", Value(view_.totalCourses.text)) && stored("AnzS_Summe", Value(view_.totalHours.text))) return;
+  if (stored("AnzK_Summe", Value(view_.totalCourses.text)) && stored("AnzS_Summe", Value(view_.totalHours.text)))
+    return;
   dm_.conABP.execute(SqlFormat("update ABP_Schueler set AnzK_Summe=%s, AnzS_Summe=%s where ID=%d",
                                QuotedStr(view_.totalCourses.text), QuotedStr(view_.totalHours.text), studentId));
 }

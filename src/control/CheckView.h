@@ -32,8 +32,8 @@ struct MessageRow {
 // What the result panel and the footer show after a check.
 struct CheckView {
   std::string heading;
-  int range = 1;           // 1, 2 or 6
-  std::string scope = "E";  // "E" or "G"
+  int range = 1;                                // 1, 2 or 6
+  std::string scope = "E";                      // "E" or "G"
   std::vector<std::string> obligations;         // group "B", by sort key
   std::vector<std::string> writtenObligations;  // group "S"
   std::vector<std::string> information;         // group "I"

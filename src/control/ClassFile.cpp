@@ -28,7 +28,8 @@ json readSchool(const std::string& text) {
     if (key != "base" && key != "version" && key != "tables")
       throw BuildError("Unbekannter Schlüssel \"" + key + "\" in der Schulbeschreibung");
   }
-  if (school.contains("tables") && !school["tables"].is_object()) throw BuildError("\"tables\" erwartet ein Objekt (tables)");
+  if (school.contains("tables") && !school["tables"].is_object())
+    throw BuildError("\"tables\" erwartet ein Objekt (tables)");
   json& tables = school["tables"];
   if (tables.is_null()) tables = json::object();
   json& schoolRows = tables["ABP_Schuldaten"];
@@ -39,7 +40,8 @@ json readSchool(const std::string& text) {
     if (!row.is_object() || !row.contains("Schulnr")) continue;
     const json& nr = row["Schulnr"];
     if (!nr.is_string() || nr.get<std::string>().compare(0, 5, "Kesta") != 0)
-      throw BuildError("\"Schulnr\" muss mit \"Kesta\" und der Dateiart beginnen, z. B. \"Kesta0\" (tables.ABP_Schuldaten)");
+      throw BuildError(
+          "\"Schulnr\" muss mit \"Kesta\" und der Dateiart beginnen, z. B. \"Kesta0\" (tables.ABP_Schuldaten)");
     marked = true;
   }
   if (!marked && !school.contains("base")) schoolRows.push_back({{"Schulnr", "Kesta0"}});
@@ -75,7 +77,8 @@ std::string sharedCounsellorMail(const StudentList& list, std::vector<StudentLis
       firstLine = s.line;
     } else if (s.counsellorMail != mail) {
       problems.push_back({s.line, "Eine Klassendatei hat nur eine Adresse des Beratungslehrers: \"" + s.counsellorMail +
-                                      "\" weicht von Zeile " + std::to_string(firstLine) + " ab (mit --split erhält jeder "
+                                      "\" weicht von Zeile " + std::to_string(firstLine) +
+                                      " ab (mit --split erhält jeder "
                                       "Schüler seine eigene)"});
     }
   }
@@ -107,7 +110,8 @@ class SplitFiles {
 
   void Build(const json& school) {
     std::string pattern = (dir_ / ".kesta-split-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw ClassFileWriteError("In den Ordner \"" + dir_.string() + "\" kann nicht geschrieben werden");
+    if (!mkdtemp(pattern.data()))
+      throw ClassFileWriteError("In den Ordner \"" + dir_.string() + "\" kann nicht geschrieben werden");
     work_ = pattern;
     json own = school;
     // A student's own file carries no counsellors' rows, as a reduced class file.
@@ -115,7 +119,8 @@ class SplitFiles {
     for (const StudentListEntry& s : list_.students) {
       const std::string* counsellor = s.Column("Beratungslehrer");
       const std::string name = StudentFileName(*s.Column("Name"), *s.Column("Vorname"), *s.Column("Klasse"));
-      BuildPlanningFile(describe(own, {&s}, s.counsellorMail, counsellor ? *counsellor : "").dump(), (work_ / name).string());
+      BuildPlanningFile(describe(own, {&s}, s.counsellorMail, counsellor ? *counsellor : "").dump(),
+                        (work_ / name).string());
     }
   }
 
@@ -126,7 +131,9 @@ class SplitFiles {
       const fs::path target = dir_ / name;
       std::error_code ec;
       fs::rename(work_ / name, target, ec);
-      if (ec) throw ClassFileWriteError("Die Datei \"" + target.string() + "\" kann nicht geschrieben werden: " + ec.message());
+      if (ec)
+        throw ClassFileWriteError("Die Datei \"" + target.string() +
+                                  "\" kann nicht geschrieben werden: " + ec.message());
       placed.push_back(target.string());
     }
     return placed;

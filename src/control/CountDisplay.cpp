@@ -46,8 +46,12 @@ std::string HoursText(double h) { return printf1(h > 9 ? "%2.0f" : "%1.0f", h); 
 
 std::string TotalHoursText(double t, char separator) {
   const bool fraction = t != std::floor(t);
-  const char* pattern = fraction ? (t >= 100 ? "%4.1f" : t >= 10 ? "%3.1f" : "%2.1f")
-                                 : (t >= 100 ? "%3.0f" : t >= 10 ? "%2.0f" : "%1.0f");
+  const char* pattern = fraction ? (t >= 100  ? "%4.1f"
+                                    : t >= 10 ? "%3.1f"
+                                              : "%2.1f")
+                                 : (t >= 100  ? "%3.0f"
+                                    : t >= 10 ? "%2.0f"
+                                              : "%1.0f");
   return withSeparator(printf1(pattern, t), separator);
 }
 
@@ -63,8 +67,16 @@ std::string AverageText(double shown, char separator) { return withSeparator(pri
 
 BoxColour HoursColourGOSt(bool g8, int n, double h) {
   const bool ef = n <= 2;
-  if (g8 && ef) return h < 32 ? BoxColour::Red : h == 32 ? BoxColour::Yellow : h <= 36 ? BoxColour::LightGreen : BoxColour::DarkGreen;
-  if (g8) return h < 31 ? BoxColour::Red : h <= 32 ? BoxColour::Yellow : h <= 36 ? BoxColour::LightGreen : BoxColour::DarkGreen;
+  if (g8 && ef)
+    return h < 32    ? BoxColour::Red
+           : h == 32 ? BoxColour::Yellow
+           : h <= 36 ? BoxColour::LightGreen
+                     : BoxColour::DarkGreen;
+  if (g8)
+    return h < 31    ? BoxColour::Red
+           : h <= 32 ? BoxColour::Yellow
+           : h <= 36 ? BoxColour::LightGreen
+                     : BoxColour::DarkGreen;
   if (ef) return h < 30 ? BoxColour::Red : h <= 34 ? BoxColour::LightGreen : BoxColour::Green;
   return h < 28 ? BoxColour::Red : h <= 32 ? BoxColour::LightGreen : BoxColour::Green;
 }

@@ -67,9 +67,12 @@ bool FooterController::RangeValid(const std::string& von, const std::string& bis
 
 Outcome FooterController::Hochschreiben(CopyRange range) {
   switch (range) {
-    case CopyRange::EF1BisQ22: return copyAndCheck("E1", "Q4", "G", true);
-    case CopyRange::EF2BisQ22: return copyAndCheck("E2", "Q4", "G", false);
-    case CopyRange::VonBis: break;
+    case CopyRange::EF1BisQ22:
+      return copyAndCheck("E1", "Q4", "G", true);
+    case CopyRange::EF2BisQ22:
+      return copyAndCheck("E2", "Q4", "G", false);
+    case CopyRange::VonBis:
+      break;
   }
   throw std::invalid_argument("\"von... bis...\" kopiert erst nach dem Bereichsdialog (CopyVonBis)");
 }

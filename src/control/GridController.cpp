@@ -139,16 +139,22 @@ Outcome GridController::CycleCourseType(const std::string& fachKrz, int halfYear
     OfferContext ctx = offerContext();
     const bool stepping = CourseTypeOffer(DatasetView(row), halfYear, ctx, offer);
     row.edit();
-    if (stepping) StepValue(FieldOf(column), offer);
-    else row.setValue("Kursart_Q4", Value(vocab::kAdvanced));  // an advanced course cannot change in Q2.2
+    if (stepping)
+      StepValue(FieldOf(column), offer);
+    else
+      row.setValue("Kursart_Q4", Value(vocab::kAdvanced));  // an advanced course cannot change in Q2.2
     finishStep(true);
     return Outcome::Done;
   });
 }
 
 OfferContext GridController::offerContext() {
-  return OfferContext{dm_.Schulform(), dm_.UpperSecondaryBeginGrades(), dm_.NMFachKombi, dm_.Schulprofil,
-                      dm_.School("ZK_Beginn_GE"), dm_.School("ZK_Beginn_SW"),
+  return OfferContext{dm_.Schulform(),
+                      dm_.UpperSecondaryBeginGrades(),
+                      dm_.NMFachKombi,
+                      dm_.Schulprofil,
+                      dm_.School("ZK_Beginn_GE"),
+                      dm_.School("ZK_Beginn_SW"),
                       dm_.AbiFachNummern ? dm_.AbiFachNummern() : std::string()};
 }
 
@@ -237,8 +243,9 @@ Outcome GridController::DeleteKey(GridColumn column, const std::string& fachKrz)
     return Outcome::Refused;
   }
   std::string label = column == GridColumn::Sprachenfolge ? "Sprachenfolge " + subjectName()
-                      : column == GridColumn::BeginnJg    ? "Beginnjahrgang " + subjectName()
-                                                          : "Kursart " + subjectName() + " " + halfYearText(HalfYearOf(column));
+                      : column == GridColumn::BeginnJg
+                          ? "Beginnjahrgang " + subjectName()
+                          : "Kursart " + subjectName() + " " + halfYearText(HalfYearOf(column));
   return RunUndoableAction(main_, label + " löschen", [&] {
     selectRow(fachKrz);
     Dataset& row = dm_.qrySchuelerFaecher;

@@ -38,9 +38,9 @@ bool MainController::startSteps(const std::optional<std::string>& fileArgument) 
   if (dm_.qrySchueler.recordCount() < 2) {
     if (dm_.qrySchueler.recordCount() == 1) {
       rememberCurrentStudent();
-      caption = name.empty() && firstName.empty()
-                    ? caption
-                    : firstName + " " + name + ", Klasse: " + className + ", Prüfungsordnung: " + dm_.Student("PruefOrdnung");
+      caption = name.empty() && firstName.empty() ? caption
+                                                  : firstName + " " + name + ", Klasse: " + className +
+                                                        ", Prüfungsordnung: " + dm_.Student("PruefOrdnung");
     }
   } else {
     opened = SelectOwnName();
@@ -78,7 +78,8 @@ bool MainController::OpenFile(const std::string& path) {
   }
   deleteButtonEnabled = dm_.ErlaubteHalbjahre == vocab::kAllHalfYears;
   const std::string shortName = std::filesystem::path(path).filename().string();
-  caption = dm_.qrySchueler.recordCount() == 0 ? "Kesta (" + shortName + ", Datei ist leer)" : "Kesta (" + shortName + ")";
+  caption =
+      dm_.qrySchueler.recordCount() == 0 ? "Kesta (" + shortName + ", Datei ist leer)" : "Kesta (" + shortName + ")";
   if (dm_.School("BeratungslehrerEMail").empty()) {
     sendButtonCaption = "Beenden";
     compressBoxVisible = false;
@@ -100,9 +101,12 @@ void MainController::ApplySchoolSettings(bool preset) {
   if (preset) {
     const std::string half = dm_.School("Beratungshalbjahr");
     if (schulform == vocab::kWeiterbildung) {
-      if (half == "EF.1") hiddenScopeValue = "E1";
-      else if (half == "EF.2") hiddenScopeValue = "E2";
-      else if (!half.empty() && (half[0] == 'Q' || half[0] == 'q')) hiddenScopeValue = "G";
+      if (half == "EF.1")
+        hiddenScopeValue = "E1";
+      else if (half == "EF.2")
+        hiddenScopeValue = "E2";
+      else if (!half.empty() && (half[0] == 'Q' || half[0] == 'q'))
+        hiddenScopeValue = "G";
     } else {
       hiddenScopeValue = half == "EF.1" ? "E1" : "G";
     }
@@ -118,7 +122,8 @@ bool MainController::SelectOwnName() {
   while (studentId == 0) {
     std::vector<Prompter::StudentChoice> students;
     for (dm_.qrySchueler.first(); !dm_.qrySchueler.eof(); dm_.qrySchueler.next())
-      students.push_back({dm_.qrySchueler.asInt("ID"), dm_.Student("Name"), dm_.Student("Vorname"), dm_.Student("Klasse")});
+      students.push_back(
+          {dm_.qrySchueler.asInt("ID"), dm_.Student("Name"), dm_.Student("Vorname"), dm_.Student("Klasse")});
     auto chosen = prompt.chooseStudent(students);
     if (!chosen || !dm_.LocateStudent(*chosen)) {
       studentId = -1;

@@ -19,7 +19,7 @@ struct MemoryPlan::Shared {
   std::string erlaubteHalbjahre;
   bool fsNurMitSF = false;
   StudentFacts student;
-  std::string scope;  // the check-scope box
+  std::string scope;                             // the check-scope box
   std::unique_ptr<TAbiturBelegPruefer> pruefer;  // without a connection: writes nothing
 };
 
@@ -164,8 +164,10 @@ bool MemoryPlan::Click(int row, int column) {
     kombi_.Spalte = column;
     profil_.Spalte = column;
     std::string offer;
-    if (CourseTypeOffer(edit, column, ctx, offer)) StepValue(edit, CellField(column), offer);
-    else edit.setValue("Kursart_Q4", Value(vocab::kAdvanced));  // an advanced course cannot change in Q2.2
+    if (CourseTypeOffer(edit, column, ctx, offer))
+      StepValue(edit, CellField(column), offer);
+    else
+      edit.setValue("Kursart_Q4", Value(vocab::kAdvanced));  // an advanced course cannot change in Q2.2
   }
   edit.normalise();
   post(row, edit.row());

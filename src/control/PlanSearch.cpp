@@ -29,8 +29,8 @@ struct Node {
   int parent = -1;
   std::vector<PlanClick> moves;  // from the parent
   int errors = 0;
-  int cost = 0;      // cells that differ from the start
-  int lost = 0;      // advanced-course and Abitur subjects of the start given up
+  int cost = 0;  // cells that differ from the start
+  int lost = 0;  // advanced-course and Abitur subjects of the start given up
   double hourGap = 0;
 };
 
@@ -90,7 +90,8 @@ class Judge {
       if (startLK_[static_cast<size_t>(r)] && !lk) ++n.lost;
     }
     const auto& h = p.Hours();
-    n.hourGap = std::fabs((h[0] + h[1]) / 2 - targets_.first) + std::fabs((h[2] + h[3] + h[4] + h[5]) / 4 - targets_.second);
+    n.hourGap =
+        std::fabs((h[0] + h[1]) / 2 - targets_.first) + std::fabs((h[2] + h[3] + h[4] + h[5]) / 4 - targets_.second);
     return key;
   }
 
@@ -145,9 +146,12 @@ class Search {
     if (timedOut_ || cancelled_) return true;
     const double used = settings_.processorTime ? threadSeconds() - beganCpu_
                                                 : std::chrono::duration<double>(SteadyClock::now() - began_).count();
-    if (used >= settings_.seconds) timedOut_ = true;
-    else if (settings_.cancelled && settings_.cancelled()) cancelled_ = true;
-    else if (settings_.progress && ++ticks_ % 64 == 0) settings_.progress(used / settings_.seconds);
+    if (used >= settings_.seconds)
+      timedOut_ = true;
+    else if (settings_.cancelled && settings_.cancelled())
+      cancelled_ = true;
+    else if (settings_.progress && ++ticks_ % 64 == 0)
+      settings_.progress(used / settings_.seconds);
     return timedOut_ || cancelled_;
   }
 
@@ -260,7 +264,8 @@ std::vector<CellChange> PlanDifferences(const MemoryPlan& from, const MemoryPlan
   for (int r = 0; r < from.RowCount() && r < to.RowCount(); ++r)
     for (int c = 1; c <= kAbiturCell; ++c)
       if (from.Cell(r, c) != to.Cell(r, c))
-        out.push_back({from.Row(r).asString("FachKrz"), from.Row(r).asString("FachBez"), c, from.Cell(r, c), to.Cell(r, c)});
+        out.push_back(
+            {from.Row(r).asString("FachKrz"), from.Row(r).asString("FachBez"), c, from.Cell(r, c), to.Cell(r, c)});
   return out;
 }
 

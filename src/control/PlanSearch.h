@@ -34,9 +34,9 @@ struct CellChange {
 };
 
 struct SearchResult {
-  MemoryPlan plan;                  // the proposal (the start when nothing better was found)
-  std::vector<PlanClick> clicks;    // how the student gets there by hand, in order
-  std::vector<CellChange> changes;  // the cells that differ from the start, in grid order
+  MemoryPlan plan;                        // the proposal (the start when nothing better was found)
+  std::vector<PlanClick> clicks;          // how the student gets there by hand, in order
+  std::vector<CellChange> changes;        // the cells that differ from the start, in grid order
   int errorsBefore = 0, errorsAfter = 0;  // messages of group "B" or "S"
   bool timedOut = false, cancelled = false;
   long long plansTried = 0;

@@ -28,9 +28,10 @@ std::string lastChangeText(const std::string& stored) {
 
 std::vector<ReturnedSubject> readSubjects(Connection& c, long long studentId) {
   Dataset q(c);
-  q.setSql("select SF.FachKrz, F.Bezeichnung, SF.Kursart_E1, SF.Kursart_E2, SF.Kursart_Q1, SF.Kursart_Q2, "
-           "SF.Kursart_Q3, SF.Kursart_Q4, SF.AbiturFach from ABP_SchuelerFaecher SF, ABP_Faecher F "
-           "where SF.Schueler_ID=:ID and F.FachKrz=SF.FachKrz order by SF.Aufgabenfeld, SF.Sortierung, SF.ID");
+  q.setSql(
+      "select SF.FachKrz, F.Bezeichnung, SF.Kursart_E1, SF.Kursart_E2, SF.Kursart_Q1, SF.Kursart_Q2, "
+      "SF.Kursart_Q3, SF.Kursart_Q4, SF.AbiturFach from ABP_SchuelerFaecher SF, ABP_Faecher F "
+      "where SF.Schueler_ID=:ID and F.FachKrz=SF.FachKrz order by SF.Aufgabenfeld, SF.Sortierung, SF.ID");
   q.setParam(":ID", Value(studentId));
   q.open();
   std::vector<ReturnedSubject> subjects;

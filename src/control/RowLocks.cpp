@@ -11,9 +11,12 @@ bool CellLocked(TAbiturGrid& grid, const std::string& fachKrz, GridColumn column
   if (i < 0) return true;
   const TAbiGridData& entry = grid.Zeile(i);
   switch (column) {
-    case GridColumn::Sprachenfolge: return entry.FolgeGesperrt;
-    case GridColumn::BeginnJg: return entry.BeginnGesperrt;
-    case GridColumn::AbiturFach: return entry.Zellen[TAbiturGrid::AFSpalte].Gesperrt;
+    case GridColumn::Sprachenfolge:
+      return entry.FolgeGesperrt;
+    case GridColumn::BeginnJg:
+      return entry.BeginnGesperrt;
+    case GridColumn::AbiturFach:
+      return entry.Zellen[TAbiturGrid::AFSpalte].Gesperrt;
     default: {
       const int n = HalfYearOf(column);
       return n == 0 || entry.Zellen[n].Gesperrt;
@@ -22,9 +25,15 @@ bool CellLocked(TAbiturGrid& grid, const std::string& fachKrz, GridColumn column
 }
 
 void ApplyRowLocks(TDM& dm) {
-  static const GridColumn columns[] = {GridColumn::Sprachenfolge, GridColumn::BeginnJg, GridColumn::E1,
-                                       GridColumn::E2,           GridColumn::Q1,       GridColumn::Q2,
-                                       GridColumn::Q3,           GridColumn::Q4,       GridColumn::AbiturFach};
+  static const GridColumn columns[] = {GridColumn::Sprachenfolge,
+                                       GridColumn::BeginnJg,
+                                       GridColumn::E1,
+                                       GridColumn::E2,
+                                       GridColumn::Q1,
+                                       GridColumn::Q2,
+                                       GridColumn::Q3,
+                                       GridColumn::Q4,
+                                       GridColumn::AbiturFach};
   Dataset& rows = dm.qrySchuelerFaecher;
   if (rows.recordCount() == 0) return;
   const std::string fach = rows.asString("FachKrz");

@@ -25,8 +25,9 @@ void SendAndQuit(MainController& main, MailHandOff& mail, bool compressFile) {
       return;
     }
   }
-  const MailResult result = SendMapiMail(mail, "Fächerbelegung von " + main.firstName + " " + main.name + ", " + main.className,
-                                         "Anbei meine Fächerbelegung", file, address, counsellor);
+  const MailResult result =
+      SendMapiMail(mail, "Fächerbelegung von " + main.firstName + " " + main.name + ", " + main.className,
+                   "Anbei meine Fächerbelegung", file, address, counsellor);
   if (result.code == kMailProgramMissing)
     prompt.warning("Es konnte kein E-Mail-Programm gestartet werden. Bitte senden Sie die Datei \"" + file +
                    "\" selbst an " + address + ".");

@@ -82,8 +82,10 @@ PasswordVerdict ValidateNewPassword(const PasswordRequest& request, const std::s
   const std::string a = Trim(newEntry, kSpaceAndControl), b = Trim(repeatEntry, kSpaceAndControl);
   PasswordVerdict v;
   if (a.empty() && b.empty()) {
-    if (request.allowEmpty) v.accepted = true;
-    else v.error = "Geben Sie bitte ein Kennwort ein";
+    if (request.allowEmpty)
+      v.accepted = true;
+    else
+      v.error = "Geben Sie bitte ein Kennwort ein";
   } else if (a.empty()) {
     v.beep = true;
     v.focus = PasswordField::New;

@@ -60,10 +60,10 @@ enum class PasswordField { None, Old, New, Repeat };
 // The dialog's answer to an entry: whether it is accepted, and otherwise what it shows.
 struct PasswordVerdict {
   bool accepted = false;
-  bool beep = false;                       // a warning beep
-  std::string error;                       // text of an error box, empty when none
+  bool beep = false;                          // a warning beep
+  std::string error;                          // text of an error box, empty when none
   PasswordField focus = PasswordField::None;  // where the focus goes
-  std::string password;                    // the trimmed new password when accepted
+  std::string password;                       // the trimmed new password when accepted
 };
 
 // At most this many characters per box.

@@ -85,8 +85,8 @@ void WriteChanges(Connection& connection, const StudentChanges& changes, ChangeS
     } else if (!exists) {
       std::string literals;
       for (const Value& v : values) literals += (literals.empty() ? "" : ",") + SqlLiteral(v).text();
-      connection.execute(SqlFormat("insert into %s (%s) values (%s)", table, SqlPiece::trusted(columnList(change.columns)),
-                                   SqlPiece::trusted(literals)));
+      connection.execute(SqlFormat("insert into %s (%s) values (%s)", table,
+                                   SqlPiece::trusted(columnList(change.columns)), SqlPiece::trusted(literals)));
     } else {
       std::string assignments;
       for (size_t c = 0; c < change.columns.size(); ++c)

@@ -82,8 +82,10 @@ std::vector<Record> splitRecords(const std::string& text, char separator) {
           i = text.size();
         }
         while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-        if (closed && i < text.size() && text[i] != separator && text[i] != '\n' && text[i] != '\r' && r.problem.empty())
-          r.problem = "Nach einem Feld in Anführungszeichen folgt \"" + std::string(1, text[i]) + "\" statt eines Trennzeichens";
+        if (closed && i < text.size() && text[i] != separator && text[i] != '\n' && text[i] != '\r' &&
+            r.problem.empty())
+          r.problem = "Nach einem Feld in Anführungszeichen folgt \"" + std::string(1, text[i]) +
+                      "\" statt eines Trennzeichens";
       }
       while (i < text.size() && text[i] != separator && text[i] != '\n') {
         if (text[i] != '\r') field += text[i];
@@ -111,10 +113,14 @@ char detectSeparator(const std::string& text) {
   bool quoted = false;
   int semicolons = 0, commas = 0;
   for (char c : text) {
-    if (c == '"') quoted = !quoted;
-    else if (!quoted && c == '\n') break;
-    else if (!quoted && c == ';') ++semicolons;
-    else if (!quoted && c == ',') ++commas;
+    if (c == '"')
+      quoted = !quoted;
+    else if (!quoted && c == '\n')
+      break;
+    else if (!quoted && c == ';')
+      ++semicolons;
+    else if (!quoted && c == ',')
+      ++commas;
   }
   return semicolons > 0 || commas == 0 ? ';' : ',';
 }
@@ -124,7 +130,8 @@ std::string storedDate(const std::string& s) {
   int d = 0, m = 0, y = 0, used = 0;
   if (std::sscanf(s.c_str(), "%2d.%2d.%4d%n", &d, &m, &y, &used) != 3 || used != static_cast<int>(s.size())) {
     used = 0;
-    if (std::sscanf(s.c_str(), "%4d-%2d-%2d%n", &y, &m, &d, &used) != 3 || used != static_cast<int>(s.size())) return {};
+    if (std::sscanf(s.c_str(), "%4d-%2d-%2d%n", &y, &m, &d, &used) != 3 || used != static_cast<int>(s.size()))
+      return {};
   }
   static const int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (y < 1900 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1]) return {};
@@ -154,7 +161,8 @@ bool storedValue(const ColumnDef& c, const std::string& value, std::string& stor
     }
     case ColumnType::DateTime:
       stored = storedDate(value);
-      if (stored.empty()) reason = "Spalte \"" + c.name + "\" erwartet ein Datum wie 31.12.2008, nicht \"" + value + "\"";
+      if (stored.empty())
+        reason = "Spalte \"" + c.name + "\" erwartet ein Datum wie 31.12.2008, nicht \"" + value + "\"";
       return !stored.empty();
     case ColumnType::Text:
       if (c.width > 0 && characters(value) > static_cast<size_t>(c.width)) {
@@ -184,8 +192,8 @@ bool readHeader(const Record& header, std::vector<const ColumnDef*>& columns, St
     if (EqualsIgnoreCase(name, "Nachname")) name = "Name";
     const ColumnDef* c = students.column(name);
     // The key and what each check stores are the program's own.
-    const bool programs = c && (c->key || StartsWith(c->name, "AnzK_") || StartsWith(c->name, "AnzS_") ||
-                                c->name == "PruefPhase");
+    const bool programs =
+        c && (c->key || StartsWith(c->name, "AnzK_") || StartsWith(c->name, "AnzS_") || c->name == "PruefPhase");
     if (EqualsIgnoreCase(name, kCounsellorMail)) {
       name = kCounsellorMail;
       c = nullptr;
@@ -273,7 +281,8 @@ StudentList ReadStudentList(const std::string& bytes) {
       }
     }
     if (!good) continue;
-    const std::string fileName = StudentFileName(*entry.Column("Name"), *entry.Column("Vorname"), *entry.Column("Klasse"));
+    const std::string fileName =
+        StudentFileName(*entry.Column("Name"), *entry.Column("Vorname"), *entry.Column("Klasse"));
     auto [it, fresh] = fileNames.emplace(fileName, rec.line);
     if (!fresh) {
       problem("Derselbe Schüler steht schon in Zeile " + std::to_string(it->second) + " (" + fileName + ")");
@@ -281,7 +290,8 @@ StudentList ReadStudentList(const std::string& bytes) {
     }
     list.students.push_back(std::move(entry));
   }
-  if (list.problems.empty() && list.students.empty()) list.problems.push_back({1, "Die Schülerliste enthält keinen Schüler"});
+  if (list.problems.empty() && list.students.empty())
+    list.problems.push_back({1, "Die Schülerliste enthält keinen Schüler"});
   return list;
 }
 

@@ -13,8 +13,7 @@ namespace kesta {
 
 std::string DescribeChange(const CellChange& c) {
   const bool abitur = c.column == kAbiturCell;
-  const std::string where =
-      c.fachBez.empty() ? c.fachKrz : c.fachBez;
+  const std::string where = c.fachBez.empty() ? c.fachKrz : c.fachBez;
   const std::string column = abitur ? "Abiturfach" : vocab::kHalfYears[c.column - 1].display;
   const std::string none = abitur ? "kein Abiturfach" : "nicht belegt";
   const std::string after = c.after.empty() ? none : c.after;
@@ -30,9 +29,12 @@ MessageLists ListsOf(const std::vector<CheckMessage>& messages) {
                    [](const CheckMessage* a, const CheckMessage* b) { return a->Sortierung < b->Sortierung; });
   MessageLists lists;
   for (const CheckMessage* m : sorted) {
-    if (m->Gruppe == "B") lists.obligations.push_back(m->Text);
-    else if (m->Gruppe == "S") lists.writtenObligations.push_back(m->Text);
-    else if (m->Gruppe == "I") lists.information.push_back(m->Text);
+    if (m->Gruppe == "B")
+      lists.obligations.push_back(m->Text);
+    else if (m->Gruppe == "S")
+      lists.writtenObligations.push_back(m->Text);
+    else if (m->Gruppe == "I")
+      lists.information.push_back(m->Text);
   }
   return lists;
 }
@@ -42,7 +44,7 @@ std::string SummaryOf(const SearchResult& r) {
   const size_t n = r.changes.size();
   const std::string changes = n == 1 ? "1 Änderung" : std::to_string(n) + " Änderungen";
   if (r.repaired()) return "Vorschlag: " + changes + ", danach keine Fehler.";
-  const std::string why = r.cancelled   ? "Die Suche wurde abgebrochen"
+  const std::string why = r.cancelled  ? "Die Suche wurde abgebrochen"
                           : r.timedOut ? "In der Zeit für die Suche wurde kein fehlerfreier Plan gefunden"
                                        : "Ohne gesperrte Felder zu ändern, lässt sich kein fehlerfreier Plan erreichen";
   return why + "; bester gefundener Plan: " + changes + ", danach noch " + std::to_string(r.errorsAfter) + " von " +

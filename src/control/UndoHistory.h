@@ -48,8 +48,8 @@ Outcome RunUndoableAction(MainController& main, const std::string& label, const 
 
 // Takes back the newest action (Redo: does the next undone one again) as one transaction: the
 // rows and the student row get exactly the values of that side, the scope and the Abitur tab
-// follow where the action had set them, and the check runs. Refused when there is nothing to undo (redo). A failure rolls back,
-// shows an error box that names the action, keeps the history and returns Outcome::Failed.
+// follow where the action had set them, and the check runs. Refused when there is nothing to undo (redo). A failure
+// rolls back, shows an error box that names the action, keeps the history and returns Outcome::Failed.
 Outcome Undo(MainController& main);
 // The message-line texts of a refused undo or redo.
 inline const char* const kNothingToUndo = "Es gibt nichts rückgängig zu machen.";

@@ -221,7 +221,8 @@ XlsWorkbook XlsWorkbook::FromBytes(const std::string& bytes) {
   if (!sheetFound) throw XlsError("Die Arbeitsmappe enthält kein Tabellenblatt.");
 
   auto place = [&](int row, int column, uint16_t xf, XlsCell cell) {
-    if (cell.type == XlsCell::Type::Float && xf < xfFormats.size()) cell.dateFormat = isDateFormat(xfFormats[xf], formats);
+    if (cell.type == XlsCell::Type::Float && xf < xfFormats.size())
+      cell.dateFormat = isDateFormat(xfFormats[xf], formats);
     if (column < kMaxColumns) wb.cells_[{row, column}] = cell;
   };
   for (const Record& r : substream(stream, sheetAt)) {

@@ -77,9 +77,7 @@ class Stream {
   std::string bytes_;
 };
 
-std::string bof(uint16_t kind) {
-  return Bytes().u16(0x0600).u16(kind).u16(0x0DBB).u16(0x07CC).u32(0).u32(0x06).s;
-}
+std::string bof(uint16_t kind) { return Bytes().u16(0x0600).u16(kind).u16(0x0DBB).u16(0x07CC).u32(0).u32(0x06).s; }
 
 std::string font() {
   return Bytes().u16(200).u16(0).u16(0x7FFF).u16(400).u16(0).u8(0).u8(0).u8(0).u8(0).u8(5).u8(0).s + "Arial";
@@ -163,31 +161,36 @@ std::string XlsWorkbook::ToBytes() const {
   for (const auto& [place, cell] : cells_) {
     if (cell.type != XlsCell::Type::Text) continue;
     ++textCells;
-    if (stringIndex.emplace(cell.text, static_cast<uint32_t>(strings.size())).second) strings.push_back(cellText(cell.text));
+    if (stringIndex.emplace(cell.text, static_cast<uint32_t>(strings.size())).second)
+      strings.push_back(cellText(cell.text));
   }
 
   Stream globals;
   globals.record(kBof, bof(0x0005));
   globals.record(kCodepage, Bytes().u16(1200).s);
-  globals.record(kWindow1, Bytes().u16(0).u16(0).u16(0x3A5C).u16(0x2328).u16(0x0038).u16(0).u16(0).u16(1).u16(0x0258).s);
+  globals.record(kWindow1,
+                 Bytes().u16(0).u16(0).u16(0x3A5C).u16(0x2328).u16(0x0038).u16(0).u16(0).u16(1).u16(0x0258).s);
   for (int i = 0; i < 5; ++i) globals.record(kFont, font());
   globals.record(kXf, xf(0xFFF5, 0x00));
   for (int i = 1; i < 15; ++i) globals.record(kXf, xf(0xFFF5, 0xF4));
   globals.record(kXf, xf(0x0001, 0x00));
   globals.record(kStyle, Bytes().u16(0x8000).u8(0).u8(0xFF).s);
   const std::u16string sheetName = Utf8ToUtf16(sheetName_);
-  const size_t boundSheet =
-      globals.record(kBoundSheet, Bytes().u32(0).u8(0).u8(0).u8(static_cast<uint8_t>(sheetName.size())).u8(1).utf16(sheetName).s);
+  const size_t boundSheet = globals.record(
+      kBoundSheet, Bytes().u32(0).u8(0).u8(0).u8(static_cast<uint8_t>(sheetName.size())).u8(1).utf16(sheetName).s);
 
   const SstRecords sst = sstRecords(strings, textCells);
   std::vector<size_t> recordStarts;
-  for (size_t i = 0; i < sst.bodies.size(); ++i) recordStarts.push_back(globals.record(i == 0 ? kSst : kContinue, sst.bodies[i]));
+  for (size_t i = 0; i < sst.bodies.size(); ++i)
+    recordStarts.push_back(globals.record(i == 0 ? kSst : kContinue, sst.bodies[i]));
   const uint16_t perBucket = static_cast<uint16_t>(std::max<size_t>(8, (strings.size() + 127) / 128));
   Bytes extSst;
   extSst.u16(perBucket);
   for (size_t i = 0; i < strings.size(); i += perBucket) {
     const SstRecords::Position& p = sst.starts[i];
-    extSst.u32(static_cast<uint32_t>(recordStarts[p.record] + 4 + p.offset)).u16(static_cast<uint16_t>(4 + p.offset)).u16(0);
+    extSst.u32(static_cast<uint32_t>(recordStarts[p.record] + 4 + p.offset))
+        .u16(static_cast<uint16_t>(4 + p.offset))
+        .u16(0);
   }
   globals.record(kExtSst, extSst.s);
   globals.record(kEof, "");

@@ -97,7 +97,8 @@ void readDetails(Connection& c, ChoiceFormStudent& s) {
   for (info.first(); !info.eof(); info.next()) s.infoMessages.push_back(info.asString("Fehlertext"));
 
   Dataset errors(c);
-  errors.setSql("select count(*) as ErrCnt from ABP_SchuelerFehlermeldungen where Schueler_ID=:ID and Fehlergruppe<>'I'");
+  errors.setSql(
+      "select count(*) as ErrCnt from ABP_SchuelerFehlermeldungen where Schueler_ID=:ID and Fehlergruppe<>'I'");
   errors.setParam("ID", Value(s.id));
   errors.open();
   if (errors.asInt("ErrCnt") != 0) s.belegFehlerMsg = "Es liegen noch Belegungsfehler vor!";

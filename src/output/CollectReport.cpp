@@ -20,12 +20,23 @@ json formToJson(const ChoiceForm& f) {
     json subjects = json::array();
     for (const ChoiceFormSubject& l : s.subjects)
       subjects.push_back({l.bezeichnung, l.fsBeginnJg, l.sprachenfolge, l.kursart, l.abiturFach});
-    students.push_back({{"id", s.id}, {"pruefOrdnung", s.pruefOrdnung}, {"klasse", s.klasse}, {"nameVorname", s.nameVorname},
-                        {"zeitstempel", s.zeitstempel}, {"anzK", s.anzK}, {"anzS", s.anzS}, {"anzKSumme", s.anzKSumme},
-                        {"anzSSumme", s.anzSSumme}, {"bemerkungen", s.bemerkungen}, {"infotext", s.infotext},
-                        {"infoMessages", s.infoMessages}, {"belegFehlerMsg", s.belegFehlerMsg},
-                        {"beratungslehrer", s.beratungslehrer}, {"datumBeratung", s.datumBeratung},
-                        {"studentSignature", s.studentSignature}, {"subjects", subjects}});
+    students.push_back({{"id", s.id},
+                        {"pruefOrdnung", s.pruefOrdnung},
+                        {"klasse", s.klasse},
+                        {"nameVorname", s.nameVorname},
+                        {"zeitstempel", s.zeitstempel},
+                        {"anzK", s.anzK},
+                        {"anzS", s.anzS},
+                        {"anzKSumme", s.anzKSumme},
+                        {"anzSSumme", s.anzSSumme},
+                        {"bemerkungen", s.bemerkungen},
+                        {"infotext", s.infotext},
+                        {"infoMessages", s.infoMessages},
+                        {"belegFehlerMsg", s.belegFehlerMsg},
+                        {"beratungslehrer", s.beratungslehrer},
+                        {"datumBeratung", s.datumBeratung},
+                        {"studentSignature", s.studentSignature},
+                        {"subjects", subjects}});
   }
   return {{"bezeichnung", {f.bezeichnung1, f.bezeichnung2, f.bezeichnung3}},
           {"heading", f.heading},
@@ -62,8 +73,7 @@ ChoiceForm formFromJson(const json& j) {
     s.beratungslehrer = js.at("beratungslehrer");
     s.datumBeratung = js.at("datumBeratung");
     s.studentSignature = js.at("studentSignature");
-    for (const json& l : js.at("subjects"))
-      s.subjects.push_back({l.at(0), l.at(1), l.at(2), l.at(3), l.at(4)});
+    for (const json& l : js.at("subjects")) s.subjects.push_back({l.at(0), l.at(1), l.at(2), l.at(3), l.at(4)});
     f.students.push_back(std::move(s));
   }
   return f;
@@ -106,11 +116,20 @@ std::string ReturnedFile::AbiturSubject(int number) const {
 json ToJson(const ReturnedFile& f) {
   json subjects = json::array();
   for (const ReturnedSubject& s : f.subjects)
-    subjects.push_back({{"fach", s.fachKrz}, {"bezeichnung", s.bezeichnung}, {"kursart", s.kursart}, {"abiturFach", s.abiturFach}});
-  json j{{"file", f.file},           {"problem", f.problem},   {"name", f.name},
-         {"vorname", f.vorname},     {"klasse", f.klasse},     {"errors", f.errors},
-         {"information", f.information}, {"courses", f.courses}, {"hours", f.hours},
-         {"creditable", f.creditable}, {"lastChange", f.lastChange}, {"subjects", subjects}};
+    subjects.push_back(
+        {{"fach", s.fachKrz}, {"bezeichnung", s.bezeichnung}, {"kursart", s.kursart}, {"abiturFach", s.abiturFach}});
+  json j{{"file", f.file},
+         {"problem", f.problem},
+         {"name", f.name},
+         {"vorname", f.vorname},
+         {"klasse", f.klasse},
+         {"errors", f.errors},
+         {"information", f.information},
+         {"courses", f.courses},
+         {"hours", f.hours},
+         {"creditable", f.creditable},
+         {"lastChange", f.lastChange},
+         {"subjects", subjects}};
   const auto lk = f.AdvancedCourses();
   j["advancedCourses"] = lk;
   j["abitur3"] = f.AbiturSubject(3);
@@ -151,8 +170,8 @@ TextGrid OverviewGrid(const std::vector<ReturnedFile>& files) {
       grid.back().resize(title.size());
       continue;
     }
-    std::vector<std::string> row{f.file, f.name, f.vorname, f.klasse, "gelesen", std::to_string(f.errors),
-                                 std::to_string(f.information)};
+    std::vector<std::string> row{
+        f.file, f.name, f.vorname, f.klasse, "gelesen", std::to_string(f.errors), std::to_string(f.information)};
     row.insert(row.end(), f.courses.begin(), f.courses.end());
     row.insert(row.end(), f.hours.begin(), f.hours.end());
     const auto lk = f.AdvancedCourses();

@@ -25,8 +25,8 @@ struct ReturnedFile {
   std::string file;
   std::string problem;  // German reason when the file could not be read; empty when it was
   std::string name, vorname, klasse;
-  int errors = 0;        // messages of groups "B" and "S"
-  int information = 0;   // messages of group "I"
+  int errors = 0;                             // messages of groups "B" and "S"
+  int information = 0;                        // messages of group "I"
   std::array<std::string, 6> courses, hours;  // the footer's box texts
   int creditable = 0;
   std::string lastChange;  // "dd.mm.yyyy hh:mm:ss", or the stored text

@@ -56,7 +56,8 @@ class Reader {
     sectorSize_ = size_t{1} << shift;
     const uint32_t fatCount = get32(file, 44);
     std::vector<uint32_t> fatSectors;
-    for (size_t i = 0; i < kHeaderDifat && fatSectors.size() < fatCount; ++i) fatSectors.push_back(get32(file, 76 + 4 * i));
+    for (size_t i = 0; i < kHeaderDifat && fatSectors.size() < fatCount; ++i)
+      fatSectors.push_back(get32(file, 76 + 4 * i));
     uint32_t difat = get32(file, 68);
     for (uint32_t n = get32(file, 72); n > 0 && fatSectors.size() < fatCount; --n) {
       const size_t at = offset(difat);
@@ -69,7 +70,8 @@ class Reader {
       const size_t at = offset(s);
       for (size_t i = 0; i < sectorSize_ / 4; ++i) fat_.push_back(get32(file, at + 4 * i));
     }
-    directory_ = chain(fat_, get32(file, 48), sectorSize_, [&](uint32_t s) { return offset(s); }, file_);
+    directory_ = chain(
+        fat_, get32(file, 48), sectorSize_, [&](uint32_t s) { return offset(s); }, file_);
     miniCutoff_ = get32(file, 56);
     miniFatStart_ = get32(file, 60);
   }
@@ -78,18 +80,22 @@ class Reader {
     for (size_t at = 0; at + kDirEntrySize <= directory_.size(); at += kDirEntrySize) {
       if (directory_[at + 66] != 2 || entryName(at) != name) continue;
       const uint32_t start = get32(directory_, at + 116);
-      const uint64_t size = sectorSize_ == 512 ? get32(directory_, at + 120)
-                                               : get32(directory_, at + 120) | uint64_t{get32(directory_, at + 124)} << 32;
+      const uint64_t size = sectorSize_ == 512
+                                ? get32(directory_, at + 120)
+                                : get32(directory_, at + 120) | uint64_t{get32(directory_, at + 124)} << 32;
       std::string data;
       if (size < miniCutoff_) {
         std::vector<uint32_t> miniFat;
-        const std::string table = chain(fat_, miniFatStart_, sectorSize_, [&](uint32_t s) { return offset(s); }, file_);
+        const std::string table = chain(
+            fat_, miniFatStart_, sectorSize_, [&](uint32_t s) { return offset(s); }, file_);
         for (size_t i = 0; i + 4 <= table.size(); i += 4) miniFat.push_back(get32(table, i));
-        const std::string mini =
-            chain(fat_, get32(directory_, 116), sectorSize_, [&](uint32_t s) { return offset(s); }, file_);
-        data = chain(miniFat, start, 64, [](uint32_t s) { return size_t{s} * 64; }, mini);
+        const std::string mini = chain(
+            fat_, get32(directory_, 116), sectorSize_, [&](uint32_t s) { return offset(s); }, file_);
+        data = chain(
+            miniFat, start, 64, [](uint32_t s) { return size_t{s} * 64; }, mini);
       } else {
-        data = chain(fat_, start, sectorSize_, [&](uint32_t s) { return offset(s); }, file_);
+        data = chain(
+            fat_, start, sectorSize_, [&](uint32_t s) { return offset(s); }, file_);
       }
       if (data.size() < size) throw CompoundFileError("Ein Datenstrom des Dokuments ist abgeschnitten.");
       return data.substr(0, size);
@@ -117,7 +123,8 @@ class Reader {
     std::string out;
     size_t steps = 0;
     for (uint32_t s = start; s != kEndOfChain; s = table[s]) {
-      if (s >= table.size() || ++steps > table.size()) throw CompoundFileError("Eine Sektorkette des Dokuments ist defekt.");
+      if (s >= table.size() || ++steps > table.size())
+        throw CompoundFileError("Eine Sektorkette des Dokuments ist defekt.");
       const size_t at = offsetOf(s);
       if (at + size > source.size()) throw CompoundFileError("Ein Sektorverweis zeigt aus dem Dokument heraus.");
       out.append(source, at, size);
@@ -174,7 +181,8 @@ std::string WriteCompoundFile(const std::string& streamName, const std::string& 
   put32(out, 60, kEndOfChain);
   put32(out, 68, difatCount ? firstDifat : kEndOfChain);
   put32(out, 72, difatCount);
-  for (size_t i = 0; i < kHeaderDifat; ++i) put32(out, 76 + 4 * i, i < fatCount ? firstFat + static_cast<uint32_t>(i) : kFreeSector);
+  for (size_t i = 0; i < kHeaderDifat; ++i)
+    put32(out, 76 + 4 * i, i < fatCount ? firstFat + static_cast<uint32_t>(i) : kFreeSector);
   for (uint32_t d = 0; d < difatCount; ++d) {
     const size_t at = (size_t{firstDifat} + d + 1) * kSector;
     for (uint32_t i = 0; i < kPerFatSector - 1; ++i) {

@@ -9,8 +9,9 @@ std::string MailErrorText(int code) {
   static const std::map<int, const char*> texts = {
       {1, "Abbruch durch Benutzer"},
       {2, "One or more unspecified errors occurred!"},
-      {3, "There was no default logon, and the user failed to log on successfully when the logon dialog box was "
-          "displayed!"},
+      {3,
+       "There was no default logon, and the user failed to log on successfully when the logon dialog box was "
+       "displayed!"},
       {5, "There was insufficient memory to proceed!"},
       {9, "There were too many file attachments!"},
       {10, "There were too many recipients!"},

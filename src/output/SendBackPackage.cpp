@@ -57,10 +57,12 @@ std::string archiveProblem(const zip_error_t* error) {
     case ZIP_ER_NOPASSWD:
     case ZIP_ER_ENCRNOTSUPP:
       return "Das Rücksendepaket ist nicht mit dem Kennwort von Kesta verschlüsselt. Bitte lassen Sie sich die Datei "
-             "erneut geben." + detail;
+             "erneut geben." +
+             detail;
     default:
       return "Das Rücksendepaket ist beschädigt und lässt sich nicht entpacken. Bitte lassen Sie sich die Datei "
-             "erneut geben." + detail;
+             "erneut geben." +
+             detail;
   }
 }
 
@@ -75,12 +77,12 @@ void removeStalePackages(const std::string& path, const std::string& zipPath) {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(platform::FolderOf(zipPath), ec)) {
     const std::string name = e.path().filename().string();
-    if (name.size() != start.size() + 6 || name.compare(0, start.size(), start) != 0 || !e.is_regular_file(ec)) continue;
+    if (name.size() != start.size() + 6 || name.compare(0, start.size(), start) != 0 || !e.is_regular_file(ec))
+      continue;
     std::ifstream in(e.path(), std::ios::binary);
     char head[4] = {};
     in.read(head, 4);
-    if (in.gcount() == 0 || (in.gcount() == 4 && std::memcmp(head, "PK\x03\x04", 4) == 0))
-      fs::remove(e.path(), ec);
+    if (in.gcount() == 0 || (in.gcount() == 4 && std::memcmp(head, "PK\x03\x04", 4) == 0)) fs::remove(e.path(), ec);
   }
 }
 

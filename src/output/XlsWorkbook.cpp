@@ -15,7 +15,8 @@ namespace {
 
 void checkPlace(int row, int column) {
   if (row < 0 || row >= XlsWorkbook::kMaxRows || column < 0 || column >= XlsWorkbook::kMaxColumns)
-    throw std::out_of_range("cell outside the sheet: row " + std::to_string(row) + ", column " + std::to_string(column));
+    throw std::out_of_range("cell outside the sheet: row " + std::to_string(row) + ", column " +
+                            std::to_string(column));
 }
 
 std::string systemError(const std::string& path) { return "\"" + path + "\": " + std::strerror(errno); }

@@ -10,10 +10,10 @@ namespace kesta {
 struct XlsCell {
   enum class Type { Text, Integer, Float };
   Type type = Type::Text;
-  std::string text;          // Text (UTF-8)
-  long long integer = 0;     // Integer
-  double number = 0;         // Float
-  bool dateFormat = false;   // a Float whose cell format shows a date (only in files read back)
+  std::string text;         // Text (UTF-8)
+  long long integer = 0;    // Integer
+  double number = 0;        // Float
+  bool dateFormat = false;  // a Float whose cell format shows a date (only in files read back)
 };
 
 // A file that cannot be written or is not a readable Excel 97 workbook.

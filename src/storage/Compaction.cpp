@@ -119,8 +119,9 @@ SingleStudentResult MakeSingleStudentFile(Connection& c, long long id, int fileM
     c.execute(SqlFormat("delete from ABP_SchuelerSprachenfolge where Schueler_ID<>%d", id));
     c.execute(SqlFormat("delete from ABP_Schueler where ID<>%d", id));
     c.execute("delete from ABP_SchuelerFaecherSicherung");
-    c.execute("update ABP_SchuelerFaecher set Punkte_E1=null, Punkte_E2=null, Punkte_Q1=null, Punkte_Q2=null, "
-              "Punkte_Q3=null, Punkte_Q4=null");
+    c.execute(
+        "update ABP_SchuelerFaecher set Punkte_E1=null, Punkte_E2=null, Punkte_Q1=null, Punkte_Q2=null, "
+        "Punkte_Q3=null, Punkte_Q4=null");
   });
   const std::string fileName = c.fileName();
   const std::string password = ParseConnectionString(c.connectionString()).password;
@@ -130,8 +131,8 @@ SingleStudentResult MakeSingleStudentFile(Connection& c, long long id, int fileM
   result.fileName = fileName;
   result.compaction = CompactPlanningFile(fileName, password);
   const fs::path file(fileName);
-  const fs::path target = (file.has_parent_path() ? file.parent_path() : fs::path(".")) /
-                          StudentFileName(name, firstName, className);
+  const fs::path target =
+      (file.has_parent_path() ? file.parent_path() : fs::path(".")) / StudentFileName(name, firstName, className);
   // A file of that name is never overwritten: the reduced file then keeps its old name.
   if (rename && target != file && !platform::FileExists(target.string())) {
     try {

@@ -79,7 +79,8 @@ void Connection::changeMode(ShareMode mode) {
 void Connection::open(bool create) {
   if (isOpen()) return;
   if (fileName_.empty()) throw DbError("Keine Datei angegeben.");
-  if (!create && !platform::FileExists(fileName_)) throw DbError("Die Datei \"" + fileName_ + "\" existiert nicht.", DbError::kFileMissing);
+  if (!create && !platform::FileExists(fileName_))
+    throw DbError("Die Datei \"" + fileName_ + "\" existiert nicht.", DbError::kFileMissing);
   // An editor finds out now, not at the first change, that the file or its folder is read-only.
   if (soleEditor_ && !create) {
     if (!platform::IsWritable(fileName_)) throw DbError("Die Datei ist schreibgeschützt.", SQLITE_READONLY);
@@ -187,8 +188,10 @@ void Connection::beginTransaction() {
   // Inner levels are savepoints, so a failing step (an existing column, say) can be undone
   // without losing the enclosing user action.
   // A read-only file takes no write lock; a transaction there only reads (or fails on writing).
-  if (transactionDepth_ == 0) runStatements(db_, readOnly() ? "BEGIN;" : "BEGIN IMMEDIATE;");
-  else runStatements(db_, "SAVEPOINT kesta_" + std::to_string(transactionDepth_) + ";");
+  if (transactionDepth_ == 0)
+    runStatements(db_, readOnly() ? "BEGIN;" : "BEGIN IMMEDIATE;");
+  else
+    runStatements(db_, "SAVEPOINT kesta_" + std::to_string(transactionDepth_) + ";");
   ++transactionDepth_;
 }
 
@@ -197,8 +200,10 @@ void Connection::commit() {
   const int level = transactionDepth_ - 1;
   try {
     checkTransaction();
-    if (level == 0) runStatements(db_, "COMMIT;");
-    else runStatements(db_, "RELEASE kesta_" + std::to_string(level) + ";");
+    if (level == 0)
+      runStatements(db_, "COMMIT;");
+    else
+      runStatements(db_, "RELEASE kesta_" + std::to_string(level) + ";");
   } catch (...) {
     // A failed commit must not leave the engine's transaction open behind our back.
     rollback();
@@ -237,7 +242,8 @@ void Connection::exportTo(const std::string& destFile, const std::string& destPa
   std::error_code ec;
   if (platform::FileExists(destFile) && std::filesystem::file_size(destFile, ec) != 0)
     throw DbError("Die Zieldatei existiert bereits: " + destFile);
-  runStatements(db_, "ATTACH DATABASE " + QuotedStr(destFile).text() + " AS kesta_export KEY " + QuotedStr(destPassword).text() + ";");
+  runStatements(db_, "ATTACH DATABASE " + QuotedStr(destFile).text() + " AS kesta_export KEY " +
+                         QuotedStr(destPassword).text() + ";");
   try {
     // The copy is written without a journal and without a sync per table: until the caller has
     // synced it and moved it into place it is only a scratch file, removed on failure.

@@ -91,7 +91,8 @@ void Dataset::loadRows() {
   if (!stmt_ || stmtDb_ != db) {
     finalizeStatement();
     if (sqlite3_prepare_v2(db, TranslateSql(sql_).c_str(), -1, &stmt_, nullptr) != SQLITE_OK || !stmt_) {
-      const DbError error = stmt_ || sqlite3_errcode(db) != SQLITE_OK ? EngineError(db) : DbError("Leere SQL-Anweisung.");
+      const DbError error =
+          stmt_ || sqlite3_errcode(db) != SQLITE_OK ? EngineError(db) : DbError("Leere SQL-Anweisung.");
       finalizeStatement();
       throw error;
     }
@@ -204,7 +205,8 @@ bool Dataset::writesSelection(const std::vector<int>& columns) const {
   for (int c : columns) {
     const std::string name = ToLower(names_[c]);
     for (size_t at = sql.find(name, from); at != std::string::npos; at = sql.find(name, at + 1))
-      if (!isWordChar(sql[at - 1]) && (at + name.size() >= sql.size() || !isWordChar(sql[at + name.size()]))) return true;
+      if (!isWordChar(sql[at - 1]) && (at + name.size() >= sql.size() || !isWordChar(sql[at + name.size()])))
+        return true;
   }
   return false;
 }

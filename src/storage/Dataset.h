@@ -2,8 +2,8 @@
 #include <functional>
 #include <map>
 #include <stdexcept>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "storage/Connection.h"

@@ -42,7 +42,8 @@ std::string missingPart(const std::string& engineText) {
   static const std::regex field(R"(Feld '([^']+)' nicht gefunden)");
   static const std::regex view(R"(cannot modify ([A-Za-z0-9_]+) because it is a view)");
   std::smatch m;
-  if (std::regex_search(engineText, m, named)) return "die Spalte „" + m[2].str() + "“ der Tabelle „" + m[1].str() + "“";
+  if (std::regex_search(engineText, m, named))
+    return "die Spalte „" + m[2].str() + "“ der Tabelle „" + m[1].str() + "“";
   if (std::regex_search(engineText, m, column)) {
     std::string name = m[1].str();
     // The statements name columns through a table alias ("F.NurMuendlich"); the column is what counts.
@@ -52,7 +53,8 @@ std::string missingPart(const std::string& engineText) {
   }
   if (std::regex_search(engineText, m, field)) return "die Spalte „" + m[1].str() + "“";
   if (std::regex_search(engineText, m, table)) return "die Tabelle „" + m[1].str() + "“";
-  if (std::regex_search(engineText, m, view)) return "die Tabelle „" + m[1].str() + "“ (an ihrer Stelle steht eine Sicht)";
+  if (std::regex_search(engineText, m, view))
+    return "die Tabelle „" + m[1].str() + "“ (an ihrer Stelle steht eine Sicht)";
   return {};
 }
 
@@ -152,35 +154,44 @@ std::string explain(Failure f, const std::string& file, const std::string& engin
     case Failure::CannotOpen:
       return "Die Datei " + q + " lässt sich nicht öffnen. Bitte prüfen Sie, ob Sie die Datei lesen dürfen.";
     case Failure::ReadOnlyFile:
-      return "Die Datei " + q + " ist schreibgeschützt; Kesta speichert jede Änderung sofort und kann sie daher "
+      return "Die Datei " + q +
+             " ist schreibgeschützt; Kesta speichert jede Änderung sofort und kann sie daher "
              "nicht bearbeiten. Bitte heben Sie den Schreibschutz auf oder kopieren Sie die Datei in einen Ordner, "
              "in dem Sie schreiben dürfen.";
     case Failure::ReadOnlyFolder:
-      return "Im Ordner der Datei " + q + " dürfen keine Dateien angelegt werden; Kesta braucht dort Platz für "
+      return "Im Ordner der Datei " + q +
+             " dürfen keine Dateien angelegt werden; Kesta braucht dort Platz für "
              "Hilfsdateien. Bitte kopieren Sie die Datei in einen Ordner, in dem Sie schreiben dürfen (zum Beispiel "
              "Ihren persönlichen Ordner).";
     case Failure::ReadOnlySomewhere:
-      return "Die Datei " + q + " oder ihr Ordner ist schreibgeschützt. Bitte heben Sie den Schreibschutz auf oder "
+      return "Die Datei " + q +
+             " oder ihr Ordner ist schreibgeschützt. Bitte heben Sie den Schreibschutz auf oder "
              "kopieren Sie die Datei in einen Ordner, in dem Sie schreiben dürfen.";
     case Failure::ReplacedMeanwhile:
-      return "Die Datei " + q + " wurde von einem anderen Programm ersetzt oder verschoben (zum Beispiel zum "
+      return "Die Datei " + q +
+             " wurde von einem anderen Programm ersetzt oder verschoben (zum Beispiel zum "
              "Versenden verpackt), während sie hier geöffnet war; die letzte Änderung wurde nicht gespeichert. Bitte "
              "öffnen Sie die Datei erneut.";
     case Failure::InUse:
-      return "Die Datei " + q + " ist in Kesta geöffnet (in einem anderen Fenster oder Programm). Bitte schließen "
+      return "Die Datei " + q +
+             " ist in Kesta geöffnet (in einem anderen Fenster oder Programm). Bitte schließen "
              "Sie sie dort und versuchen Sie es dann erneut.";
     case Failure::Busy:
-      return "Die Datei " + q + " wird gerade von einem anderen Programm bearbeitet; die Änderung wurde nicht "
+      return "Die Datei " + q +
+             " wird gerade von einem anderen Programm bearbeitet; die Änderung wurde nicht "
              "gespeichert. Bitte warten Sie einen Moment und versuchen Sie es dann erneut.";
     case Failure::DiskFull:
-      return "Auf dem Datenträger der Datei " + q + " ist kein Platz mehr frei; die Änderung wurde nicht "
+      return "Auf dem Datenträger der Datei " + q +
+             " ist kein Platz mehr frei; die Änderung wurde nicht "
              "gespeichert und die Datei ist unverändert. Bitte schaffen Sie Platz (zum Beispiel durch Löschen nicht "
              "mehr benötigter Dateien) und versuchen Sie es dann erneut.";
     case Failure::NotPlanningFile:
-      return "Die Datei " + q + " ist keine Kesta-Planungsdatei oder mit einem anderen Kennwort geschützt. Bitte "
+      return "Die Datei " + q +
+             " ist keine Kesta-Planungsdatei oder mit einem anderen Kennwort geschützt. Bitte "
              "lassen Sie sich von Ihrer Beratungslehrkraft die richtige Datei geben.";
     case Failure::Damaged:
-      return "Die Planungsdatei " + q + " ist beschädigt und lässt sich nicht lesen. Bitte lassen Sie sich von "
+      return "Die Planungsdatei " + q +
+             " ist beschädigt und lässt sich nicht lesen. Bitte lassen Sie sich von "
              "Ihrer Beratungslehrkraft eine neue Datei geben.";
     case Failure::MissingPart: {
       const std::string part = missingPart(engineText);
@@ -188,19 +199,23 @@ std::string explain(Failure f, const std::string& file, const std::string& engin
              ". Bitte lassen Sie sich von Ihrer Beratungslehrkraft eine neue Datei geben.";
     }
     case Failure::Disk:
-      return "Beim Lesen oder Schreiben der Datei " + q + " hat der Datenträger einen Fehler gemeldet; die "
+      return "Beim Lesen oder Schreiben der Datei " + q +
+             " hat der Datenträger einen Fehler gemeldet; die "
              "Änderung wurde nicht gespeichert. Bitte prüfen Sie den Datenträger (zum Beispiel den USB-Stick) und "
              "versuchen Sie es dann erneut.";
     case Failure::Aborted:
-      return "Die Änderung an der Datei " + q + " wurde nach einem Fehler abgebrochen und nicht gespeichert. Bitte "
+      return "Die Änderung an der Datei " + q +
+             " wurde nach einem Fehler abgebrochen und nicht gespeichert. Bitte "
              "versuchen Sie es erneut.";
     case Failure::NoFreeKey:
-      return "In der Planungsdatei " + q + " ist keine Nummer für einen neuen Eintrag mehr frei. Bitte lassen Sie "
+      return "In der Planungsdatei " + q +
+             " ist keine Nummer für einen neuen Eintrag mehr frei. Bitte lassen Sie "
              "sich von Ihrer Beratungslehrkraft eine neue Datei geben.";
     case Failure::Unexpected:
       break;
   }
-  return "Bei der Arbeit mit der Datei " + q + " ist ein unerwarteter Fehler aufgetreten. Bitte versuchen Sie es "
+  return "Bei der Arbeit mit der Datei " + q +
+         " ist ein unerwarteter Fehler aufgetreten. Bitte versuchen Sie es "
          "erneut; hilft das nicht, wenden Sie sich an Ihre Beratungslehrkraft.";
 }
 

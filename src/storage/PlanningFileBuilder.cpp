@@ -36,8 +36,10 @@ Value* find(Row& row, const std::string& column) {
 }
 
 void set(Row& row, const std::string& column, Value value) {
-  if (Value* v = find(row, column)) *v = std::move(value);
-  else row.emplace_back(column, std::move(value));
+  if (Value* v = find(row, column))
+    *v = std::move(value);
+  else
+    row.emplace_back(column, std::move(value));
 }
 
 // A JSON value as the column's type: numbers for integer columns, text for text columns,
@@ -171,7 +173,8 @@ class Builder {
 
   // The key after the largest one; refused when there is none.
   static long long following(long long max) {
-    if (max == std::numeric_limits<long long>::max()) throw BuildError("Keine freie ID mehr: die größte ID ist " + std::to_string(max));
+    if (max == std::numeric_limits<long long>::max())
+      throw BuildError("Keine freie ID mehr: die größte ID ist " + std::to_string(max));
     return max + 1;
   }
 
@@ -202,9 +205,12 @@ void parsePlan(const std::string& plan, const std::string& place, Row& row) {
   std::vector<std::string> tokens;
   for (std::string t; in >> t;) tokens.push_back(t);
   if (tokens.size() != 6 && tokens.size() != 7)
-    throw BuildError("Ein Plan nennt sechs Kursarten (EF.1 bis Q2.2, \"-\" für keine) und optional eine "
-                     "Abiturfachnummer: \"" + plan + "\" (" + place + ")");
-  static const char* const columns[] = {"Kursart_E1", "Kursart_E2", "Kursart_Q1", "Kursart_Q2", "Kursart_Q3", "Kursart_Q4"};
+    throw BuildError(
+        "Ein Plan nennt sechs Kursarten (EF.1 bis Q2.2, \"-\" für keine) und optional eine "
+        "Abiturfachnummer: \"" +
+        plan + "\" (" + place + ")");
+  static const char* const columns[] = {"Kursart_E1", "Kursart_E2", "Kursart_Q1",
+                                        "Kursart_Q2", "Kursart_Q3", "Kursart_Q4"};
   for (int i = 0; i < 6; ++i) {
     const std::string& k = tokens[i];
     bool ok = k == "-" || k == "S" || k == "M" || (i >= 2 && (k == "LK" || k == "ZK"));
@@ -296,7 +302,8 @@ void addStudents(Builder& b, const json& students) {
           break;
         }
       }
-      for (const char* k : {"Konflikt_E1", "Konflikt_E2", "Konflikt_Q1", "Konflikt_Q2", "Konflikt_Q3", "Konflikt_Q4", "Konflikt_AF"})
+      for (const char* k :
+           {"Konflikt_E1", "Konflikt_E2", "Konflikt_Q1", "Konflikt_Q2", "Konflikt_Q3", "Konflikt_Q4", "Konflikt_AF"})
         set(r, k, Value("N"));
       if (!b.legacy())
         for (const char* k : {"Aendern_Q1", "Aendern_Q2", "Aendern_Q3", "Aendern_Q4"}) set(r, k, Value("2"));
@@ -368,7 +375,8 @@ void buildPlanningFile(const std::string& descriptionJson, const std::string& ou
     if (key != "base" && key != "version" && key != "legacy" && key != "tables" && key != "students")
       throw BuildError("Unbekannter Schlüssel \"" + key + "\"");
   }
-  if (d.contains("legacy") && !d["legacy"].is_boolean()) throw BuildError("\"legacy\" erwartet true oder false (legacy)");
+  if (d.contains("legacy") && !d["legacy"].is_boolean())
+    throw BuildError("\"legacy\" erwartet true oder false (legacy)");
   const bool legacy = d.value("legacy", false);
   Builder b(legacy);
 
@@ -396,7 +404,8 @@ void buildPlanningFile(const std::string& descriptionJson, const std::string& ou
   if (d.contains("students")) addStudents(b, d["students"]);
 
   json version = d.contains("version") ? d["version"] : base.value("version", json(kSchemaVersion));
-  if (!version.is_null() && !version.is_string()) throw BuildError("\"version\" erwartet einen Text oder null (version)");
+  if (!version.is_null() && !version.is_string())
+    throw BuildError("\"version\" erwartet einen Text oder null (version)");
 
   // Written under a temporary name, readable by the user alone, and renamed when complete.
   platform::TempFile tmp(outFile);
@@ -406,7 +415,8 @@ void buildPlanningFile(const std::string& descriptionJson, const std::string& ou
     c.open(true);
     InTransaction(c, [&] {
       CreatePlanningTables(c, legacy, !version.is_null());
-      if (!version.is_null()) c.execute(SqlFormat("insert into ABP_Version (Version) values (%s)", QuotedStr(version.get<std::string>())));
+      if (!version.is_null())
+        c.execute(SqlFormat("insert into ABP_Version (Version) values (%s)", QuotedStr(version.get<std::string>())));
       for (const TableDef& t : PlanningSchema()) {
         auto it = b.tables.find(t.name);
         if (it == b.tables.end()) continue;

@@ -104,18 +104,38 @@ int ioDeviceCharacteristics(sqlite3_file* f) { return real(f)->pMethods->xDevice
 int ioShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
   return real(f)->pMethods->xShmMap(real(f), page, size, extend, out);
 }
-int ioShmLock(sqlite3_file* f, int offset, int n, int flags) { return real(f)->pMethods->xShmLock(real(f), offset, n, flags); }
+int ioShmLock(sqlite3_file* f, int offset, int n, int flags) {
+  return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
+}
 void ioShmBarrier(sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); }
 int ioShmUnmap(sqlite3_file* f, int deleteFlag) { return real(f)->pMethods->xShmUnmap(real(f), deleteFlag); }
 int ioFetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
   return real(f)->pMethods->xFetch(real(f), offset, amount, out);
 }
-int ioUnfetch(sqlite3_file* f, sqlite3_int64 offset, void* p) { return real(f)->pMethods->xUnfetch(real(f), offset, p); }
+int ioUnfetch(sqlite3_file* f, sqlite3_int64 offset, void* p) {
+  return real(f)->pMethods->xUnfetch(real(f), offset, p);
+}
 
 const sqlite3_io_methods kFaultMethods = {
-    3,          ioClose,     ioRead,   ioWrite,      ioTruncate,          ioSync,      ioFileSize,
-    ioLock,     ioUnlock,    ioCheckReservedLock,    ioFileControl,       ioSectorSize, ioDeviceCharacteristics,
-    ioShmMap,   ioShmLock,   ioShmBarrier,           ioShmUnmap,          ioFetch,     ioUnfetch,
+    3,
+    ioClose,
+    ioRead,
+    ioWrite,
+    ioTruncate,
+    ioSync,
+    ioFileSize,
+    ioLock,
+    ioUnlock,
+    ioCheckReservedLock,
+    ioFileControl,
+    ioSectorSize,
+    ioDeviceCharacteristics,
+    ioShmMap,
+    ioShmLock,
+    ioShmBarrier,
+    ioShmUnmap,
+    ioFetch,
+    ioUnfetch,
 };
 
 int vfsOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
@@ -127,18 +147,25 @@ int vfsOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* 
   if (name && (flags & SQLITE_OPEN_CREATE) && !(flags & SQLITE_OPEN_MAIN_DB) && plannedFault(Op::Create, path))
     return SQLITE_CANTOPEN;
   // A file the plan makes read-only opens for reading only, as the system's own layer does.
-  if (name && (flags & SQLITE_OPEN_READWRITE) && (flags & SQLITE_OPEN_MAIN_DB) && plannedFault(Op::OpenForWriting, path))
+  if (name && (flags & SQLITE_OPEN_READWRITE) && (flags & SQLITE_OPEN_MAIN_DB) &&
+      plannedFault(Op::OpenForWriting, path))
     flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
   const int rc = gDefault->xOpen(gDefault, name, ff->real, flags, outFlags);
   if (ff->real->pMethods) ff->base.pMethods = &kFaultMethods;
   return rc;
 }
 int vfsDelete(sqlite3_vfs*, const char* name, int syncDir) { return gDefault->xDelete(gDefault, name, syncDir); }
-int vfsAccess(sqlite3_vfs*, const char* name, int flags, int* out) { return gDefault->xAccess(gDefault, name, flags, out); }
-int vfsFullPathname(sqlite3_vfs*, const char* name, int n, char* out) { return gDefault->xFullPathname(gDefault, name, n, out); }
+int vfsAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
+  return gDefault->xAccess(gDefault, name, flags, out);
+}
+int vfsFullPathname(sqlite3_vfs*, const char* name, int n, char* out) {
+  return gDefault->xFullPathname(gDefault, name, n, out);
+}
 void* vfsDlOpen(sqlite3_vfs*, const char* name) { return gDefault->xDlOpen(gDefault, name); }
 void vfsDlError(sqlite3_vfs*, int n, char* out) { gDefault->xDlError(gDefault, n, out); }
-void (*vfsDlSym(sqlite3_vfs*, void* handle, const char* symbol))(void) { return gDefault->xDlSym(gDefault, handle, symbol); }
+void (*vfsDlSym(sqlite3_vfs*, void* handle, const char* symbol))(void) {
+  return gDefault->xDlSym(gDefault, handle, symbol);
+}
 void vfsDlClose(sqlite3_vfs*, void* handle) { gDefault->xDlClose(gDefault, handle); }
 int vfsRandomness(sqlite3_vfs*, int n, char* out) { return gDefault->xRandomness(gDefault, n, out); }
 int vfsSleep(sqlite3_vfs*, int micro) { return gDefault->xSleep(gDefault, micro); }
@@ -202,7 +229,8 @@ bool IsFolder(const std::string& path) {
 
 bool IsWritable(const std::string& path) {
   const int mode = ModeOf(path);
-  return mode >= 0 && (mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0 && !plannedFault(Op::OpenForWriting, path);
+  return mode >= 0 && (mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0 &&
+         !plannedFault(Op::OpenForWriting, path);
 }
 
 std::string FolderOf(const std::string& path) {

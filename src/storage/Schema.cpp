@@ -36,22 +36,56 @@ std::vector<TableDef> buildSchema() {
   std::vector<TableDef> tables;
 
   tables.push_back({"ABP_Schuldaten",
-                    {txt("Schulnr", 6), txt("SchulformKrz", 3), txt("SchulformBez", 50), txt("Bezeichnung1", 50),
-                     txt("Bezeichnung2", 50), txt("Bezeichnung3", 50), txt("PruefOrdnung", 20), txt("Kennwort", 20),
-                     txt("PruefPhase", 1), txt("BilingualSprachen", 10), txt("Beratungslehrer", 50),
-                     txt("BeratungslehrerEMail", 100), txt("ZK_Beginn_GE", 2), txt("ZK_Beginn_SW", 2),
-                     txt("AusdruckAlleFaecher", 1), txt("Beratungshalbjahr", 5), added(memo("BeratungsText")),
-                     added(memo("MailText")), added(txt("FS_NurMitSF", 1), "N"), added(txt("Komprimieren", 1), "N"),
-                     added(txt("AenderungenErlauben", 6)), added(txt("AutoPruefModus", 1), "J")}});
+                    {txt("Schulnr", 6),
+                     txt("SchulformKrz", 3),
+                     txt("SchulformBez", 50),
+                     txt("Bezeichnung1", 50),
+                     txt("Bezeichnung2", 50),
+                     txt("Bezeichnung3", 50),
+                     txt("PruefOrdnung", 20),
+                     txt("Kennwort", 20),
+                     txt("PruefPhase", 1),
+                     txt("BilingualSprachen", 10),
+                     txt("Beratungslehrer", 50),
+                     txt("BeratungslehrerEMail", 100),
+                     txt("ZK_Beginn_GE", 2),
+                     txt("ZK_Beginn_SW", 2),
+                     txt("AusdruckAlleFaecher", 1),
+                     txt("Beratungshalbjahr", 5),
+                     added(memo("BeratungsText")),
+                     added(memo("MailText")),
+                     added(txt("FS_NurMitSF", 1), "N"),
+                     added(txt("Komprimieren", 1), "N"),
+                     added(txt("AenderungenErlauben", 6)),
+                     added(txt("AutoPruefModus", 1), "J")}});
 
   TableDef schueler{"ABP_Schueler",
-                    {key("ID"), req("Name", 50), req("Vorname", 30), txt("Klasse", 15), date("Geburtsdatum"),
-                     column("Geschlecht", ColumnType::Byte), txt("GU_ID", 40), num("Verdex_ID"), txt("PruefOrdnung", 20),
-                     added(txt("Gliederung", 3)), added(txt("PruefPhase", 1)), date("DatumBeratung"),
-                     date("DatumRuecklauf"), added(date("Zeitstempel")), txt("Beratungslehrer", 50), txt("EMail", 100),
-                     memo("Kommentar"), txt("Bilingual", 1), txt("SPP", 1), txt("Latein", 1), txt("Sportattest", 1),
-                     added(txt("Konfession", 2)), added(txt("Einsprachler_S1", 1), "N"),
-                     added(txt("FS2_SekI_manuell", 1), "N"), added(txt("BLL_Art", 1), "K"), added(num("BLL_Punkte")),
+                    {key("ID"),
+                     req("Name", 50),
+                     req("Vorname", 30),
+                     txt("Klasse", 15),
+                     date("Geburtsdatum"),
+                     column("Geschlecht", ColumnType::Byte),
+                     txt("GU_ID", 40),
+                     num("Verdex_ID"),
+                     txt("PruefOrdnung", 20),
+                     added(txt("Gliederung", 3)),
+                     added(txt("PruefPhase", 1)),
+                     date("DatumBeratung"),
+                     date("DatumRuecklauf"),
+                     added(date("Zeitstempel")),
+                     txt("Beratungslehrer", 50),
+                     txt("EMail", 100),
+                     memo("Kommentar"),
+                     txt("Bilingual", 1),
+                     txt("SPP", 1),
+                     txt("Latein", 1),
+                     txt("Sportattest", 1),
+                     added(txt("Konfession", 2)),
+                     added(txt("Einsprachler_S1", 1), "N"),
+                     added(txt("FS2_SekI_manuell", 1), "N"),
+                     added(txt("BLL_Art", 1), "K"),
+                     added(num("BLL_Punkte")),
                      added(txt("Zulassung", 1), "?")}};
   for (const char* prefix : {"AnzK_", "AnzS_"})
     for (const char* hy : kHalfYears) schueler.columns.push_back(added(num((std::string(prefix) + hy).c_str())));
@@ -69,18 +103,21 @@ std::vector<TableDef> buildSchema() {
     faecher.columns.push_back(c);
   tables.push_back(faecher);
 
-  tables.push_back({"ABP_Fachgruppen",
-                    {txt("Fach", 2), txt("Bezeichnung", 80), txt("FachgruppeKrz", 2), num("Aufgabenfeld"), num("Sortierung")}});
+  tables.push_back(
+      {"ABP_Fachgruppen",
+       {txt("Fach", 2), txt("Bezeichnung", 80), txt("FachgruppeKrz", 2), num("Aufgabenfeld"), num("Sortierung")}});
   tables.push_back({"ABP_Kursarten", {txt("Kursart", 5), txt("Klartext", 50), txt("E1", 1), num("Sortierung")}});
 
   TableDef sf{"ABP_SchuelerFaecher",
-              {key("ID"), num("Schueler_ID"), num("Fach_ID"), txt("FachKrz", 20), num("Sortierung"), txt("Fachgruppe", 5),
-               num("Aufgabenfeld"), txt("Kursart_E1", 1), txt("Kursart_E2", 1), txt("Kursart_Q1", 2), txt("Kursart_Q2", 2),
-               txt("Kursart_Q3", 2), txt("Kursart_Q4", 2), num("AbiturFach"), txt("Sprachenfolge", 1),
-               txt("FS_BeginnJg", 2), txt("Bemerkungen", 50)}};
-  for (const char* c : {"E1", "E2", "Q1", "Q2", "Q3", "Q4", "AF"}) sf.columns.push_back(txt(("Konflikt_" + std::string(c)).c_str(), 1));
+              {key("ID"), num("Schueler_ID"), num("Fach_ID"), txt("FachKrz", 20), num("Sortierung"),
+               txt("Fachgruppe", 5), num("Aufgabenfeld"), txt("Kursart_E1", 1), txt("Kursart_E2", 1),
+               txt("Kursart_Q1", 2), txt("Kursart_Q2", 2), txt("Kursart_Q3", 2), txt("Kursart_Q4", 2),
+               num("AbiturFach"), txt("Sprachenfolge", 1), txt("FS_BeginnJg", 2), txt("Bemerkungen", 50)}};
+  for (const char* c : {"E1", "E2", "Q1", "Q2", "Q3", "Q4", "AF"})
+    sf.columns.push_back(txt(("Konflikt_" + std::string(c)).c_str(), 1));
   for (const char* hy : kHalfYears) sf.columns.push_back(txt(("Punkte_" + std::string(hy)).c_str(), 2));
-  for (const char* hy : {"Q1", "Q2", "Q3", "Q4"}) sf.columns.push_back(added(txt(("Markiert_" + std::string(hy)).c_str(), 1)));
+  for (const char* hy : {"Q1", "Q2", "Q3", "Q4"})
+    sf.columns.push_back(added(txt(("Markiert_" + std::string(hy)).c_str(), 1)));
   for (const char* hy : kHalfYears) sf.columns.push_back(added(txt(("Aendern_" + std::string(hy)).c_str(), 1)));
   sf.columns.push_back(added(num("AbiPruefErgebnis")));
   sf.columns.push_back(added(txt("MdlPflichtPruefung", 1), "?"));
@@ -95,7 +132,8 @@ std::vector<TableDef> buildSchema() {
     backup.columns.push_back(txt(("Kursart_" + std::string(hy)).c_str(), 5));
     backup.columns.push_back(txt(("Punkte_" + std::string(hy)).c_str(), 2));
   }
-  for (ColumnDef c : {num("AbiturFach"), num("Sortierung"), txt("Fachgruppe", 5), num("Aufgabenfeld")}) backup.columns.push_back(c);
+  for (ColumnDef c : {num("AbiturFach"), num("Sortierung"), txt("Fachgruppe", 5), num("Aufgabenfeld")})
+    backup.columns.push_back(c);
   for (const char* hy : kHalfYears) backup.columns.push_back(txt(("Aendern_" + std::string(hy)).c_str(), 2));
   tables.push_back(backup);
 
@@ -149,8 +187,10 @@ std::string ColumnDeclaration(const ColumnDef& c) {
       decl += "DATETIME";
       break;
   }
-  if (c.key) decl += " PRIMARY KEY";
-  else if (c.required) decl += " NOT NULL";
+  if (c.key)
+    decl += " PRIMARY KEY";
+  else if (c.required)
+    decl += " NOT NULL";
   return decl;
 }
 

@@ -12,10 +12,10 @@ enum class ColumnType { Int, Byte, Text, Memo, DateTime };
 struct ColumnDef {
   std::string name;
   ColumnType type;
-  int width = 0;          // characters, for Text
+  int width = 0;  // characters, for Text
   bool required = false;
-  bool key = false;       // allocated by the program as maximum plus one
-  bool added = false;     // missing in older files; the upgrade adds it
+  bool key = false;                         // allocated by the program as maximum plus one
+  bool added = false;                       // missing in older files; the upgrade adds it
   std::optional<std::string> upgradeValue;  // value the upgrade gives existing rows
 };
 

@@ -68,7 +68,8 @@ const UpgradeStep kSteps[] = {
     {"ABP_Schueler", "Zulassung", "CHAR(1)", "update ABP_Schueler set Zulassung=%s", "?"},
     {"ABP_Schueler", "BLL_Punkte", "INTEGER", nullptr, nullptr},
     {"ABP_SchuelerFaecher", "AbiPruefErgebnis", "INTEGER", nullptr, nullptr},
-    {"ABP_SchuelerFaecher", "MdlPflichtPruefung", "CHAR(1)", "update ABP_SchuelerFaecher set MdlPflichtPruefung=%s", "?"},
+    {"ABP_SchuelerFaecher", "MdlPflichtPruefung", "CHAR(1)", "update ABP_SchuelerFaecher set MdlPflichtPruefung=%s",
+     "?"},
     {"ABP_SchuelerFaecher", "MdlPruefErgebnis", "INTEGER", nullptr, nullptr},
     {"ABP_Schuldaten", "AutoPruefModus", "CHAR(1)", "update ABP_Schuldaten set AutoPruefModus=%s", "J"},
     {"ABP_Schueler", "FS2_SekI_manuell", "CHAR(1)", "update ABP_Schueler set FS2_SekI_manuell=%s", "N"},
@@ -119,8 +120,9 @@ void AddEntryLanguageGroups(Connection& c) {
   bool inserted = false;
   for (const vocab::EntryLanguage& l : vocab::EntryLanguages()) {
     if (groups.locate("Fach", Value(l.code), true)) continue;
-    c.execute(SqlFormat("insert into ABP_Fachgruppen (Fach, Bezeichnung, FachgruppeKrz, Aufgabenfeld) values (%s,%s,%s,%d)",
-                        QuotedStr(l.code), QuotedStr(vocab::EntryLanguageGroupName(l)), QuotedStr("FS"), 2));
+    c.execute(
+        SqlFormat("insert into ABP_Fachgruppen (Fach, Bezeichnung, FachgruppeKrz, Aufgabenfeld) values (%s,%s,%s,%d)",
+                  QuotedStr(l.code), QuotedStr(vocab::EntryLanguageGroupName(l)), QuotedStr("FS"), 2));
     inserted = true;
   }
   if (inserted) groups.requery();

@@ -14,9 +14,7 @@
 
 namespace kesta {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::string DetectDatabaseFormat(const std::string& connectionString) {
   std::string cs = ToUpper(connectionString);
@@ -77,7 +75,8 @@ std::string AddColumnStatement(const std::string& format, const std::string& tab
   const std::string type = MapColumnType(format, portableType);
   const std::string t = SqlIdent(table).text(), c = SqlIdent(column).text();
   if (format == "MSACCESS") return "ALTER TABLE " + t + " ADD COLUMN " + c + " " + type;
-  if (format == "MSSQL" || format == "FIREBIRD" || format == "MYSQL") return "ALTER TABLE " + t + " ADD " + c + " " + type;
+  if (format == "MSSQL" || format == "FIREBIRD" || format == "MYSQL")
+    return "ALTER TABLE " + t + " ADD " + c + " " + type;
   if (format == "ORACLE") return "ALTER TABLE " + t + " ADD (" + c + " " + type + ")";
   return {};
 }
@@ -111,20 +110,23 @@ std::string FormatDateLiteral(const std::string& format, const DateTime& v) {
   const bool time = v.hasTime();
   if (format == "MSACCESS") {
     if (time)
-      std::snprintf(buf, sizeof buf, "#%04d-%02d-%02d %02d.%02d.%02d#", v.year, v.month, v.day, v.hour, v.minute, v.second);
+      std::snprintf(buf, sizeof buf, "#%04d-%02d-%02d %02d.%02d.%02d#", v.year, v.month, v.day, v.hour, v.minute,
+                    v.second);
     else
       std::snprintf(buf, sizeof buf, "#%04d-%02d-%02d#", v.year, v.month, v.day);
     return buf;
   }
   if (format == "MSSQL") {
     if (time)
-      std::snprintf(buf, sizeof buf, "'%04d%02d%02d %02d:%02d:%02d'", v.year, v.month, v.day, v.hour, v.minute, v.second);
+      std::snprintf(buf, sizeof buf, "'%04d%02d%02d %02d:%02d:%02d'", v.year, v.month, v.day, v.hour, v.minute,
+                    v.second);
     else
       std::snprintf(buf, sizeof buf, "'%04d%02d%02d'", v.year, v.month, v.day);
     return buf;
   }
   if (time)
-    std::snprintf(buf, sizeof buf, "'%04d-%02d-%02d %02d:%02d:%02d'", v.year, v.month, v.day, v.hour, v.minute, v.second);
+    std::snprintf(buf, sizeof buf, "'%04d-%02d-%02d %02d:%02d:%02d'", v.year, v.month, v.day, v.hour, v.minute,
+                  v.second);
   else
     std::snprintf(buf, sizeof buf, "'%04d-%02d-%02d'", v.year, v.month, v.day);
   return buf;

@@ -15,7 +15,8 @@ bool startsWithWord(const std::string& sql, const char* word) {
   size_t i = 0;
   while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
   size_t n = std::char_traits<char>::length(word);
-  return ToLower(sql.substr(i, n)) == word && (i + n == sql.size() || !std::isalnum(static_cast<unsigned char>(sql[i + n])));
+  return ToLower(sql.substr(i, n)) == word &&
+         (i + n == sql.size() || !std::isalnum(static_cast<unsigned char>(sql[i + n])));
 }
 
 // Applies fn to every stretch of the statement outside single-quoted literals.
@@ -79,7 +80,8 @@ std::string translateTypes(const std::string& sql) {
 // Replaces "alias." by "table." outside literals.
 std::string renameQualifier(const std::string& sql, const std::string& alias, const std::string& table) {
   std::regex qualifier("\\b" + alias + "\\.", std::regex::icase);
-  return outsideLiterals(sql, [&](const std::string& part) { return std::regex_replace(part, qualifier, table + "."); });
+  return outsideLiterals(sql,
+                         [&](const std::string& part) { return std::regex_replace(part, qualifier, table + "."); });
 }
 
 // "delete from T where …" (no alias) is by far the most common form: skip the regex for it.
@@ -132,7 +134,8 @@ bool mayBeMultiTableUpdate(const std::string& sql) {
 
 std::string translateMultiTableUpdate(const std::string& sql) {
   if (!mayBeMultiTableUpdate(sql)) return sql;
-  static const std::regex form(R"(^\s*update\s+(\w+)\s+(\w+)\s*,([\s\S]+?)\bset\b([\s\S]+?)\bwhere\b([\s\S]+)$)", std::regex::icase);
+  static const std::regex form(R"(^\s*update\s+(\w+)\s+(\w+)\s*,([\s\S]+?)\bset\b([\s\S]+?)\bwhere\b([\s\S]+)$)",
+                               std::regex::icase);
   std::smatch m;
   if (!std::regex_match(sql, m, form)) return sql;
   const std::string table = m[1], alias = m[2], others = trimStatement(m[3]);

@@ -32,7 +32,7 @@ bool IsAbiturNumber(long long n) { return n >= 1 && n <= 4; }
 
 const std::vector<std::pair<std::string, std::string>>& LanguageSequenceList() {
   static const std::vector<std::pair<std::string, std::string>> list = {
-      {"-", "kein Eintrag"},     {"1", "1. Fremdsprache"}, {"2", "2. Fremdsprache"}, {"3", "3. Fremdsprache"},
+      {"-", "kein Eintrag"},    {"1", "1. Fremdsprache"}, {"2", "2. Fremdsprache"}, {"3", "3. Fremdsprache"},
       {"4", "4. Fremdsprache"}, {"P", "Sprachprüfung"},   {"N", "Nachweis"}};
   return list;
 }
@@ -91,10 +91,11 @@ bool IsReligionCode(const std::string& c) {
 
 const std::vector<EntryLanguage>& EntryLanguages() {
   static const std::vector<EntryLanguage> list = {
-      {"A0", "Arabisch"},   {"Z0", "Neugriechisch"}, {"U0", "Rumänisch"},    {"T0", "Türkisch"},  {"S0", "Spanisch"},
-      {"R0", "Russisch"},   {"P0", "Polnisch"},      {"O0", "Portugiesisch"}, {"N0", "Niederländisch"},
-      {"L0", "Lateinisch"}, {"F0", "Französisch"},   {"K0", "Japanisch"},    {"I0", "Italienisch"}, {"H0", "Hebräisch"},
-      {"G0", "Griechisch"}, {"E0", "Englisch"},      {"C0", "Chinesisch"}};
+      {"A0", "Arabisch"},       {"Z0", "Neugriechisch"}, {"U0", "Rumänisch"},   {"T0", "Türkisch"},
+      {"S0", "Spanisch"},       {"R0", "Russisch"},      {"P0", "Polnisch"},    {"O0", "Portugiesisch"},
+      {"N0", "Niederländisch"}, {"L0", "Lateinisch"},    {"F0", "Französisch"}, {"K0", "Japanisch"},
+      {"I0", "Italienisch"},    {"H0", "Hebräisch"},     {"G0", "Griechisch"},  {"E0", "Englisch"},
+      {"C0", "Chinesisch"}};
   return list;
 }
 

@@ -80,7 +80,7 @@ struct EntryLanguage {
   const char* code;
   const char* language;
 };
-const std::vector<EntryLanguage>& EntryLanguages();  // "A0", "Z0", … "C0" in that order
+const std::vector<EntryLanguage>& EntryLanguages();          // "A0", "Z0", … "C0" in that order
 std::string EntryLanguageGroupName(const EntryLanguage& l);  // "Spanisch, Beginn in der Einführungsphase"
 // Bilingual-branch letters: "-" none, E, F, I, N, R, S.
 const std::vector<std::string>& BilingualLetters();
@@ -111,7 +111,7 @@ bool IsErrorGroup(const std::string& gruppe);
 inline bool IsYes(const std::string& flag) { return flag == "J"; }
 
 // Small display codes.
-std::string SexLetter(long long geschlecht);       // 3 → "m", 4 → "w", else ""
+std::string SexLetter(long long geschlecht);      // 3 → "m", 4 → "w", else ""
 std::string AdmissionText(const std::string& z);  // "J" → "zugelassen", "N" → "nicht zugelassen"
 // Points lock of a Q half-year from the first character of Aendern_*: 0 locked, 1 unlocked, -1 none.
 int PointsLockState(const std::string& aendern);

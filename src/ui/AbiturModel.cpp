@@ -23,16 +23,24 @@ QString anzeige(const TAbiZeile& z, TAbiSpalte s) {
     return v ? QStringLiteral("%1").arg(*v, 2, 10, QLatin1Char('0')) : QString();
   };
   switch (s) {
-    case TAbiSpalte::FachBez: return QString::fromStdString(z.FachBez);
-    case TAbiSpalte::FachKrz: return QString::fromStdString(z.FachKrz);
-    case TAbiSpalte::AbiturFach: return z.AbiturFach ? QString::number(z.AbiturFach) : QString();
+    case TAbiSpalte::FachBez:
+      return QString::fromStdString(z.FachBez);
+    case TAbiSpalte::FachKrz:
+      return QString::fromStdString(z.FachKrz);
+    case TAbiSpalte::AbiturFach:
+      return z.AbiturFach ? QString::number(z.AbiturFach) : QString();
     case TAbiSpalte::Durchschnitt:
       return summen.Durchschnitt ? QLocale().toString(*summen.Durchschnitt, 'f', 2) : QString();
-    case TAbiSpalte::Anzahl: return summen.Anzahl ? QString::number(*summen.Anzahl) : QString();
-    case TAbiSpalte::Punktsumme: return summen.Punktsumme ? QString::number(*summen.Punktsumme) : QString();
-    case TAbiSpalte::AbiPruefErgebnis: return zweistellig(z.AbiPruefErgebnis);
-    case TAbiSpalte::MdlPruefErgebnis: return zweistellig(z.MdlPruefErgebnis);
-    default: return QString::fromStdString(z.Punkte[PunkteIndex(s)]);
+    case TAbiSpalte::Anzahl:
+      return summen.Anzahl ? QString::number(*summen.Anzahl) : QString();
+    case TAbiSpalte::Punktsumme:
+      return summen.Punktsumme ? QString::number(*summen.Punktsumme) : QString();
+    case TAbiSpalte::AbiPruefErgebnis:
+      return zweistellig(z.AbiPruefErgebnis);
+    case TAbiSpalte::MdlPruefErgebnis:
+      return zweistellig(z.MdlPruefErgebnis);
+    default:
+      return QString::fromStdString(z.Punkte[PunkteIndex(s)]);
   }
 }
 
@@ -74,9 +82,12 @@ QVariant AbiturModel::data(const QModelIndex& index, int role) const {
   const TAbiSpalte s = Spalte(index.column());
   switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole: return anzeige(z, s);
-    case Qt::BackgroundRole: return farbe(Aussehen(index, false).Hintergrund);
-    case Qt::ForegroundRole: return Aussehen(index, false).RoteSchrift ? QColor(Qt::red) : QColor(Qt::black);
+    case Qt::EditRole:
+      return anzeige(z, s);
+    case Qt::BackgroundRole:
+      return farbe(Aussehen(index, false).Hintergrund);
+    case Qt::ForegroundRole:
+      return Aussehen(index, false).RoteSchrift ? QColor(Qt::red) : QColor(Qt::black);
     case Qt::FontRole: {
       QFont f;
       f.setBold(Aussehen(index, false).Fett);
@@ -85,7 +96,8 @@ QVariant AbiturModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
       return int((s == TAbiSpalte::FachBez || s == TAbiSpalte::FachKrz ? Qt::AlignLeft : Qt::AlignHCenter) |
                  Qt::AlignVCenter);
-    default: return {};
+    default:
+      return {};
   }
 }
 

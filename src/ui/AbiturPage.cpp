@@ -146,8 +146,7 @@ void AbiturPage::sizeColumns() {
 
 void AbiturPage::LoadStudent(long long studentId) {
   dm_.LocateStudent(studentId);
-  cbdlgSchuelerAbi->setText(
-      QString::fromStdString(dm_.Student("NameVorname") + " (" + dm_.Student("Klasse") + ")"));
+  cbdlgSchuelerAbi->setText(QString::fromStdString(dm_.Student("NameVorname") + " (" + dm_.Student("Klasse") + ")"));
   edBLLPunkte->setText(QString::fromStdString(dm_.Student("BLL_Punkte")));
   dmb_.OpenStudentRows(studentId);
   model->Reload(dm_.Student("Zulassung") == "J");
@@ -158,8 +157,8 @@ void AbiturPage::btnZwischenergebnisseClick() {
   zwischenergebnisse_ = !zwischenergebnisse_;
   for (const TAbiSpaltenDef& s : AbiSpalten())
     if (IstZwischenergebnis(s.Spalte)) grdAbi->setColumnHidden(AbiturModel::Column(s.Spalte), !zwischenergebnisse_);
-  for (QWidget* w : {static_cast<QWidget*>(lblSummen), static_cast<QWidget*>(edAnzahlSumme),
-                     static_cast<QWidget*>(edPunktSumme)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(lblSummen), static_cast<QWidget*>(edAnzahlSumme), static_cast<QWidget*>(edPunktSumme)})
     w->setVisible(zwischenergebnisse_);
   btnZwischenergebnisse->setText(QString::fromUtf8(zwischenergebnisse_ ? kAusblenden : kEinblenden));
   fitGridPanel();
@@ -218,7 +217,8 @@ void AbiturPage::alignBoxes() {
   place(lblSummen, QRect(anzahl.center().x(), 0, lblSummen->sizeHint().width(), anzahl.height()), 0);
   const QRect pruef = column(TAbiSpalte::AbiPruefErgebnis);
   place(edBLLPunkte, pruef, 1);
-  place(lblBesondereLernleistung, QRect(pruef.left(), 0, lblBesondereLernleistung->sizeHint().width(), pruef.height()), 0);
+  place(lblBesondereLernleistung, QRect(pruef.left(), 0, lblBesondereLernleistung->sizeHint().width(), pruef.height()),
+        0);
 }
 
 }  // namespace kesta

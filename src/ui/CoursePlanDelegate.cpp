@@ -49,20 +49,24 @@ void CoursePlanDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setFont(opt.font);
     const auto alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
     const QRect textRect = r.adjusted(3, 0, -3, 0);
-    painter->drawText(textRect, alignment, painter->fontMetrics().elidedText(opt.text, Qt::ElideRight, textRect.width()));
+    painter->drawText(textRect, alignment,
+                      painter->fontMetrics().elidedText(opt.text, Qt::ElideRight, textRect.width()));
   }
   if (index.data(CoursePlanModel::PointsMarkRole).toBool())
-    painter->fillRect(QRect(r.right() - 5 - (index.data(CoursePlanModel::RightLineRole).toBool() ? 3 : 0), r.top() + 1, 5, 5),
-                      QColor(128, 128, 128));
-  if (index.data(CoursePlanModel::RightLineRole).toBool()) painter->fillRect(QRect(r.right() - 2, r.top(), 3, r.height()), Qt::black);
+    painter->fillRect(
+        QRect(r.right() - 5 - (index.data(CoursePlanModel::RightLineRole).toBool() ? 3 : 0), r.top() + 1, 5, 5),
+        QColor(128, 128, 128));
+  if (index.data(CoursePlanModel::RightLineRole).toBool())
+    painter->fillRect(QRect(r.right() - 2, r.top(), 3, r.height()), Qt::black);
   painter->restore();
 }
 
-QWidget* CoursePlanDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+QWidget* CoursePlanDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                          const QModelIndex& index) const {
   const CodeList& list = index.column() == CoursePlanModel::Sprachenfolge ? sequence_ : beginGrades_;
   auto* box = new QComboBox(parent);
   box->setObjectName(index.column() == CoursePlanModel::Sprachenfolge ? QStringLiteral("lcbxSprFolge")
-                                                                       : QStringLiteral("lcbxBeginnJg"));
+                                                                      : QStringLiteral("lcbxBeginnJg"));
   for (const auto& [code, text] : list) box->addItem(QString::fromStdString(text), QString::fromStdString(code));
   box->setProperty("picked", false);
   auto* self = const_cast<CoursePlanDelegate*>(this);

@@ -67,7 +67,8 @@ void CoursePlanHeader::paintSection(QPainter* painter, const QRect& rect, int lo
   painter->drawText(titleRect, Qt::AlignCenter, CoursePlanModel::Title(logicalIndex));
   painter->setPen(line);
   painter->drawLine(rect.topRight(), rect.bottomRight());
-  if (hasThickLine(logicalIndex)) painter->fillRect(QRect(rect.right() - kThickLine + 1, rect.top(), kThickLine, rect.height()), Qt::black);
+  if (hasThickLine(logicalIndex))
+    painter->fillRect(QRect(rect.right() - kThickLine + 1, rect.top(), kThickLine, rect.height()), Qt::black);
   painter->fillRect(QRect(rect.left(), rect.bottom() - kThickLine + 1, rect.width(), kThickLine), Qt::black);
   painter->restore();
 }
@@ -184,9 +185,7 @@ int CoursePlanGrid::fullWidth() const {
 
 QSize CoursePlanGrid::sizeHint() const { return QSize(fullWidth(), QTableView::sizeHint().height()); }
 
-bool CoursePlanGrid::opensList(int column) const {
-  return column == Col::Sprachenfolge || column == Col::BeginnJg;
-}
+bool CoursePlanGrid::opensList(int column) const { return column == Col::Sprachenfolge || column == Col::BeginnJg; }
 
 void CoursePlanGrid::mousePressEvent(QMouseEvent* event) {
   const QModelIndex index = indexAt(event->position().toPoint());
@@ -228,10 +227,15 @@ void CoursePlanGrid::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_Left:
-    case Qt::Key_Right: key = GridKey::Navigation; break;
+    case Qt::Key_Right:
+      key = GridKey::Navigation;
+      break;
     case Qt::Key_Delete:
-    case Qt::Key_Backspace: key = GridKey::Delete; break;
-    default: break;
+    case Qt::Key_Backspace:
+      key = GridKey::Delete;
+      break;
+    default:
+      break;
   }
   if (key == GridKey::Delete) {
     event->accept();

@@ -34,11 +34,16 @@ CoursePlanModel::CoursePlanModel(TDM& dm, QObject* parent) : QAbstractTableModel
 
 std::string CoursePlanModel::FieldName(int column) {
   switch (column) {
-    case FachBez: return "FachBez";
-    case FachKrz: return "FachKrz";
-    case Sprachenfolge: return "Sprachenfolge";
-    case BeginnJg: return "FS_BeginnJg";
-    case AbiturFach: return "AbiturFach";
+    case FachBez:
+      return "FachBez";
+    case FachKrz:
+      return "FachKrz";
+    case Sprachenfolge:
+      return "Sprachenfolge";
+    case BeginnJg:
+      return "FS_BeginnJg";
+    case AbiturFach:
+      return "AbiturFach";
     default:
       return IsCourseTypeColumn(column) ? vocab::HalfYearColumn("Kursart_", column - KursartE1 + 1) : std::string();
   }
@@ -64,14 +69,19 @@ QString CoursePlanModel::Title(int column) {
 QString CoursePlanModel::GroupTitle(int column) {
   switch (column) {
     case FachBez:
-    case FachKrz: return QStringLiteral("Fach");
+    case FachKrz:
+      return QStringLiteral("Fach");
     case Sprachenfolge:
-    case BeginnJg: return QStringLiteral("Fremdspr.");
+    case BeginnJg:
+      return QStringLiteral("Fremdspr.");
     case KursartE1:
-    case KursartE2: return QStringLiteral("Einführungsphase");
+    case KursartE2:
+      return QStringLiteral("Einführungsphase");
     case AbiturFach:
-    case Reset: return QString();
-    default: return QStringLiteral("Qualifikationsphase");
+    case Reset:
+      return QString();
+    default:
+      return QStringLiteral("Qualifikationsphase");
   }
 }
 
@@ -119,7 +129,8 @@ void CoursePlanModel::reload() {
       rows = rows_;
       rows.resize(static_cast<size_t>(sf.recordCount()));
       currentRow_ = sf.recNo();
-      if (currentRow_ >= 0 && currentRow_ < static_cast<int>(rows.size())) rows[static_cast<size_t>(currentRow_)] = readRow();
+      if (currentRow_ >= 0 && currentRow_ < static_cast<int>(rows.size()))
+        rows[static_cast<size_t>(currentRow_)] = readRow();
     }
   }
   // The same rows keep the view's current cell and scroll position; other rows start anew.
@@ -206,26 +217,33 @@ QVariant CoursePlanModel::data(const QModelIndex& index, int role) const {
   if (const std::string* text = proposed(index.row(), column)) {
     // A proposed cell: its new value on the highlight colour, bold, whatever it showed before.
     switch (role) {
-      case Qt::DisplayRole: return QString::fromStdString(*text);
-      case Qt::BackgroundRole: return kProposal;
-      case Qt::ForegroundRole: return QColor(Qt::black);
+      case Qt::DisplayRole:
+        return QString::fromStdString(*text);
+      case Qt::BackgroundRole:
+        return kProposal;
+      case Qt::ForegroundRole:
+        return QColor(Qt::black);
       case Qt::FontRole: {
         QFont bold = font_;
         bold.setBold(true);
         return bold;
       }
-      default: break;
+      default:
+        break;
     }
   }
   switch (role) {
-    case Qt::DisplayRole: return column == Reset ? QString() : QString::fromStdString(r.text[column]);
+    case Qt::DisplayRole:
+      return column == Reset ? QString() : QString::fromStdString(r.text[column]);
     case Qt::EditRole:
     case CodeRole:
       if (column == Sprachenfolge) return QString::fromStdString(r.sprachenfolge);
       if (column == BeginnJg) return QString::fromStdString(r.beginGrade);
       return QString::fromStdString(r.text[column]);
-    case Qt::BackgroundRole: return background(r, column);
-    case Qt::ForegroundRole: return foreground(r, column);
+    case Qt::BackgroundRole:
+      return background(r, column);
+    case Qt::ForegroundRole:
+      return foreground(r, column);
     case Qt::FontRole: {
       const int slot = Slot(column);
       if (!IsCourseTypeColumn(column) || r.locked[slot] || r.profile[slot] || !r.conflict[slot]) return QVariant();
@@ -238,11 +256,13 @@ QVariant CoursePlanModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
       if (column == Reset) return QStringLiteral("Kursbelegungen entfernen");
       return r.tip[column].empty() ? QVariant() : QVariant(QString::fromStdString(r.tip[column]));
-    case PointsMarkRole: return IsCourseTypeColumn(column) && r.points[Slot(column)];
+    case PointsMarkRole:
+      return IsCourseTypeColumn(column) && r.points[Slot(column)];
     case RightLineRole:
       return column == FachKrz || column == BeginnJg || column == KursartE2 || column == KursartQ4 ||
              column == AbiturFach;
-    default: return QVariant();
+    default:
+      return QVariant();
   }
 }
 

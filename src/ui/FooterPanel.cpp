@@ -50,7 +50,8 @@ FooterPanel::FooterPanel(QWidget* parent) : QWidget(parent) {
   btnKurseHochschreiben->setObjectName(QStringLiteral("btnKurseHochschreiben"));
   cbxH_Bereich = new QComboBox(this);
   cbxH_Bereich->setObjectName(QStringLiteral("cbxH_Bereich"));
-  cbxH_Bereich->addItems({QStringLiteral("EF.1 bis Q2.2"), QStringLiteral("EF.2 bis Q2.2"), QStringLiteral("von... bis...")});
+  cbxH_Bereich->addItems(
+      {QStringLiteral("EF.1 bis Q2.2"), QStringLiteral("EF.2 bis Q2.2"), QStringLiteral("von... bis...")});
   btnBelegungLoeschen = new QPushButton(QStringLiteral("Löschen"), this);
   btnBelegungLoeschen->setObjectName(QStringLiteral("btnBelegungLoeschen"));
   cbxL_Bereich = new QComboBox(this);

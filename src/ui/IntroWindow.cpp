@@ -15,12 +15,15 @@ QString FourPartVersion(const QString& version) {
   return QString::asprintf("%d.%d.%d.%d", n[0], n[1], n[2], n[3]);
 }
 
-QString TFrm_Intro::VersionText() { return QStringLiteral("Versionsnummer ") + FourPartVersion(QStringLiteral(KESTA_VERSION)); }
+QString TFrm_Intro::VersionText() {
+  return QStringLiteral("Versionsnummer ") + FourPartVersion(QStringLiteral(KESTA_VERSION));
+}
 
 TFrm_Intro::TFrm_Intro(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("TFrm_Intro"));
   setFixedSize(778, 660);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
 }
 
 void TFrm_Intro::paintEvent(QPaintEvent*) {
@@ -51,7 +54,8 @@ void TFrm_Intro::paintEvent(QPaintEvent*) {
   QFont line = font();
   line.setPointSize(16);
   p.setFont(line);
-  p.drawText(QRect(0, 140, width(), 30), Qt::AlignCenter, QStringLiteral("Laufbahnplanung in der gymnasialen Oberstufe"));
+  p.drawText(QRect(0, 140, width(), 30), Qt::AlignCenter,
+             QStringLiteral("Laufbahnplanung in der gymnasialen Oberstufe"));
 
   QFont edition = font();
   edition.setPointSize(14);

@@ -44,13 +44,20 @@ constexpr int kPageMinimum = 350;
 
 QColor boxColour(BoxColour c, const QPalette& palette) {
   switch (c) {
-    case BoxColour::Red: return QColor(255, 0, 0);
-    case BoxColour::Yellow: return QColor(255, 255, 0);
-    case BoxColour::LightGreen: return QColor(0, 255, 0);
-    case BoxColour::Green: return QColor(0, 204, 0);
-    case BoxColour::DarkGreen: return QColor(0, 128, 0);
-    case BoxColour::Window: return palette.color(QPalette::Base);
-    case BoxColour::Neutral: break;
+    case BoxColour::Red:
+      return QColor(255, 0, 0);
+    case BoxColour::Yellow:
+      return QColor(255, 255, 0);
+    case BoxColour::LightGreen:
+      return QColor(0, 255, 0);
+    case BoxColour::Green:
+      return QColor(0, 204, 0);
+    case BoxColour::DarkGreen:
+      return QColor(0, 128, 0);
+    case BoxColour::Window:
+      return palette.color(QPalette::Base);
+    case BoxColour::Neutral:
+      break;
   }
   return palette.color(QPalette::Button);
 }
@@ -246,8 +253,9 @@ bool TFrm_AbiBeratung::start(const std::optional<std::string>& path) {
 
 void TFrm_AbiBeratung::showFileState() {
   setWindowTitle(QString::fromStdString(main_.caption));
-  pnlMsg->btnSendMail->setText(QString::fromStdString(
-      main_.sendButtonCaption.empty() ? std::string("An Beratungslehrer senden und beenden") : main_.sendButtonCaption));
+  pnlMsg->btnSendMail->setText(QString::fromStdString(main_.sendButtonCaption.empty()
+                                                          ? std::string("An Beratungslehrer senden und beenden")
+                                                          : main_.sendButtonCaption));
   pnlMsg->btnSendMail->setVisible(main_.opened);
   pnlMsg->fitMinimumWidth();
   pnlMsg->chbxCompressFile->setVisible(main_.compressBoxVisible);
@@ -309,15 +317,19 @@ void TFrm_AbiBeratung::act(const std::function<Outcome()>& action, const std::fu
 void TFrm_AbiBeratung::undoClicked(bool redo) {
   if (main_.currentStudentId <= 0) return;
   act([&] { return redo ? Redo(main_) : Undo(main_); },
-      [redo](Outcome o) { return std::string(o != Outcome::Refused ? "" : redo ? kNothingToRedo : kNothingToUndo); });
+      [redo](Outcome o) {
+        return std::string(o != Outcome::Refused ? "" : redo ? kNothingToRedo : kNothingToUndo);
+      });
 }
 
 void TFrm_AbiBeratung::showHistory() {
   const UndoHistory& history = main_.history;
-  const QString undo = history.CanUndo() ? QStringLiteral("Rückgängig: ") + QString::fromStdString(history.NextUndo().label)
-                                         : QStringLiteral("Nichts rückgängig zu machen");
-  const QString redo = history.CanRedo() ? QStringLiteral("Wiederholen: ") + QString::fromStdString(history.NextRedo().label)
-                                         : QStringLiteral("Nichts zu wiederholen");
+  const QString undo = history.CanUndo()
+                           ? QStringLiteral("Rückgängig: ") + QString::fromStdString(history.NextUndo().label)
+                           : QStringLiteral("Nichts rückgängig zu machen");
+  const QString redo = history.CanRedo()
+                           ? QStringLiteral("Wiederholen: ") + QString::fromStdString(history.NextRedo().label)
+                           : QStringLiteral("Nichts zu wiederholen");
   pnlFooter->btnUndo->setEnabled(history.CanUndo());
   pnlFooter->btnUndo->setToolTip(undo + QStringLiteral(" (Strg+Z)"));
   pnlFooter->btnRedo->setEnabled(history.CanRedo());
@@ -373,7 +385,8 @@ void TFrm_AbiBeratung::gridRemove(int row) {
 
 void TFrm_AbiBeratung::gridDelete(int row, int column) {
   const std::string fach = fachOf(row);
-  act([&] { return grid_.DeleteKey(static_cast<GridColumn>(column), fach); }, [this](Outcome o) { return gridReason(o); });
+  act([&] { return grid_.DeleteKey(static_cast<GridColumn>(column), fach); },
+      [this](Outcome o) { return gridReason(o); });
 }
 
 void TFrm_AbiBeratung::gridCellEntered(int row, int) {
@@ -384,9 +397,12 @@ void TFrm_AbiBeratung::gridCellEntered(int row, int) {
 
 void TFrm_AbiBeratung::gridPick(int row, int column, const std::string& code) {
   const std::string fach = fachOf(row);
-  act([&] {
-    return column == CoursePlanModel::Sprachenfolge ? grid_.PickSequence(fach, code) : grid_.PickBeginGrade(fach, code);
-  }, [this](Outcome o) { return gridReason(o); });
+  act(
+      [&] {
+        return column == CoursePlanModel::Sprachenfolge ? grid_.PickSequence(fach, code)
+                                                        : grid_.PickBeginGrade(fach, code);
+      },
+      [this](Outcome o) { return gridReason(o); });
 }
 
 void TFrm_AbiBeratung::scopeChosen(int index) {
@@ -424,7 +440,8 @@ void TFrm_AbiBeratung::filterClicked(bool checked) {
   dm_.SetShowOnlyChosen(checked);
   dm_.qrySchuelerFaecher.refilter();
   model->reload();
-  if (model->rowCount() > 0) grdSF->setCurrentIndex(model->index(qMax(0, dm_.qrySchuelerFaecher.recNo()), CoursePlanModel::KursartE1));
+  if (model->rowCount() > 0)
+    grdSF->setCurrentIndex(model->index(qMax(0, dm_.qrySchuelerFaecher.recNo()), CoursePlanModel::KursartE1));
 }
 
 void TFrm_AbiBeratung::fontClicked(int delta) {
@@ -470,7 +487,8 @@ void TFrm_AbiBeratung::arrangePanels() {
   const int handle = footerSplitter->handleWidth();
   const int total = footerSplitter->height();
   int footer = qMax(pnlFooter->minimumHeight(), total - grdSF->fullHeight() - handle);
-  if (total < footer + WindowScale::Px(kPageMinimum) + handle) footer = qMax(pnlFooter->minimumHeight(), total - WindowScale::Px(kPageMinimum) - handle);
+  if (total < footer + WindowScale::Px(kPageMinimum) + handle)
+    footer = qMax(pnlFooter->minimumHeight(), total - WindowScale::Px(kPageMinimum) - handle);
   footerSplitter->setSizes({total - footer - handle, footer});
   pnlMsg->arrange();
 }

@@ -111,10 +111,17 @@ void TFrmPasswordChange::follow(const PasswordVerdict& v) {
   if (v.beep) QApplication::beep();
   if (!v.error.empty()) prompter_.error(v.error);
   switch (v.focus) {
-    case PasswordField::Old: edOld->setFocus(); break;
-    case PasswordField::New: edNew->setFocus(); break;
-    case PasswordField::Repeat: edRepeat->setFocus(); break;
-    case PasswordField::None: break;
+    case PasswordField::Old:
+      edOld->setFocus();
+      break;
+    case PasswordField::New:
+      edNew->setFocus();
+      break;
+    case PasswordField::Repeat:
+      edRepeat->setFocus();
+      break;
+    case PasswordField::None:
+      break;
   }
 }
 

@@ -167,7 +167,8 @@ int ResultPanel::twoColumnWidth() const {
 
 void ResultPanel::fitMinimumWidth() {
   int narrow = 0;
-  for (QWidget* w : std::initializer_list<QWidget*>{lblPruefPhase, cbxPruefPhaseS, btnBeratungsbogenS, chbxCompressFile, btnSendMail})
+  for (QWidget* w : std::initializer_list<QWidget*>{lblPruefPhase, cbxPruefPhaseS, btnBeratungsbogenS, chbxCompressFile,
+                                                    btnSendMail})
     narrow = qMax(narrow, w->sizeHint().width());
   const QMargins m = top_->contentsMargins();
   setMinimumWidth(narrow + m.left() + m.right() + 2);

@@ -42,7 +42,7 @@ class ResultPanel : public QWidget {
   QTableWidget* grdB_Fehler;
   QTableWidget* grdS_Fehler;
   QTableWidget* grdI_Fehler;
-  QSplitter* splitter;     // obligations above, written obligations and information below
+  QSplitter* splitter;  // obligations above, written obligations and information below
   QSplitter* lowerSplitter;
 
  signals:

@@ -16,7 +16,8 @@ TFrm_Kesta_Einstellungen::TFrm_Kesta_Einstellungen(SettingsStore& store, QWidget
   setObjectName(QStringLiteral("TFrm_Kesta_Einstellungen"));
   setWindowTitle(QStringLiteral("Einstellungen"));
   WindowScale::Apply(this);
-  auto* note = new QLabel(QStringLiteral("Eine Änderung der Skalierung wirkt sich im Hauptfenster erst nach einem Neustart aus."));
+  auto* note = new QLabel(
+      QStringLiteral("Eine Änderung der Skalierung wirkt sich im Hauptfenster erst nach einem Neustart aus."));
   note->setWordWrap(true);
   edScale = new QSpinBox(this);
   edScale->setObjectName(QStringLiteral("edScale"));

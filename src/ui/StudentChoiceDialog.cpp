@@ -26,8 +26,8 @@ StudentChoiceDialog::StudentChoiceDialog(const std::vector<Prompter::StudentChoi
     return a.name != b.name ? a.name < b.name : a.firstName < b.firstName;
   });
   for (const auto& s : sorted) {
-    auto* item = new QTreeWidgetItem(
-        list_, {QString::fromStdString(s.name), QString::fromStdString(s.firstName), QString::fromStdString(s.className)});
+    auto* item = new QTreeWidgetItem(list_, {QString::fromStdString(s.name), QString::fromStdString(s.firstName),
+                                             QString::fromStdString(s.className)});
     item->setData(0, Qt::UserRole, s.id);
   }
   if (list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));

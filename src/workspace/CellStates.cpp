@@ -19,8 +19,10 @@ void TDM::PrepareStudentChecks() {
     const bool hasE2 = !qrySF_Pruefen.asString("Kursart_E2").empty();
     const bool hasQ1 = !qrySF_Pruefen.asString("Kursart_Q1").empty();
     if (wb) {
-      if (hasQ1) PruefPhaseAktuell = "G";
-      else if (hasE2 && PruefPhaseAktuell != "G") PruefPhaseAktuell = "E2";
+      if (hasQ1)
+        PruefPhaseAktuell = "G";
+      else if (hasE2 && PruefPhaseAktuell != "G")
+        PruefPhaseAktuell = "E2";
     } else if (hasE2 || hasQ1) {
       PruefPhaseAktuell = "G";
     }
@@ -42,10 +44,11 @@ void TDM::RegisterStudentChoices() {
 
 void TDM::RegisterLanguagePairs() {
   Dataset joined(conABP);
-  joined.setSql("select SF.FachKrz, SF.FS_BeginnJg, SF.Kursart_E1, SF.Kursart_E2, SF.Kursart_Q1, SF.Kursart_Q2, "
-                "SF.Kursart_Q3, SF.Kursart_Q4, F.StatistikKrz, F.IstSprache, F.Unterichtssprache "
-                "from ABP_SchuelerFaecher SF, ABP_Faecher F where SF.Schueler_ID=:ID and F.FachKrz=SF.FachKrz "
-                "order by SF.Aufgabenfeld, SF.Sortierung, SF.ID");
+  joined.setSql(
+      "select SF.FachKrz, SF.FS_BeginnJg, SF.Kursart_E1, SF.Kursart_E2, SF.Kursart_Q1, SF.Kursart_Q2, "
+      "SF.Kursart_Q3, SF.Kursart_Q4, F.StatistikKrz, F.IstSprache, F.Unterichtssprache "
+      "from ABP_SchuelerFaecher SF, ABP_Faecher F where SF.Schueler_ID=:ID and F.FachKrz=SF.FachKrz "
+      "order by SF.Aufgabenfeld, SF.Sortierung, SF.ID");
   joined.setParam(":ID", Value(rowsStudentId_));
   joined.open();
   for (qrySF_Pruefen.first(); !qrySF_Pruefen.eof(); qrySF_Pruefen.next()) {
@@ -59,14 +62,15 @@ void TDM::RegisterLanguagePairs() {
       if (vocab::IsReligionCode(bStat)) bStat = "RE";
       if (bStat.empty()) continue;
       if (aIsLanguage && joined.asString("IstSprache") == "J" && !aStat.empty() && aStat[0] == bStat[0])
-        NMFachKombi.VerbotHinzufuegen(a, kesta::CoursePattern(DatasetView(qrySF_Pruefen), '-'), kesta::CoursePattern(DatasetView(joined), '-'), b);
+        NMFachKombi.VerbotHinzufuegen(a, kesta::CoursePattern(DatasetView(qrySF_Pruefen), '-'),
+                                      kesta::CoursePattern(DatasetView(joined), '-'), b);
     }
   }
   qrySF_Pruefen.first();
 }
 
 void TDM::RebuildCellStates() {
-  const CellStateContext ctx{Dateimodus, ErlaubteHalbjahre, School("FS_NurMitSF") == "J", upperSecondaryBeginGrades_,
+  const CellStateContext ctx{Dateimodus,  ErlaubteHalbjahre, School("FS_NurMitSF") == "J", upperSecondaryBeginGrades_,
                              NMFachKombi, Schulprofil};
   Grid.AllesLeeren();
   for (qrySF_Pruefen.first(); !qrySF_Pruefen.eof(); qrySF_Pruefen.next())
@@ -97,8 +101,10 @@ void ComputeRowCellStates(const RowView& row, TAbiturGrid& grid, const CellState
     const bool offered = row.asString(vocab::OfferedColumn(n)) != "N";
     const bool locked = !allowed || !offered || blockMask[n - 1] == '+';
     bool conflict;
-    if (n <= 2) conflict = row.asString(vocab::HalfYearColumn("Konflikt_", n)) != "N";
-    else conflict = afConflict || row.asString(vocab::HalfYearColumn("Konflikt_", n)) != "N";
+    if (n <= 2)
+      conflict = row.asString(vocab::HalfYearColumn("Konflikt_", n)) != "N";
+    else
+      conflict = afConflict || row.asString(vocab::HalfYearColumn("Konflikt_", n)) != "N";
     const bool profile = profileMask[n - 1] == '+';
     bool pointsPresent, pointsLocked;
     if (n <= 2) {

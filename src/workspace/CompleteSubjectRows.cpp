@@ -33,8 +33,9 @@ int TDM::CompleteSubjectRows(long long studentId) {
   groups.setSql("select * from ABP_Fachgruppen");
   groups.open();
   Dataset missing(conABP);
-  missing.setSql("select * from ABP_Faecher F where not exists (select SF.ID from ABP_SchuelerFaecher SF "
-                 "where SF.Schueler_ID=:ID and SF.Fach_ID=F.ID) order by F.ID");
+  missing.setSql(
+      "select * from ABP_Faecher F where not exists (select SF.ID from ABP_SchuelerFaecher SF "
+      "where SF.Schueler_ID=:ID and SF.Fach_ID=F.ID) order by F.ID");
   missing.setParam(":ID", Value(studentId));
   missing.open();
   const int count = missing.recordCount();
@@ -102,10 +103,11 @@ void TDM::DeriveEntryLanguageGrades(long long studentId) {
     largest = std::max(largest, numericPosition(positions.asString("Sprachenfolge")));
 
   Dataset languages(conABP);
-  languages.setSql(SqlFormat("select SF.Fach_ID, SF.FS_BeginnJg, SF.Kursart_E1, SF.Kursart_E2, SF.Kursart_Q1, SF.Kursart_Q2, "
-                             "SF.Kursart_Q3, SF.Kursart_Q4, F.StatistikKrz from ABP_SchuelerFaecher SF, ABP_Faecher F "
-                             "where SF.Schueler_ID=:SID and F.IstSprache=%s and F.ID=SF.Fach_ID",
-                             QuotedStr("J")));
+  languages.setSql(
+      SqlFormat("select SF.Fach_ID, SF.FS_BeginnJg, SF.Kursart_E1, SF.Kursart_E2, SF.Kursart_Q1, SF.Kursart_Q2, "
+                "SF.Kursart_Q3, SF.Kursart_Q4, F.StatistikKrz from ABP_SchuelerFaecher SF, ABP_Faecher F "
+                "where SF.Schueler_ID=:SID and F.IstSprache=%s and F.ID=SF.Fach_ID",
+                QuotedStr("J")));
   languages.setParam(":SID", Value(studentId));
   languages.open();
   for (languages.first(); !languages.eof(); languages.next()) {
@@ -115,9 +117,9 @@ void TDM::DeriveEntryLanguageGrades(long long studentId) {
     const std::string stat = languages.asString("StatistikKrz");
     if (!taken || stat.size() != 2 || (stat[1] != '0' && stat[1] != '1')) continue;
     const std::string grade = stat[1] == '0' ? "10" : "11";
-    conABP.execute(SqlFormat("update ABP_SchuelerFaecher set FS_BeginnJg=%s, Sprachenfolge=%s where Schueler_ID=%d and Fach_ID=%d",
-                             QuotedStr(grade), QuotedStr(std::to_string(largest + 1)), studentId,
-                             languages.asInt("Fach_ID")));
+    conABP.execute(
+        SqlFormat("update ABP_SchuelerFaecher set FS_BeginnJg=%s, Sprachenfolge=%s where Schueler_ID=%d and Fach_ID=%d",
+                  QuotedStr(grade), QuotedStr(std::to_string(largest + 1)), studentId, languages.asInt("Fach_ID")));
   }
 }
 

@@ -30,7 +30,8 @@ bool TDM::KeepsLockedCell(const Dataset& row, int halfYear) {
 
 bool TDM::HasCourseInHalfYear(const std::string& statistikKrz, const std::string& halfYear) {
   for (qrySF_Pruefen.first(); !qrySF_Pruefen.eof(); qrySF_Pruefen.next())
-    if (qrySF_Pruefen.asString("StatistikKrz") == statistikKrz && !qrySF_Pruefen.asString("Kursart_" + halfYear).empty())
+    if (qrySF_Pruefen.asString("StatistikKrz") == statistikKrz &&
+        !qrySF_Pruefen.asString("Kursart_" + halfYear).empty())
       return true;
   return false;
 }
@@ -108,13 +109,14 @@ void TDM::CopyRowForward(const std::string& source, const std::string& target) {
   const std::string stat = row.asString("StatistikKrz");
   const std::string fach = row.asString("FachKrz");
   bool istLK = v == "LK";
-  const bool bilingualLanguage = row.asString("IstFS") == "J" && !stat.empty() && stat.substr(0, 1) == Student("Bilingual");
+  const bool bilingualLanguage =
+      row.asString("IstFS") == "J" && !stat.empty() && stat.substr(0, 1) == Student("Bilingual");
 
   const int f = s + 1;
   int l;
   if (f < 5) {
-    l = (isReligionLike(row.asString("Fachgruppe")) && v == "M") || ((stat == "GE" || stat == "SW") && v == "ZK" && s < 5) ||
-                stat == "VX"
+    l = (isReligionLike(row.asString("Fachgruppe")) && v == "M") ||
+                ((stat == "GE" || stat == "SW") && v == "ZK" && s < 5) || stat == "VX"
             ? 4
             : 5;
   } else {

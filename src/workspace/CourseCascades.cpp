@@ -60,8 +60,8 @@ void TDM::BindSubjectRowHandlers() {
     DatasetEdit edited(row);
     NormaliseSubjectRow(edited, upperSecondaryBeginGrades_);
     // After the save the filter may hide the row, and another row is current then.
-    posted_ = {row.asString("FachKrz"), CoursePattern(row), row.asString("FS_BeginnJg"), row.asString("AF12_Moegl") == "J",
-               row.asInt("Schueler_ID"), row.value("ID")};
+    posted_ = {row.asString("FachKrz"),           CoursePattern(row),       row.asString("FS_BeginnJg"),
+               row.asString("AF12_Moegl") == "J", row.asInt("Schueler_ID"), row.value("ID")};
   };
   d.afterPost = [this](Dataset& row) {
     if (row.lastPostInserted() || controlsDisabled_) return;
@@ -91,7 +91,8 @@ void cascadeQ1(RowEdit& row, CascadeContext& ctx) {
     }
     return;
   }
-  const bool shortRun = (isReligionLike(row.asString("Fachgruppe")) && v == "M") || ((stat == "GE" || stat == "SW") && v == "ZK");
+  const bool shortRun =
+      (isReligionLike(row.asString("Fachgruppe")) && v == "M") || ((stat == "GE" || stat == "SW") && v == "ZK");
   const int last = shortRun ? 2 : 3;
   for (int n = 2; n <= last; ++n) {
     // Not being offered locks a cell too; such a cell is cleared, any other locked cell is left.
@@ -101,10 +102,14 @@ void cascadeQ1(RowEdit& row, CascadeContext& ctx) {
     row.setValue(q(n), offered ? Value(v) : Value());
   }
   if (last == 3) {
-    if (row.asString("Q4") != "J") row.setValue("Kursart_Q4", Value());
-    else if (v == "LK") row.setValue("Kursart_Q4", Value("LK"));
-    else if (v == "S") row.setValue("Kursart_Q4", Value(HasSekIIStatDigit(fach) ? "S" : "M"));
-    else if (v == "M") row.setValue("Kursart_Q4", Value("M"));
+    if (row.asString("Q4") != "J")
+      row.setValue("Kursart_Q4", Value());
+    else if (v == "LK")
+      row.setValue("Kursart_Q4", Value("LK"));
+    else if (v == "S")
+      row.setValue("Kursart_Q4", Value(HasSekIIStatDigit(fach) ? "S" : "M"));
+    else if (v == "M")
+      row.setValue("Kursart_Q4", Value("M"));
   }
   if ((stat == "GE" || stat == "SW") && row.asString("Kursart_Q1") == "ZK") {
     row.setValue("Kursart_Q3", Value());
@@ -148,7 +153,8 @@ void cascadeQ3(RowEdit& row) {
 
 void cascadeQ4(RowEdit& row) {
   if (row.asString("Kursart_Q4").empty() && !row.isNull("AbiturFach")) row.setValue("AbiturFach", Value());
-  if (row.asString("StatistikKrz") == "PX" && !row.asString("Kursart_Q2").empty() && !row.asString("Kursart_Q4").empty())
+  if (row.asString("StatistikKrz") == "PX" && !row.asString("Kursart_Q2").empty() &&
+      !row.asString("Kursart_Q4").empty())
     row.setValue("Kursart_Q2", Value());
   if (row.asString("Kursart_Q4").empty())
     for (int n : {1, 2, 3})
@@ -159,10 +165,18 @@ void cascadeQ4(RowEdit& row) {
 
 void CascadeCourseType(RowEdit& row, int q, CascadeContext& ctx) {
   switch (q) {
-    case 1: cascadeQ1(row, ctx); break;
-    case 2: cascadeQ2(row); break;
-    case 3: cascadeQ3(row); break;
-    default: cascadeQ4(row); break;
+    case 1:
+      cascadeQ1(row, ctx);
+      break;
+    case 2:
+      cascadeQ2(row);
+      break;
+    case 3:
+      cascadeQ3(row);
+      break;
+    default:
+      cascadeQ4(row);
+      break;
   }
 }
 
@@ -183,8 +197,8 @@ void NormaliseSubjectRow(RowEdit& row, const std::vector<std::string>& upperSeco
     row.setValue("FS_BeginnJg", Value());
   }
   const std::string stat = row.asString("StatistikKrz");
-  if (!row.asString("Sprachenfolge").empty() && row.asString("FS_BeginnJg").empty() && stat.size() > 1 && stat[1] >= '5' &&
-      stat[1] <= '9')
+  if (!row.asString("Sprachenfolge").empty() && row.asString("FS_BeginnJg").empty() && stat.size() > 1 &&
+      stat[1] >= '5' && stat[1] <= '9')
     row.setValue("FS_BeginnJg", Value(stat.substr(1, 1)));
   for (const char* f : {"Kursart_E1", "Kursart_E2"})
     if (trimmed(f).empty() && !row.isNull(f)) row.setValue(f, Value());
@@ -216,8 +230,10 @@ void TDM::afterSubjectRowPosted(Dataset& row) {
   for (size_t i = 0; i < 8; ++i) row.setReadOnly(kLockableFields[i], SavedReadOnly[i]);
   if (!bulkCopyActive_) {
     // The post changed this one row; the check rows take it over the same way the grid did.
-    if (row.lastPostReadAlone()) qrySF_Pruefen.refreshRow(posted_.rowId);
-    else qrySF_Pruefen.requery();
+    if (row.lastPostReadAlone())
+      qrySF_Pruefen.refreshRow(posted_.rowId);
+    else
+      qrySF_Pruefen.requery();
     RebuildCellStates();
   }
   InvalidateAbiturResults(posted_.studentId);
@@ -230,12 +246,13 @@ void TDM::InvalidateAbiturResults(long long studentId) {
     qrySchueler.setValue("Zulassung", Value("N"));
     qrySchueler.post();
   }
-  conABP.execute(SqlFormat("update ABP_SchuelerFaecher set AbiPruefErgebnis=null, MdlPflichtPruefung=%s, MdlPruefErgebnis=null, "
-                           "Markiert_Q1=null, Markiert_Q2=null, Markiert_Q3=null, Markiert_Q4=null where Schueler_ID=%d "
-                           "and (AbiPruefErgebnis is not null or MdlPflichtPruefung is null or MdlPflichtPruefung<>%s "
-                           "or MdlPruefErgebnis is not null or Markiert_Q1 is not null or Markiert_Q2 is not null "
-                           "or Markiert_Q3 is not null or Markiert_Q4 is not null)",
-                           QuotedStr("?"), studentId, QuotedStr("?")));
+  conABP.execute(
+      SqlFormat("update ABP_SchuelerFaecher set AbiPruefErgebnis=null, MdlPflichtPruefung=%s, MdlPruefErgebnis=null, "
+                "Markiert_Q1=null, Markiert_Q2=null, Markiert_Q3=null, Markiert_Q4=null where Schueler_ID=%d "
+                "and (AbiPruefErgebnis is not null or MdlPflichtPruefung is null or MdlPflichtPruefung<>%s "
+                "or MdlPruefErgebnis is not null or Markiert_Q1 is not null or Markiert_Q2 is not null "
+                "or Markiert_Q3 is not null or Markiert_Q4 is not null)",
+                QuotedStr("?"), studentId, QuotedStr("?")));
 }
 
 void TDM::CancelSubjectRowEdit() {

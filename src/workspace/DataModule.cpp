@@ -103,8 +103,8 @@ void TDM::bindStudentHandlers() {
 
 void TDM::Close() {
   invalidPointsTold_.clear();
-  for (Dataset* d : {&qrySchuldaten, &qrySchueler, &qryFaecher, &qryNMFachKombi, &qryProfil, &qrySF_Pruefen,
-                     &qrySchuelerFaecher})
+  for (Dataset* d :
+       {&qrySchuldaten, &qrySchueler, &qryFaecher, &qryNMFachKombi, &qryProfil, &qrySF_Pruefen, &qrySchuelerFaecher})
     d->close();
   conABP.close();
 }
@@ -245,13 +245,14 @@ void TDM::SetUpperSecondaryBeginGrades(const std::string& schulform) {
   upperSecondaryBeginGrades_ = vocab::UpperSecondaryBeginGrades(schulform);
   if (schulform == vocab::kWeiterbildung &&
       AnyRow(conABP, SqlFormat("select 1 from ABP_SchuelerFaecher where FS_BeginnJg=%s limit 1", QuotedStr("1"))))
-    conABP.execute(SqlFormat("update ABP_SchuelerFaecher set FS_BeginnJg=%s where FS_BeginnJg=%s", QuotedStr("10"), QuotedStr("1")));
+    conABP.execute(SqlFormat("update ABP_SchuelerFaecher set FS_BeginnJg=%s where FS_BeginnJg=%s", QuotedStr("10"),
+                             QuotedStr("1")));
 }
 
 std::string TDM::MakeSingleStudentFile(long long studentId, int fileMode, int halfYearKind, const std::string& name,
                                        const std::string& firstName, const std::string& className, bool rename) {
-  for (Dataset* d : {&qrySchuldaten, &qrySchueler, &qryFaecher, &qryNMFachKombi, &qryProfil, &qrySF_Pruefen,
-                     &qrySchuelerFaecher})
+  for (Dataset* d :
+       {&qrySchuldaten, &qrySchueler, &qryFaecher, &qryNMFachKombi, &qryProfil, &qrySF_Pruefen, &qrySchuelerFaecher})
     d->close();
   SingleStudentResult r =
       kesta::MakeSingleStudentFile(conABP, studentId, fileMode, halfYearKind, name, firstName, className, rename);

@@ -199,7 +199,7 @@ class TDM {
   Prompter& prompter_;
   const Clock& clock_;
   std::vector<std::string> upperSecondaryBeginGrades_ = {"10", "11"};
-  long long rowsStudentId_ = 0;  // the student whose rows qrySF_Pruefen holds
+  long long rowsStudentId_ = 0;            // the student whose rows qrySF_Pruefen holds
   std::set<long long> invalidPointsTold_;  // students told of their stored invalid BLL_Punkte
 };
 

@@ -38,9 +38,9 @@ class ScriptedPrompter : public Prompter {
   };
 
   std::vector<Shown> shown;
-  std::vector<Answer> answers;                    // consumed front to back by the confirm calls
-  std::vector<std::optional<std::string>> files;  // consumed by chooseFile
-  std::vector<std::optional<long long>> students; // consumed by chooseStudent
+  std::vector<Answer> answers;                     // consumed front to back by the confirm calls
+  std::vector<std::optional<std::string>> files;   // consumed by chooseFile
+  std::vector<std::optional<long long>> students;  // consumed by chooseStudent
   // Called for every box as it is shown (the command line prints them).
   void (*echo)(const Shown&) = nullptr;
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "workspace/RowAccess.h"
 #include "storage/Vocabulary.h"
+#include "workspace/RowAccess.h"
 
 namespace kesta {
 

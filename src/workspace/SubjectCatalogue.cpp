@@ -174,9 +174,11 @@ void SubjectCatalogue::qryFaecherAfterPost(Dataset& d) {
     Connection& c = dm_.conABP;
     const SqlPiece fachKrz = QuotedStr(d.asString("FachKrz"));
     const SqlPiece sortierung = SqlLiteral(d.value("Sortierung"));
-    c.execute(SqlFormat("update ABP_SchuelerFaecher set FachKrz=%s,Sortierung=%s where Fach_ID=%d", fachKrz, sortierung, id));
-    executeIgnoringErrors(c, SqlFormat("update ABP_SchuelerFaecherSicherung set FachKrz=%s,Sortierung=%s where Fach_ID=%d",
-                                       fachKrz, sortierung, id));
+    c.execute(
+        SqlFormat("update ABP_SchuelerFaecher set FachKrz=%s,Sortierung=%s where Fach_ID=%d", fachKrz, sortierung, id));
+    executeIgnoringErrors(
+        c, SqlFormat("update ABP_SchuelerFaecherSicherung set FachKrz=%s,Sortierung=%s where Fach_ID=%d", fachKrz,
+                     sortierung, id));
     const char* const groupUpdate =
         "update %s SF, ABP_Fachgruppen FG, ABP_Faecher F set SF.Aufgabenfeld=FG.Aufgabenfeld, "
         "SF.Fachgruppe=FG.FachgruppeKrz where FG.Fach=F.StatistikKrz and F.ID=SF.Fach_ID and SF.Fach_ID=%d";

@@ -11,9 +11,9 @@ namespace kesta {
 
 // What the cascades of a course-type change need besides the row.
 struct CascadeContext {
-  TAbiturGrid& grid;          // cell locks of the student's rows
+  TAbiturGrid& grid;  // cell locks of the student's rows
   std::string schulform;
-  std::string abiNummern;     // the Abitur-subject numbers the last check found ("12" …)
+  std::string abiNummern;  // the Abitur-subject numbers the last check found ("12" …)
 };
 
 // The cascade of a changed Kursart_Q1 .. Kursart_Q4 (q = 1..4) into the row's other half-years

@@ -86,10 +86,9 @@ TEST(AbiturPoints, InvalidPointsAreClearedWhenTheRowIsSaved) {
     const char* stored;    // Punkte_Q1 afterwards
     const char* markiert;  // Markiert_Q1 afterwards (it was "J")
   } const cases[] = {
-      {Value("16"), "NULL", "J"}, {Value("7a"), "NULL", "J"}, {Value("-1"), "NULL", "J"},
-      {Value(" 7"), "NULL", "J"}, {Value("e2"), "NULL", "J"}, {Value("100"), "NULL", "J"},
-      {Value("07"), "07", "J"},   {Value("AT"), "AT", "J"},   {Value("E2"), "E2", "J"},
-      {Value("15"), "15", "J"},   {Value("0"), "0", "J"},     {Value(""), "NULL", "N"},
+      {Value("16"), "NULL", "J"}, {Value("7a"), "NULL", "J"},  {Value("-1"), "NULL", "J"}, {Value(" 7"), "NULL", "J"},
+      {Value("e2"), "NULL", "J"}, {Value("100"), "NULL", "J"}, {Value("07"), "07", "J"},   {Value("AT"), "AT", "J"},
+      {Value("E2"), "E2", "J"},   {Value("15"), "15", "J"},    {Value("0"), "0", "J"},     {Value(""), "NULL", "N"},
       {Value(), "NULL", "J"},
   };
   Points p(R"({"base":"gy-g9","students":[{"ID":1,"Name":"A","Vorname":"B","plan":{"D":"S S S S S S"},

@@ -10,9 +10,9 @@ TEST(CellStateTable, ColoursByAufgabenfeld) {
   const struct {
     int aufgabenfeld;
     TFarbe farbe;
-  } faelle[] = {{1, 0xD9E9FD}, {2, 0xC3DDFD}, {3, 0xA5CCFC}, {4, 0x85BAFA}, {5, 0xDEF1EA}, {6, 0xBCE4D7},
-                {7, 0xF1D9C5}, {8, 0xE3B48D}, {9, 0xFFFFFF}, {10, 0xD8D8D8}, {11, 0xBFBFBF}, {12, 0xFFFFFF},
-                {0, 0xFFFFFF}, {-1, 0xFFFFFF}};
+  } faelle[] = {{1, 0xD9E9FD},  {2, 0xC3DDFD},  {3, 0xA5CCFC}, {4, 0x85BAFA}, {5, 0xDEF1EA},
+                {6, 0xBCE4D7},  {7, 0xF1D9C5},  {8, 0xE3B48D}, {9, 0xFFFFFF}, {10, 0xD8D8D8},
+                {11, 0xBFBFBF}, {12, 0xFFFFFF}, {0, 0xFFFFFF}, {-1, 0xFFFFFF}};
   for (const auto& f : faelle) EXPECT_EQ(TAbiturGrid::Farbe(f.aufgabenfeld), f.farbe) << f.aufgabenfeld;
   // $BBGGRR: the low byte is red.
   const TRgb rgb = FarbeAlsRgb(0xD9E9FD);
@@ -25,8 +25,8 @@ TEST(CellStateTable, ColumnNumbers) {
   const struct {
     const char* code;
     int nummer;
-  } faelle[] = {{"E1", 1}, {"E2", 2}, {"Q1", 3}, {"Q2", 4}, {"Q3", 5}, {"Q4", 6},
-                {"AF", 7}, {"EF.1", 0}, {"af", 0}, {"", 0}, {"Q5", 0}};
+  } faelle[] = {{"E1", 1}, {"E2", 2},   {"Q1", 3}, {"Q2", 4}, {"Q3", 5}, {"Q4", 6},
+                {"AF", 7}, {"EF.1", 0}, {"af", 0}, {"", 0},   {"Q5", 0}};
   for (const auto& f : faelle) EXPECT_EQ(TAbiturGrid::Spaltennummer(f.code), f.nummer) << f.code;
 }
 

@@ -13,7 +13,7 @@ namespace kesta::test {
 // A subject row; plan lists the six course types EF.1..Q2.2 ("-" = none) and an optional
 // Abitur number, e.g. "S S LK LK LK LK 1".
 inline SubjectInput Fach(const std::string& krz, const std::string& stat, const std::string& gruppe,
-                        const std::string& plan) {
+                         const std::string& plan) {
   SubjectInput f;
   f.FachKrz = krz;
   f.StatistikKrz = stat;
@@ -28,7 +28,7 @@ inline SubjectInput Fach(const std::string& krz, const std::string& stat, const 
 }
 
 inline SubjectInput Sprache(const std::string& krz, const std::string& stat, const std::string& plan,
-                           const std::string& beginn = "") {
+                            const std::string& beginn = "") {
   SubjectInput f = Fach(krz, stat, "FS", plan);
   f.IstSprache = "J";
   f.FS_BeginnJg = beginn;
@@ -75,8 +75,16 @@ struct Plan {
 
 // One catalogue per school-form family, initialised once.
 inline const TKestaMessenger& Katalog(const std::string& schulform) {
-  static const TKestaMessenger schule = [] { TKestaMessenger k; k.Init("GY"); return k; }();
-  static const TKestaMessenger kolleg = [] { TKestaMessenger k; k.Init("WB"); return k; }();
+  static const TKestaMessenger schule = [] {
+    TKestaMessenger k;
+    k.Init("GY");
+    return k;
+  }();
+  static const TKestaMessenger kolleg = [] {
+    TKestaMessenger k;
+    k.Init("WB");
+    return k;
+  }();
   return schulform == "WB" ? kolleg : schule;
 }
 

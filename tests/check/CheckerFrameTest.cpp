@@ -109,20 +109,13 @@ TEST(CheckerFrame, BeginGradeOfForeignLanguages) {
     const char* folge;
     const char* erwartet;
   } const faelle[] = {
-      {"GY", "APO-GOSt(B)10/G8", "F6", "", "", "06"},
-      {"GY", "APO-GOSt(B)10/G8", "S0", "", "", "10"},
-      {"GY", "APO-GOSt(C)10/G9", "S1", "", "", "11"},
-      {"GY", "APO-GOSt(B)10/G8", "F", "", "", "10"},
-      {"GY", "APO-GOSt(C)10/G9", "F", "", "", "11"},
-      {"GY", "APO-GOSt(C)10", "F", "", "", ""},
-      {"GY", "APO-GOSt(B)10/G8", "F6", "7", "", "07"},
-      {"GY", "APO-GOSt(B)10/G8", "F6", "10", "", "10"},
-      {"WB", "APO-WBK10-KL", "E", "", "", "11"},
-      {"WB", "APO-WBK10-KL", "E5", "7", "1", "05"},
-      {"WB", "APO-WBK10-KL", "E5", "7", "2", "11"},
-      {"WB", "APO-WBK10-KL", "E5", "7", "N", "11"},
-      {"WB", "APO-WBK10-KL", "E5", "1", "", "05"},
-      {"WB", "APO-WBK10-KL", "E5", "6", "3", "06"},
+      {"GY", "APO-GOSt(B)10/G8", "F6", "", "", "06"},  {"GY", "APO-GOSt(B)10/G8", "S0", "", "", "10"},
+      {"GY", "APO-GOSt(C)10/G9", "S1", "", "", "11"},  {"GY", "APO-GOSt(B)10/G8", "F", "", "", "10"},
+      {"GY", "APO-GOSt(C)10/G9", "F", "", "", "11"},   {"GY", "APO-GOSt(C)10", "F", "", "", ""},
+      {"GY", "APO-GOSt(B)10/G8", "F6", "7", "", "07"}, {"GY", "APO-GOSt(B)10/G8", "F6", "10", "", "10"},
+      {"WB", "APO-WBK10-KL", "E", "", "", "11"},       {"WB", "APO-WBK10-KL", "E5", "7", "1", "05"},
+      {"WB", "APO-WBK10-KL", "E5", "7", "2", "11"},    {"WB", "APO-WBK10-KL", "E5", "7", "N", "11"},
+      {"WB", "APO-WBK10-KL", "E5", "1", "", "05"},     {"WB", "APO-WBK10-KL", "E5", "6", "3", "06"},
   };
   for (const auto& f : faelle) {
     auto p = NeuerPruefer(f.schulform, f.ordnung);
@@ -247,17 +240,32 @@ TEST(CheckerFrame, PairRule) {
     int zeilen;
   } const faelle[] = {
       {"French from grade 6 and from grade 10, separate half-years",
-       {Sprache("F", "F6", "S S - - - -"), Sprache("F0", "F0", "- - S S S S")}, true, true, 1},
+       {Sprache("F", "F6", "S S - - - -"), Sprache("F0", "F0", "- - S S S S")},
+       true,
+       true,
+       1},
       {"French from grade 6 and from grade 10, same half-year",
-       {Sprache("F", "F6", "S S - - - -"), Sprache("F0", "F0", "S S S S S S")}, true, true, 1},
+       {Sprache("F", "F6", "S S - - - -"), Sprache("F0", "F0", "S S S S S S")},
+       true,
+       true,
+       1},
       {"English and French", {Sprache("E", "E5", "S S"), Sprache("F", "F6", "S S")}, true, true, 0},
       {"two history rows in EF.1", {Fach("GE", "GE", "GW", "S"), Fach("GEB", "GE", "GW", "M")}, false, false, 1},
       {"two history rows in different half-years",
-       {Fach("GE", "GE", "GW", "S - - - - -"), Fach("GEB", "GE", "GW", "- - S - - -")}, false, false, 0},
-      {"same first letter, different keys", {Fach("GE", "GE", "GW", "S"), Fach("GL", "GL", "GW", "S")}, false, false,
+       {Fach("GE", "GE", "GW", "S - - - - -"), Fach("GEB", "GE", "GW", "- - S - - -")},
+       false,
+       false,
        0},
-      {"three rows of one key", {Fach("A", "BI", "NW", "S"), Fach("B", "BI", "NW", "S"), Fach("C", "BI", "NW", "S")},
-       false, false, 3},
+      {"same first letter, different keys",
+       {Fach("GE", "GE", "GW", "S"), Fach("GL", "GL", "GW", "S")},
+       false,
+       false,
+       0},
+      {"three rows of one key",
+       {Fach("A", "BI", "NW", "S"), Fach("B", "BI", "NW", "S"), Fach("C", "BI", "NW", "S")},
+       false,
+       false,
+       3},
   };
   for (const auto& f : faelle) {
     auto p = NeuerPruefer("GY", "APO-GOSt(B)10/G8");

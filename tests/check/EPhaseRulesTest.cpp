@@ -13,10 +13,10 @@ namespace {
 Plan GrundPlan() {
   Plan p;
   p.faecher = {
-      Fach("D", "D", "D", "S S"),      Sprache("E", "E5", "S S"),      Sprache("F", "F6", "S S"),
-      Fach("KU", "KU", "MS", "M M"),   Fach("GE", "GE", "GW", "S S"),  Fach("SW", "SW", "GW", "M M"),
-      Fach("KR", "KR", "RE", "M M"),   Fach("M", "M", "M", "S S"),     Fach("PH", "PH", "NW", "S S"),
-      Fach("BI", "BI", "NW", "M M"),   Fach("IF", "IF", "WN", "M M"),  Fach("SP", "SP", "SP", "M M"),
+      Fach("D", "D", "D", "S S"),    Sprache("E", "E5", "S S"),     Sprache("F", "F6", "S S"),
+      Fach("KU", "KU", "MS", "M M"), Fach("GE", "GE", "GW", "S S"), Fach("SW", "SW", "GW", "M M"),
+      Fach("KR", "KR", "RE", "M M"), Fach("M", "M", "M", "S S"),    Fach("PH", "PH", "NW", "S S"),
+      Fach("BI", "BI", "NW", "M M"), Fach("IF", "IF", "WN", "M M"), Fach("SP", "SP", "SP", "M M"),
   };
   p.angebotQ4 = "E;F";
   p.angebotEF = "E;F";
@@ -50,38 +50,85 @@ const Fall kFaelle[] = {
     // first foreign language
     {"native-language assessment with every language rule met", [](Plan& p) { p.feststellung = true; }, "FS_3"},
     {"native-language assessment, no language offered throughout",
-     [](Plan& p) { p.feststellung = true; p.angebotQ4 = ""; }, "FS_4 FS_3 FS_NW_2"},
-    {"continued languages offered in EF only, no new language",
-     [](Plan& p) { p.angebotQ4 = ""; }, "FS_1 FS_NW_2"},
+     [](Plan& p) {
+       p.feststellung = true;
+       p.angebotQ4 = "";
+     },
+     "FS_4 FS_3 FS_NW_2"},
+    {"continued languages offered in EF only, no new language", [](Plan& p) { p.angebotQ4 = ""; }, "FS_1 FS_NW_2"},
     {"continued language offered in EF only, new language written",
-     [](Plan& p) { p.angebotQ4 = ""; p.angebotEF = "E;F;S"; p.faecher.push_back(Sprache("S", "S0", "S S")); },
+     [](Plan& p) {
+       p.angebotQ4 = "";
+       p.angebotEF = "E;F;S";
+       p.faecher.push_back(Sprache("S", "S0", "S S"));
+     },
      "FS_NW_2"},
     {"no continued language taken in EF.1",
-     [](Plan& p) { p.Setze("E", "- S"); p.Setze("F", "- S"); }, "FS_2 FS_NW_2 ANZ_2"},
+     [](Plan& p) {
+       p.Setze("E", "- S");
+       p.Setze("F", "- S");
+     },
+     "FS_2 FS_NW_2 ANZ_2"},
     // second foreign language
     {"one language from grade 6, one from grade 8 written",
-     [](Plan& p) { p["F"].StatistikKrz = "F8"; p.sekI57 = "E"; p.sekI89 = "F"; }, ""},
+     [](Plan& p) {
+       p["F"].StatistikKrz = "F8";
+       p.sekI57 = "E";
+       p.sekI89 = "F";
+     },
+     ""},
     {"language from grade 8 oral, no new language",
-     [](Plan& p) { p["F"].StatistikKrz = "F8"; p.Setze("F", "M M"); p.sekI57 = "E"; p.sekI89 = "F"; },
+     [](Plan& p) {
+       p["F"].StatistikKrz = "F8";
+       p.Setze("F", "M M");
+       p.sekI57 = "E";
+       p.sekI89 = "F";
+     },
      "FS_5 FS_7"},
     {"language from grade 8 oral, new language written",
      [](Plan& p) {
-       p["F"].StatistikKrz = "F8"; p.Setze("F", "M M"); p.sekI57 = "E"; p.sekI89 = "F";
+       p["F"].StatistikKrz = "F8";
+       p.Setze("F", "M M");
+       p.sekI57 = "E";
+       p.sekI89 = "F";
        p.faecher.push_back(Sprache("S", "S0", "S S"));
      },
      "FS_7"},
     {"no second language, no new language",
-     [](Plan& p) { p.Ohne("F"); p.sekI = "E"; p.sekI57 = "E"; }, "FS_6 FS_NW_2"},
+     [](Plan& p) {
+       p.Ohne("F");
+       p.sekI = "E";
+       p.sekI57 = "E";
+     },
+     "FS_6 FS_NW_2"},
     {"no second language, confirmed by hand",
-     [](Plan& p) { p.Ohne("F"); p.sekI = "E"; p.sekI57 = "E"; p.fs2Manuell = true; }, "FS_NW_2"},
+     [](Plan& p) {
+       p.Ohne("F");
+       p.sekI = "E";
+       p.sekI57 = "E";
+       p.fs2Manuell = true;
+     },
+     "FS_NW_2"},
     // Latin
     {"Latin from grade 5 dropped under G9",
-     [](Plan& p) { p.ordnung = "APO-GOSt(C)10/G9"; p.lateinBeginn = "05"; }, ""},
+     [](Plan& p) {
+       p.ordnung = "APO-GOSt(C)10/G9";
+       p.lateinBeginn = "05";
+     },
+     ""},
     {"Latin from grade 7 dropped under G9",
-     [](Plan& p) { p.ordnung = "APO-GOSt(C)10/G9"; p.lateinBeginn = "07"; }, "L_1"},
+     [](Plan& p) {
+       p.ordnung = "APO-GOSt(C)10/G9";
+       p.lateinBeginn = "07";
+     },
+     "L_1"},
     {"Latin from grade 6 continued under G8",
-     [](Plan& p) { p.Ohne("F"); p.faecher.push_back(Sprache("L", "L6", "S S")); p.lateinBeginn = "06";
-                   p.angebotQ4 = "E;L"; },
+     [](Plan& p) {
+       p.Ohne("F");
+       p.faecher.push_back(Sprache("L", "L6", "S S"));
+       p.lateinBeginn = "06";
+       p.angebotQ4 = "E;L";
+     },
      ""},
     {"Latin from grade 6 dropped under G8", [](Plan& p) { p.lateinBeginn = "06"; }, "L_1"},
     // all languages written
@@ -91,25 +138,52 @@ const Fall kFaelle[] = {
     {"no history", [](Plan& p) { p.Ohne("GE"); }, "GW_1 GE_1"},
     {"no social sciences", [](Plan& p) { p.Ohne("SW"); }, "SW_1"},
     {"philosophy and history instead of religion",
-     [](Plan& p) { p.Ohne("KR"); p.faecher.push_back(Fach("PL", "PL", "GW", "M M")); }, ""},
+     [](Plan& p) {
+       p.Ohne("KR");
+       p.faecher.push_back(Fach("PL", "PL", "GW", "M M"));
+     },
+     ""},
     {"philosophy alone instead of religion",
-     [](Plan& p) { p.Ohne("KR"); p.Ohne("GE"); p.Ohne("SW"); p.faecher.push_back(Fach("PL", "PL", "GW", "S S")); },
+     [](Plan& p) {
+       p.Ohne("KR");
+       p.Ohne("GE");
+       p.Ohne("SW");
+       p.faecher.push_back(Fach("PL", "PL", "GW", "S S"));
+     },
      "GE_1 SW_1 RE_1 ANZ_2"},
     // mathematics, sciences, sport
     {"mathematics oral", [](Plan& p) { p.Setze("M", "M S"); }, "M_1"},
     {"no science written", [](Plan& p) { p.Setze("PH", "M M"); }, "NW_1"},
     {"no sport", [](Plan& p) { p.Ohne("SP"); }, "SP_1"},
-    {"no sport with a certificate", [](Plan& p) { p.Ohne("SP"); p.sportattest = true; }, ""},
+    {"no sport with a certificate",
+     [](Plan& p) {
+       p.Ohne("SP");
+       p.sportattest = true;
+     },
+     ""},
     // two languages or two sciences
     {"two sciences, one language",
-     [](Plan& p) { p.Ohne("F"); p.fs2Manuell = true; }, "FS_NW_2"},
+     [](Plan& p) {
+       p.Ohne("F");
+       p.fs2Manuell = true;
+     },
+     "FS_NW_2"},
     {"two languages, one science",
-     [](Plan& p) { p.Ohne("BI"); p.Ohne("IF"); p.ordnung = "APO-GOSt(C)10/G9"; }, "FS_NW_1"},
-    {"one language, one science",
-     OhneZweiteSpracheUndNW,
-     "FS_NW_3"},
+     [](Plan& p) {
+       p.Ohne("BI");
+       p.Ohne("IF");
+       p.ordnung = "APO-GOSt(C)10/G9";
+     },
+     "FS_NW_1"},
+    {"one language, one science", OhneZweiteSpracheUndNW, "FS_NW_3"},
     {"second language not offered throughout",
-     [](Plan& p) { p.angebotQ4 = "E"; p.Ohne("BI"); p.Ohne("IF"); p.ordnung = "APO-GOSt(C)10/G9"; }, "FS_NW_3"},
+     [](Plan& p) {
+       p.angebotQ4 = "E";
+       p.Ohne("BI");
+       p.Ohne("IF");
+       p.ordnung = "APO-GOSt(C)10/G9";
+     },
+     "FS_NW_3"},
     {"bilingual subject written in a language offered throughout counts as a language",
      [](Plan& p) {
        OhneZweiteSpracheUndNW(p);
@@ -124,46 +198,86 @@ const Fall kFaelle[] = {
      "FS_NW_3"},
     // bilingual branch and bilingual subjects
     {"bilingual branch met",
-     [](Plan& p) { p.bilingual = "E"; p["GE"].Unterrichtssprache = "E"; p["BI"].Unterrichtssprache = "E"; }, ""},
+     [](Plan& p) {
+       p.bilingual = "E";
+       p["GE"].Unterrichtssprache = "E";
+       p["BI"].Unterrichtssprache = "E";
+     },
+     ""},
     {"bilingual branch with one subject",
-     [](Plan& p) { p.bilingual = "E"; p["GE"].Unterrichtssprache = "E"; }, "BIL_2"},
+     [](Plan& p) {
+       p.bilingual = "E";
+       p["GE"].Unterrichtssprache = "E";
+     },
+     "BIL_2"},
     {"bilingual branch language oral",
      [](Plan& p) {
-       p.bilingual = "E"; p["GE"].Unterrichtssprache = "E"; p["BI"].Unterrichtssprache = "E"; p.Setze("E", "M M");
+       p.bilingual = "E";
+       p["GE"].Unterrichtssprache = "E";
+       p["BI"].Unterrichtssprache = "E";
+       p.Setze("E", "M M");
      },
      "FS_7 BIL_1"},
-    {"bilingual subject in a language not learnt, written",
-     [](Plan& p) { p["GE"].Unterrichtssprache = "S"; }, "BIL_3"},
-    {"bilingual subject in a language not learnt, oral",
-     [](Plan& p) { p["SW"].Unterrichtssprache = "S"; }, "BIL_3 BIL_4"},
+    {"bilingual subject in a language not learnt, written", [](Plan& p) { p["GE"].Unterrichtssprache = "S"; }, "BIL_3"},
+    {"bilingual subject in a language not learnt, oral", [](Plan& p) { p["SW"].Unterrichtssprache = "S"; },
+     "BIL_3 BIL_4"},
     {"bilingual subjects not written, language taken",
-     [](Plan& p) { p["SW"].Unterrichtssprache = "F"; p["BI"].Unterrichtssprache = "F"; }, ""},
+     [](Plan& p) {
+       p["SW"].Unterrichtssprache = "F";
+       p["BI"].Unterrichtssprache = "F";
+     },
+     ""},
     {"two bilingual subjects without their language: one BIL_4",
-     [](Plan& p) { p.sekI = "E;F;N"; p["SW"].Unterrichtssprache = "N"; p["BI"].Unterrichtssprache = "N"; }, "BIL_4"},
+     [](Plan& p) {
+       p.sekI = "E;F;N";
+       p["SW"].Unterrichtssprache = "N";
+       p["BI"].Unterrichtssprache = "N";
+     },
+     "BIL_4"},
     // project and deepening courses, subjects never written
     {"project course in EF.1", [](Plan& p) { p.faecher.push_back(Fach("PK", "PX", "PX", "M M")); }, "PF_1"},
     {"deepening course in EF.2 under G9",
-     [](Plan& p) { p.ordnung = "APO-GOSt(C)10/G9"; p.faecher.push_back(Fach("VM", "VX", "VX", "- M")); }, "VF_1"},
+     [](Plan& p) {
+       p.ordnung = "APO-GOSt(C)10/G9";
+       p.faecher.push_back(Fach("VM", "VX", "VX", "- M"));
+     },
+     "VF_1"},
     {"deepening course under G8", [](Plan& p) { p.faecher.push_back(Fach("VM", "VX", "VX", "M M")); }, ""},
-    {"subject of group ME written",
-     [](Plan& p) { p.faecher.push_back(Fach("LI", "LI", "ME", "S S")); }, "NICHTSCHR"},
-    {"deepening course written",
-     [](Plan& p) { p.faecher.push_back(Fach("VM", "VX", "VX", "S S")); }, "NICHTSCHR"},
+    {"subject of group ME written", [](Plan& p) { p.faecher.push_back(Fach("LI", "LI", "ME", "S S")); }, "NICHTSCHR"},
+    {"deepening course written", [](Plan& p) { p.faecher.push_back(Fach("VM", "VX", "VX", "S S")); }, "NICHTSCHR"},
     // course count and hours
     {"nine courses and two deepening courses",
      [](Plan& p) {
-       p.Ohne("IF"); p.Ohne("BI"); p.Ohne("SW");
-       p.faecher.push_back(Fach("VM", "VX", "VX", "M M")); p.faecher.push_back(Fach("VD", "VX", "VX", "M M"));
+       p.Ohne("IF");
+       p.Ohne("BI");
+       p.Ohne("SW");
+       p.faecher.push_back(Fach("VM", "VX", "VX", "M M"));
+       p.faecher.push_back(Fach("VD", "VX", "VX", "M M"));
      },
      "SW_1 FS_NW_1 ANZ_1 ANZ_2"},
     {"31 hours under G8",
      [](Plan& p) {
-       p.Ohne("IF"); p.Ohne("BI"); p.Ohne("F"); p.faecher.push_back(Sprache("S", "S0", "S S")); p.angebotQ4 = "E;S";
+       p.Ohne("IF");
+       p.Ohne("BI");
+       p.Ohne("F");
+       p.faecher.push_back(Sprache("S", "S0", "S S"));
+       p.angebotQ4 = "E;S";
      },
      "FS_NW_1 ANZ_2"},
     {"32 hours under G8",
-     [](Plan& p) { p.Ohne("IF"); p.Ohne("BI"); p.faecher.push_back(Fach("VM", "VX", "VX", "M M")); }, "FS_NW_1"},
-    {"30 hours under G9", [](Plan& p) { p.Ohne("IF"); p.Ohne("KU"); p.ordnung = "APO-GOSt(C)10/G9"; }, "KU_MU_1"},
+     [](Plan& p) {
+       p.Ohne("IF");
+       p.Ohne("BI");
+       p.faecher.push_back(Fach("VM", "VX", "VX", "M M"));
+     },
+     "FS_NW_1"},
+    {"30 hours under G9",
+     [](Plan& p) {
+       p.Ohne("IF");
+       p.Ohne("KU");
+       p.ordnung = "APO-GOSt(C)10/G9";
+     },
+     "KU_MU_1"},
 };
 
 TEST(EPhaseRules, CaseTable) {
@@ -214,13 +328,21 @@ TEST(EPhaseRules, TextsByCatalogueAndFallback) {
       {"GY", [](Plan& p) { p.Setze("D", "M S"); }, {"D_1", "Deutsch muss in EF.1 schriftlich belegt werden", "B", 100}},
       {"BK", [](Plan& p) { p.Setze("D", "M S"); }, {"D_1", "Deutsch muss schriftlich belegt sein", "B", 0}},
       {"SB", [](Plan& p) { p.Setze("D", "M S"); }, {"D_1", "Deutsch muss schriftlich belegt sein", "B", 0}},
-      {"GY", [](Plan& p) { p.Ohne("GE"); p.Setze("SW", "S S"); },
+      {"GY",
+       [](Plan& p) {
+         p.Ohne("GE");
+         p.Setze("SW", "S S");
+       },
        {"GE_1",
         "Wird Geschichte nicht in EF.1 belegt, so muss Geschichte in der Qualifikationsphase als Zusatzkurs gewählt "
         "werden.",
         "I", 404}},
       {"SB", [](Plan& p) { p.Ohne("SP"); }, {"SP_1", "Sport muss in E1 belegt werden", "B", 0}},
-      {"GE", [](Plan& p) { OhneZweiteSpracheUndNW(p); p.ordnung = "APO-GOSt(C)10"; },
+      {"GE",
+       [](Plan& p) {
+         OhneZweiteSpracheUndNW(p);
+         p.ordnung = "APO-GOSt(C)10";
+       },
        {"FS_NW_3",
         "In EF.1 müssen entweder zwei Fächer aus dem naturwissenschaftlich-technischen Bereich oder zwei Fremdsprachen "
         "gewählt werden. Zu letzterem zählen auch in einer zweiten Fremdsprache unterrichtete Sachfächer.",

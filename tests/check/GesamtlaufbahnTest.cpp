@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "check/AbiturBelegPruefer.h"
-#include "check/ProjectCourseRules.h"
 #include "check/CheckPlan.h"
+#include "check/ProjectCourseRules.h"
 
 namespace kesta::test {
 namespace {
@@ -718,8 +718,8 @@ TEST(WholeCourse, ProjectCourseWithoutLeadSubjectAsDirectRow) {
   Plan plan = GueltigerPlan(G9);
   plan.faecher.push_back(Projektkurs("PB", "- - M M - -", ""));
   const Ergebnis e = Pruefung(plan);
-  const auto zeile =
-      std::find_if(e.meldungen.begin(), e.meldungen.end(), [](const CheckMessage& m) { return m.Code == "PF_LEITFACH"; });
+  const auto zeile = std::find_if(e.meldungen.begin(), e.meldungen.end(),
+                                  [](const CheckMessage& m) { return m.Code == "PF_LEITFACH"; });
   ASSERT_NE(zeile, e.meldungen.end());
   EXPECT_EQ(zeile->Text, "Der Projetkurs \"PB\" hat kein 1. Leitfach");
   EXPECT_TRUE(zeile->Direkt);

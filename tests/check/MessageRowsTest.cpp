@@ -69,8 +69,9 @@ TEST_F(CheckerOnFile, MessageRowsCarryGroupAndSortKeyDirectRowsNeither) {
     if (z.code == "GE_1") {
       EXPECT_EQ(z.gruppe, "I");
       EXPECT_EQ(z.sortierung, 404);
-      EXPECT_EQ(z.text, "Wird Geschichte nicht in EF.1 belegt, so muss Geschichte in der Qualifikationsphase als "
-                        "Zusatzkurs gewählt werden.");
+      EXPECT_EQ(z.text,
+                "Wird Geschichte nicht in EF.1 belegt, so muss Geschichte in der Qualifikationsphase als "
+                "Zusatzkurs gewählt werden.");
       gesehenGE1 = true;
     }
     if (z.code == "NICHTSCHR") {
@@ -88,9 +89,9 @@ TEST_F(CheckerOnFile, MessageRowsCarryGroupAndSortKeyDirectRowsNeither) {
 }
 
 TEST_F(CheckerOnFile, EachCheckReplacesOnlyTheStudentsRows) {
-  verbindung.execute(SqlFormat(
-      "insert into ABP_SchuelerFehlermeldungen (Schueler_ID, Fehlercode, Fehlertext) values (%d,%s,%s)", 8,
-      QuotedStr("X"), QuotedStr("anderer Schüler")));
+  verbindung.execute(
+      SqlFormat("insert into ABP_SchuelerFehlermeldungen (Schueler_ID, Fehlercode, Fehlertext) values (%d,%s,%s)", 8,
+                QuotedStr("X"), QuotedStr("anderer Schüler")));
   TAbiturBelegPruefer pruefer(&verbindung, "BK", Katalog("BK"));
   Plan plan;
   plan.faecher = {Fach("D", "D", "D", "M M")};

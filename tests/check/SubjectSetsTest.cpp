@@ -9,7 +9,7 @@ namespace kesta::test {
 namespace {
 
 std::unique_ptr<PlanView> Geladen(const std::string& schulform, const std::string& ordnung,
-                                             const std::vector<SubjectInput>& faecher) {
+                                  const std::vector<SubjectInput>& faecher) {
   auto p = std::make_unique<PlanView>(schulform);
   p->NeuePruefung("K");
   p->SetPruefOrdnung(ordnung);
@@ -21,15 +21,28 @@ std::unique_ptr<PlanView> Geladen(const std::string& schulform, const std::strin
 
 TEST(SubjectSets, ClassificationOfAGrammarSchoolPlan) {
   SubjectInput geBili = Bilingual(Fach("GEE", "GE", "GW", "S S S S - -"), "E");
-  auto p = Geladen(
-      "GY", "APO-GOSt(B)10/G8",
-      {Fach("D", "D", "D", "S S S S S S 3"), Sprache("E", "E", "S S", ""), Sprache("F", "F6", "S S"),
-       Sprache("S", "S0", "S S"), Sprache("L", "L", "S S", "03"), Fach("KU", "KU", "MS", "M M"),
-       Fach("LI", "LI", "ME", "- - M M - -"), Fach("M", "M", "M", "S S LK LK LK LK 1"),
-       Fach("PH", "PH", "NW", "S S"), Fach("IF", "IF", "WN", "M M"), Fach("KR", "KR", "RE", "M M"),
-       Fach("SP", "SP", "SP", "M M M M M M"), Fach("VM", "VX", "VX", "M M"), Fach("PK", "PX", "PX", "- - M M - -"),
-       Fach("GE", "GE", "GW", "S S ZK ZK - -"), geBili, Fach("SW", "SW", "GW", "S S"), Fach("EK", "EK", "GW", "S S"),
-       Fach("PA", "PA", "GW", "S"), Fach("PL", "PL", "GW", "M M"), Fach("GL", "GL", "GW", "M M")});
+  auto p = Geladen("GY", "APO-GOSt(B)10/G8",
+                   {Fach("D", "D", "D", "S S S S S S 3"),
+                    Sprache("E", "E", "S S", ""),
+                    Sprache("F", "F6", "S S"),
+                    Sprache("S", "S0", "S S"),
+                    Sprache("L", "L", "S S", "03"),
+                    Fach("KU", "KU", "MS", "M M"),
+                    Fach("LI", "LI", "ME", "- - M M - -"),
+                    Fach("M", "M", "M", "S S LK LK LK LK 1"),
+                    Fach("PH", "PH", "NW", "S S"),
+                    Fach("IF", "IF", "WN", "M M"),
+                    Fach("KR", "KR", "RE", "M M"),
+                    Fach("SP", "SP", "SP", "M M M M M M"),
+                    Fach("VM", "VX", "VX", "M M"),
+                    Fach("PK", "PX", "PX", "- - M M - -"),
+                    Fach("GE", "GE", "GW", "S S ZK ZK - -"),
+                    geBili,
+                    Fach("SW", "SW", "GW", "S S"),
+                    Fach("EK", "EK", "GW", "S S"),
+                    Fach("PA", "PA", "GW", "S"),
+                    Fach("PL", "PL", "GW", "M M"),
+                    Fach("GL", "GL", "GW", "M M")});
   // Under G8 the introductory phase is grade 10: English without a begin grade starts there.
   EXPECT_EQ(p->LstFSFortgef, "F");
   EXPECT_EQ(p->LstFSNeu, "E;S;L");
@@ -59,7 +72,7 @@ TEST(SubjectSets, ClassificationOfAGrammarSchoolPlan) {
 
 TEST(SubjectSets, ContinuedLanguagesFollowTheTrack) {
   const std::vector<SubjectInput> sprachen = {Sprache("F", "F6", "S S"), Sprache("S", "S0", "S S"),
-                                             Sprache("E", "E", "S S")};
+                                              Sprache("E", "E", "S S")};
   auto g8 = Geladen("GY", "APO-GOSt(B)10/G8", sprachen);
   EXPECT_EQ(g8->LstFSFortgef, "F");
   EXPECT_EQ(g8->LstFSNeu, "S;E");
@@ -71,8 +84,8 @@ TEST(SubjectSets, ContinuedLanguagesFollowTheTrack) {
 
 TEST(SubjectSets, SocialSciencesPerSchoolForm) {
   const std::vector<SubjectInput> faecher = {Fach("GE", "GE", "GW", "S"), Fach("GW", "GW", "GS", "S"),
-                                            Fach("SW", "SW", "GS", "S"), Fach("GL", "GL", "GW", "S"),
-                                            Fach("EK", "EK", "GW", "S"), Fach("PL", "PL", "GW", "S")};
+                                             Fach("SW", "SW", "GS", "S"), Fach("GL", "GL", "GW", "S"),
+                                             Fach("EK", "EK", "GW", "S"), Fach("PL", "PL", "GW", "S")};
   struct {
     const char* schulform;
     const char* ge;
@@ -99,10 +112,10 @@ TEST(SubjectSets, ProjectCourseWinsOverItsGroup) {
 }
 
 TEST(SubjectSets, QueriesOnOneSubject) {
-  auto p = Geladen("GY", "APO-GOSt(B)10/G8",
-              {Fach("M", "M", "M", "S S LK LK LK LK 1"), Fach("GE", "GE", "GW", "M S - - ZK ZK"),
-               Fach("BI", "BI", "NW", "S M S S S M 3"), Sprache("F", "F6", "S S"),
-               Bilingual(Sprache("N", "N0", "M M"), "N")});
+  auto p = Geladen(
+      "GY", "APO-GOSt(B)10/G8",
+      {Fach("M", "M", "M", "S S LK LK LK LK 1"), Fach("GE", "GE", "GW", "M S - - ZK ZK"),
+       Fach("BI", "BI", "NW", "S M S S S M 3"), Sprache("F", "F6", "S S"), Bilingual(Sprache("N", "N0", "M M"), "N")});
   EXPECT_TRUE(p->IstLK("m", 3, 6));
   EXPECT_FALSE(p->IstLK("M", 2, 6));
   EXPECT_TRUE(p->IstGKS("BI", 3, 5));
@@ -167,9 +180,9 @@ TEST(SubjectSets, SubjectNotInTheTable) {
 
 TEST(SubjectSets, QueriesOnASet) {
   auto p = Geladen("GY", "APO-GOSt(B)10/G8",
-              {Fach("PK1", "PX", "PX", "- - M M - -"), Fach("PK2", "PX", "PX", "- - - - M M"),
-               Fach("D", "D", "D", "S S S S S M"), Fach("KU", "KU", "MS", "M M M M - -"),
-               Fach("GE", "GE", "GW", "- - - - ZK ZK")});
+                   {Fach("PK1", "PX", "PX", "- - M M - -"), Fach("PK2", "PX", "PX", "- - - - M M"),
+                    Fach("D", "D", "D", "S S S S S M"), Fach("KU", "KU", "MS", "M M M M - -"),
+                    Fach("GE", "GE", "GW", "- - - - ZK ZK")});
   EXPECT_TRUE(p->LueckenlosBelegt("PK1;PK2", 3, 6));
   EXPECT_FALSE(p->LueckenlosBelegt("PK1;PK2", 2, 6));
   EXPECT_FALSE(p->LueckenlosBelegt("", 3, 6));
@@ -191,9 +204,9 @@ TEST(SubjectSets, QueriesOnASet) {
 
 // A subject taught in German and the same subject taught bilingually count as one subject.
 TEST(SubjectSets, MultipleSubjects) {
-  const std::vector<SubjectInput> faecher = {
-      Fach("GE", "GE", "GW", "M M M - - -"), Bilingual(Fach("GEE", "GE", "GW", "- - - S S S"), "E"),
-      Fach("BI", "BI", "NW", "S S"), Fach("EK", "EK", "GW", "M M")};
+  const std::vector<SubjectInput> faecher = {Fach("GE", "GE", "GW", "M M M - - -"),
+                                             Bilingual(Fach("GEE", "GE", "GW", "- - - S S S"), "E"),
+                                             Fach("BI", "BI", "NW", "S S"), Fach("EK", "EK", "GW", "M M")};
   auto p = Geladen("GY", "APO-GOSt(B)10/G8", faecher);
   EXPECT_TRUE(p->IstMulti("GE"));
   EXPECT_TRUE(p->IstMulti("GEE"));
@@ -221,8 +234,8 @@ TEST(SubjectSets, MultipleSubjects) {
 }
 
 TEST(SubjectSets, BilingualSubjectWithoutGermanTwinIsNoMultiSubject) {
-  auto p = Geladen("GY", "APO-GOSt(B)10/G8",
-                   {Bilingual(Fach("BIE", "BI", "NW", "S S"), "E"), Fach("CH", "CH", "NW", "S")});
+  auto p =
+      Geladen("GY", "APO-GOSt(B)10/G8", {Bilingual(Fach("BIE", "BI", "NW", "S S"), "E"), Fach("CH", "CH", "NW", "S")});
   EXPECT_FALSE(p->IstMulti("BIE"));
   EXPECT_EQ(p->BiliSprachen(true, 1, 2), "E");
 }

@@ -24,15 +24,17 @@ const char* const kStudent = R"({"base":"gy-g9","students":[{"ID":7,"Name":"Berg
 std::string stored(const std::string& file) {
   auto c = OpenPlanningFile(file);
   Dataset q(*c);
-  q.setSql("select AnzK_E1||'/'||AnzK_E2||'/'||AnzK_Q1||'/'||AnzK_Q2||'/'||AnzK_Q3||'/'||AnzK_Q4||'/'||"
-           "AnzS_E1||'/'||AnzS_E2||'/'||AnzS_Q1||'/'||AnzS_Q2||'/'||AnzS_Q3||'/'||AnzS_Q4||'/'||"
-           "AnzK_Summe||'/'||AnzS_Summe||'/'||PruefPhase as Z "
-           "from ABP_Schueler where ID=7");
+  q.setSql(
+      "select AnzK_E1||'/'||AnzK_E2||'/'||AnzK_Q1||'/'||AnzK_Q2||'/'||AnzK_Q3||'/'||AnzK_Q4||'/'||"
+      "AnzS_E1||'/'||AnzS_E2||'/'||AnzS_Q1||'/'||AnzS_Q2||'/'||AnzS_Q3||'/'||AnzS_Q4||'/'||"
+      "AnzK_Summe||'/'||AnzS_Summe||'/'||PruefPhase as Z "
+      "from ABP_Schueler where ID=7");
   q.open();
   std::string out = q.asString("Z");
   Dataset m(*c);
-  m.setSql("select Fehlercode, Fehlergruppe, Sortierung, Fehlertext from ABP_SchuelerFehlermeldungen where Schueler_ID=7 "
-           "order by Fehlergruppe, Sortierung, Fehlercode");
+  m.setSql(
+      "select Fehlercode, Fehlergruppe, Sortierung, Fehlertext from ABP_SchuelerFehlermeldungen where Schueler_ID=7 "
+      "order by Fehlergruppe, Sortierung, Fehlercode");
   m.open();
   for (m.first(); !m.eof(); m.next())
     out += "\n" + m.asString("Fehlercode") + " " + m.asString("Fehlergruppe") + " " + m.asString("Sortierung") + " " +
@@ -58,7 +60,7 @@ const nlohmann::json* row(const nlohmann::json& j, const std::string& fach) {
 TEST(ActCommand, EveryActionLeavesWhatAFreshCheckStores) {
   const char* const actions[] = {
       "click:Q1:CH", "click:Q1:BI", "click:AF:BI", "del:Q4:SW", "del:SF:F", "pick:SF:F=2", "pick:JG:F=10",
-      "remove:PH",   "copy:E2:Q4",  "copy:Q1:Q2",  "clear:q",   "scope:G", "click:E2:CH", "clear:all",
+      "remove:PH",   "copy:E2:Q4",  "copy:Q1:Q2",  "clear:q",   "scope:G",  "click:E2:CH", "clear:all",
   };
   TempDir dir;
   const std::string file = MakePlanningFile(dir.path(), "s.kst", kStudent);
@@ -134,8 +136,9 @@ TEST(ActCommand, AFailingActionEndsWithItsErrorAndKeepsTheFile) {
   const std::string file = MakePlanningFile(dir.path(), "s.kst", kStudent);
   {
     auto c = OpenPlanningFile(file);
-    c->execute("create trigger refuse before update on ABP_SchuelerFaecher when new.FachKrz='BI' "
-               "begin select raise(abort, 'gesperrt durch Test'); end");
+    c->execute(
+        "create trigger refuse before update on ABP_SchuelerFaecher when new.FachKrz='BI' "
+        "begin select raise(abort, 'gesperrt durch Test'); end");
   }
   act(file, "");
   const std::string before = stored(file);
@@ -152,8 +155,8 @@ TEST(ActCommand, AFailingActionEndsWithItsErrorAndKeepsTheFile) {
 TEST(ActCommand, AStoredInvalidPointsValueBlocksNoAction) {
   std::string badStudent = kStudent;
   badStudent.insert(badStudent.find("\"ID\":7,") + 7, "\"BLL_Punkte\":16,");
-  const char* const actions[] = {"click:Q1:BI", "del:Q4:SW", "pick:SF:F=-", "pick:JG:F=10", "remove:KU",
-                                 "copy:E1:Q4",  "clear:q",   "click:AF:SW"};
+  const char* const actions[] = {"click:Q1:BI", "del:Q4:SW",  "pick:SF:F=-", "pick:JG:F=10",
+                                 "remove:KU",   "copy:E1:Q4", "clear:q",     "click:AF:SW"};
   auto times = [](const std::string& text, const std::string& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;

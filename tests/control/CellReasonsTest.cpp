@@ -60,9 +60,8 @@ TEST(CellReasons, EveryLockNamesItsCause) {
        GridColumn::AbiturFach, "Kunst kann nur als Leistungskurs (LK in Q1.1 bis Q2.2) Abiturfach sein."},
       {"sequence of a subject that is no language", R"({"BI":"S S - - - -"})", "{}", "BI", GridColumn::Sprachenfolge,
        "Nur Fremdsprachen haben eine Sprachenfolge und einen Beginnjahrgang."},
-      {"sequence recorded by the school", R"({"F":"S S - - - -"})",
-       R"({"ABP_Schuldaten":[{"Schulnr":"Kesta1"}]})", "F", GridColumn::Sprachenfolge,
-       "Hier hat die Schule die Sprachenfolge eingetragen; sie ist nicht zu ändern."},
+      {"sequence recorded by the school", R"({"F":"S S - - - -"})", R"({"ABP_Schuldaten":[{"Schulnr":"Kesta1"}]})", "F",
+       GridColumn::Sprachenfolge, "Hier hat die Schule die Sprachenfolge eingetragen; sie ist nicht zu ändern."},
       {"open course-type cell", R"({"BI":"S S - - - -"})", "{}", "BI", GridColumn::Q1, ""},
       {"open Abitur cell", R"({"BI":"S S S S S S"})", "{}", "BI", GridColumn::AbiturFach, ""},
   };
@@ -83,8 +82,9 @@ TEST(CellReasons, RefusedClicksSayWhy) {
 
   EXPECT_EQ(s.grid.CycleAbiturFach("SW"), Outcome::Done);
   EXPECT_EQ(PlanNotation(s.dm.conABP, "SW"), "S S S S S S");
-  EXPECT_EQ(s.grid.Reason(),
-            "Sozialwissenschaften: Keine Abiturfach-Nummer frei (Nummer 3 hat schon Deutsch, Nummer 4 hat schon Biologie).");
+  EXPECT_EQ(
+      s.grid.Reason(),
+      "Sozialwissenschaften: Keine Abiturfach-Nummer frei (Nummer 3 hat schon Deutsch, Nummer 4 hat schon Biologie).");
 
   EXPECT_EQ(s.grid.CycleCourseType("BI", 3), Outcome::Done);
   EXPECT_EQ(s.grid.Reason(), "");
@@ -99,11 +99,14 @@ TEST(CellReasons, CommandLinePrintsReasonsAndUndoes) {
       dir.path(), "f.kst",
       R"({"base":"gy-g9","students":[{"ID":1,"Name":"A","Vorname":"B","plan":{"BI":"S S S S S S","L":"- - - - - -"}}]})");
   std::string out, err;
-  EXPECT_EQ(RunCli("act " + ShellQuote(file) + " undo click:E1:L click:Q1:BI click:Q2:BI undo undo redo", &out, &err), 0)
+  EXPECT_EQ(RunCli("act " + ShellQuote(file) + " undo click:E1:L click:Q1:BI click:Q2:BI undo undo redo", &out, &err),
+            0)
       << err;
   EXPECT_NE(err.find("undo: nichts geändert (Es gibt nichts rückgängig zu machen.)"), std::string::npos) << err;
-  EXPECT_NE(err.find("click:E1:L: nichts geändert (Latein: Bitte zuerst die Sprachenfolge in der Spalte \"Spr.-Folge\" wählen.)"),
-            std::string::npos)
+  EXPECT_NE(
+      err.find(
+          "click:E1:L: nichts geändert (Latein: Bitte zuerst die Sprachenfolge in der Spalte \"Spr.-Folge\" wählen.)"),
+      std::string::npos)
       << err;
   auto c = OpenPlanningFile(file);
   // Q1.1 stepped S → LK (carried into Q1.2 .. Q2.2, Abitur number 1), then Q1.2 stepped; both

@@ -29,8 +29,8 @@ TEST(CheckCommand, PrintsTheListsAndCountsAndStoresThem) {
   std::string out, err;
   ASSERT_EQ(RunCli("check " + ShellQuote(file), &out, &err), 0) << err;
   EXPECT_NE(out.find("Ergebnisse der Prüfung für die Gesamtlaufbahn"), std::string::npos) << out;
-  for (const char* heading : {"Belegungsverpflichtungen", "Klausurverpflichtungen", "Informationen", "EF.1", "Q2.2", "Summe",
-                              "E-Phase: ", "Q-Phase: "})
+  for (const char* heading : {"Belegungsverpflichtungen", "Klausurverpflichtungen", "Informationen", "EF.1", "Q2.2",
+                              "Summe", "E-Phase: ", "Q-Phase: "})
     EXPECT_NE(out.find(heading), std::string::npos) << heading << "\n" << out;
 
   ASSERT_EQ(RunCli("check " + ShellQuote(file) + " --json", &out, &err), 0) << err;
@@ -94,7 +94,8 @@ TEST(CheckCommand, ClassFilesNeedAStudentAndAreNeverReduced) {
 TEST(CheckCommand, RefusedFilesEndWithTheirMessage) {
   TempDir dir;
   std::ofstream(dir.file("junk.kst")) << "no database";
-  std::string file = MakePlanningFile(dir.path(), "b.kst", R"({"base":"gy-g9","tables":{"ABP_Schuldaten":[{"Schulnr":"123456"}]}})");
+  std::string file =
+      MakePlanningFile(dir.path(), "b.kst", R"({"base":"gy-g9","tables":{"ABP_Schuldaten":[{"Schulnr":"123456"}]}})");
   std::string out, err;
   EXPECT_EQ(RunCli("check " + ShellQuote(dir.file("junk.kst")), &out, &err), 1);
   EXPECT_NE(err.find("Fehler beim Öffnen der Datei"), std::string::npos) << err;
@@ -107,8 +108,9 @@ TEST(CheckCommand, SeveralFilesAreReportedInTheOrderGiven) {
   TempDir dir;
   std::vector<std::string> files;
   for (int i = 0; i < 3; ++i)
-    files.push_back(MakePlanningFile(dir.path(), "s" + std::to_string(i) + ".kst",
-                                     R"({"base":"gy-g9","students":[{"Name":"A","Vorname":"B","plan":{"D":"S S - - - -"}}]})"));
+    files.push_back(
+        MakePlanningFile(dir.path(), "s" + std::to_string(i) + ".kst",
+                         R"({"base":"gy-g9","students":[{"Name":"A","Vorname":"B","plan":{"D":"S S - - - -"}}]})"));
   std::ofstream(dir.file("junk.kst")) << "no database";
   files.insert(files.begin() + 1, dir.file("junk.kst"));
   std::string args = "check --json";
@@ -128,9 +130,11 @@ TEST(CheckCommand, SeveralFilesAreReportedInTheOrderGiven) {
 // A language begun on a college after the file was first opened follows the languages of the
 // transferred sequence, as it does when it was chosen before: it is not the first one.
 TEST(CheckCommand, ALanguageBegunAfterTheFirstOpeningFollowsTheRecordedOnes) {
-  const std::string student = R"({"base":"wb-kl","students":[{"ID":1,"Name":"A","Vorname":"B","PruefOrdnung":"APO-WBK10-KL",
+  const std::string student =
+      R"({"base":"wb-kl","students":[{"ID":1,"Name":"A","Vorname":"B","PruefOrdnung":"APO-WBK10-KL",
       "plan":{"D":"S S S S S S","E":"S S S S S S")";
-  const std::string sequence = R"(},"sequence":[{"FachKrz":"E","StatistikKrz":"E5","Reihenfolge":"1","JahrgangVon":5,"AbschnittVon":1}]}]})";
+  const std::string sequence =
+      R"(},"sequence":[{"FachKrz":"E","StatistikKrz":"E5","Reihenfolge":"1","JahrgangVon":5,"AbschnittVon":1}]}]})";
   TempDir dir;
   const std::string before = MakePlanningFile(dir.path(), "before.kst", student + R"(,"S0":"S - - - - -")" + sequence);
   const std::string later = MakePlanningFile(dir.path(), "later.kst", student + sequence);
@@ -141,8 +145,9 @@ TEST(CheckCommand, ALanguageBegunAfterTheFirstOpeningFollowsTheRecordedOnes) {
     ASSERT_EQ(RunCli("check " + ShellQuote(file) + " --json", &out, &err), 0) << err;
     const std::string codes = nlohmann::json::parse(out)["messages"].dump();
     EXPECT_EQ(codes.find("FS_14"), std::string::npos) << file << "\n" << codes;
-    EXPECT_EQ(Scalar(*OpenPlanningFile(file), "select FS_BeginnJg || '/' || Sprachenfolge from ABP_SchuelerFaecher "
-                                              "where FachKrz='S0'"),
+    EXPECT_EQ(Scalar(*OpenPlanningFile(file),
+                     "select FS_BeginnJg || '/' || Sprachenfolge from ABP_SchuelerFaecher "
+                     "where FachKrz='S0'"),
               "10/2")
         << file;
   }

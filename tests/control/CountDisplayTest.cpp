@@ -12,10 +12,10 @@ TEST(CountDisplay, RangeOfTheCheck) {
     int range;
   } cases[] = {
       {false, "G", false, false, 1},  // no EF.2 courses: EF.1 only, whatever the box says
-      {false, "G", true, false, 6},   {false, "E1", true, true, 1}, {false, "", true, false, 6},
-      {true, "E1", false, true, 6},   // college: Q1.1 without EF.2 is the whole course
-      {true, "E2", true, false, 2},   {true, "G", true, false, 2},  {true, "G", true, true, 6},
-      {true, "E1", true, true, 1},    {true, "G", false, false, 1},
+      {false, "G", true, false, 6},  {false, "E1", true, true, 1}, {false, "", true, false, 6},
+      {true, "E1", false, true, 6},  // college: Q1.1 without EF.2 is the whole course
+      {true, "E2", true, false, 2},  {true, "G", true, false, 2},  {true, "G", true, true, 6},
+      {true, "E1", true, true, 1},   {true, "G", false, false, 1},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ChooseRange(c.college, c.scope, c.hasE2, c.hasQ1), c.range)
@@ -29,8 +29,8 @@ TEST(CountDisplay, ColoursAgainstTheLimitsOfTheTrack) {
     double hours;
     BoxColour colour;
   } hours[] = {
-      {true, 3, 30, BoxColour::Red},        {true, 3, 31, BoxColour::Yellow},     {true, 3, 32, BoxColour::Yellow},
-      {true, 3, 33, BoxColour::LightGreen}, {true, 3, 37, BoxColour::DarkGreen},  {true, 1, 32, BoxColour::Yellow},
+      {true, 3, 30, BoxColour::Red},        {true, 3, 31, BoxColour::Yellow},      {true, 3, 32, BoxColour::Yellow},
+      {true, 3, 33, BoxColour::LightGreen}, {true, 3, 37, BoxColour::DarkGreen},   {true, 1, 32, BoxColour::Yellow},
       {true, 1, 31, BoxColour::Red},        {false, 1, 34, BoxColour::LightGreen}, {false, 1, 35, BoxColour::Green},
       {false, 1, 29, BoxColour::Red},       {false, 4, 28, BoxColour::LightGreen}, {false, 4, 33, BoxColour::Green},
   };

@@ -59,8 +59,9 @@ std::string planOf(const std::string& file, bool& intact) {
     check.open();
     intact = check.asString(check.fieldNames().front()) == "ok";
     Dataset q(*c);
-    q.setSql("select FachKrz, Kursart_E1, Kursart_E2, Kursart_Q1, Kursart_Q2, Kursart_Q3, Kursart_Q4, AbiturFach "
-             "from ABP_SchuelerFaecher order by FachKrz");
+    q.setSql(
+        "select FachKrz, Kursart_E1, Kursart_E2, Kursart_Q1, Kursart_Q2, Kursart_Q3, Kursart_Q4, AbiturFach "
+        "from ABP_SchuelerFaecher order by FachKrz");
     q.open();
     std::string plan;
     for (q.first(); !q.eof(); q.next()) {
@@ -129,7 +130,8 @@ TEST(CrashSafety, AKilledPackLeavesTheFileOrItsPackage) {
 TEST(CrashSafety, AKilledUpgradeLeavesTheOldOrTheNewSchema) {
   TempDir dir;
   const std::string original = MakePlanningFile(
-      dir.path(), "orig.kst", R"({"base":"gy-g9","legacy":true,"version":"20080101","students":[{"Name":"A","Vorname":"B"}]})");
+      dir.path(), "orig.kst",
+      R"({"base":"gy-g9","legacy":true,"version":"20080101","students":[{"Name":"A","Vorname":"B"}]})");
   std::mt19937 random(11);
   std::uniform_int_distribution<int> delay(0, 150000);
   for (int run = 0; run < 60; ++run) {
@@ -164,7 +166,7 @@ TEST(CrashSafety, AFullDiskDuringTheUpgradeLeavesTheOldOrTheNewSchema) {
     auto c = OpenPlanningFile(file);
     std::string all;
     for (const char* t : {"ABP_Schuldaten", "ABP_Schueler", "ABP_Faecher", "ABP_SchuelerFaecher",
-                         "ABP_SchuelerFehlermeldungen", "ABP_SchuelerFaecherSicherung"}) {
+                          "ABP_SchuelerFehlermeldungen", "ABP_SchuelerFaecherSicherung"}) {
       all += std::string(t) + ":";
       for (const std::string& column : c->columnNames(t)) all += column + ",";
       all += "\n";

@@ -124,7 +124,8 @@ TEST(FileFailures, ReadOnlyFileOrFolderIsRefusedForEditingAndCheckedFromACopy) {
     const std::string before = FileBytes(file);
     // The mode bits count even for an administrator, so this holds when the tests run as root.
     fs::permissions(c.folder ? fs::path(dir.path()) : fs::path(file),
-                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
     {
       Window w;
       EXPECT_FALSE(w.main.Start(file)) << c.what;
@@ -137,8 +138,10 @@ TEST(FileFailures, ReadOnlyFileOrFolderIsRefusedForEditingAndCheckedFromACopy) {
     EXPECT_EQ(RunCli("check " + ShellQuote(file), &out, &err), 0) << c.what << ": " << err;
     EXPECT_TRUE(contains(err, "gelesen wird eine Kopie")) << err;
     for (const char* command : {"abitur", "print"}) {
-      const std::string extra = std::string(command) == "print" ? " --pdf " + ShellQuote(platform::TempFolder() + "/kesta-ro-test.pdf") : "";
-      EXPECT_EQ(RunCli(std::string(command) + " " + ShellQuote(file) + extra, &out, &err), 0) << c.what << " " << command << ": " << err;
+      const std::string extra =
+          std::string(command) == "print" ? " --pdf " + ShellQuote(platform::TempFolder() + "/kesta-ro-test.pdf") : "";
+      EXPECT_EQ(RunCli(std::string(command) + " " + ShellQuote(file) + extra, &out, &err), 0)
+          << c.what << " " << command << ": " << err;
     }
     fs::remove(platform::TempFolder() + "/kesta-ro-test.pdf");
     fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::add);
@@ -156,9 +159,10 @@ TEST(FileFailures, AFileOpenInTheWindowRefusesOtherEditorsButNotTheCheck) {
   ASSERT_TRUE(window.main.Start(file)) << window.errors();
   std::string out, err;
   for (const char* command : {"act", "pack"}) {
-    EXPECT_EQ(RunCli(std::string(command) + " " + ShellQuote(file) + (std::string(command) == "act" ? " click:Q1:BI" : ""),
-                     &out, &err),
-              1)
+    EXPECT_EQ(
+        RunCli(std::string(command) + " " + ShellQuote(file) + (std::string(command) == "act" ? " click:Q1:BI" : ""),
+               &out, &err),
+        1)
         << command;
     EXPECT_TRUE(contains(err, "Die Datei \"" + file + "\" ist in Kesta geöffnet")) << command << ": " << err;
   }
@@ -196,12 +200,14 @@ TEST(FileFailures, AFileLackingATableOrColumnIsReportedAsDamaged) {
     const char* change;
     const char* german;
   } cases[] = {
-      {"subject column", "create table X as select ID, FachKrz, Bezeichnung, StatistikKrz, Sortierung, IstSprache, "
-                         "Unterichtssprache, E1, E2, Q1, Q2, Q3, Q4 from ABP_Faecher; drop table ABP_Faecher; "
-                         "alter table X rename to ABP_Faecher;",
+      {"subject column",
+       "create table X as select ID, FachKrz, Bezeichnung, StatistikKrz, Sortierung, IstSprache, "
+       "Unterichtssprache, E1, E2, Q1, Q2, Q3, Q4 from ABP_Faecher; drop table ABP_Faecher; "
+       "alter table X rename to ABP_Faecher;",
        "es fehlt die Spalte „"},
-      {"student column", "create table X as select ID, Name, Vorname, Klasse, PruefOrdnung from ABP_Schueler; "
-                         "drop table ABP_Schueler; alter table X rename to ABP_Schueler;",
+      {"student column",
+       "create table X as select ID, Name, Vorname, Klasse, PruefOrdnung from ABP_Schueler; "
+       "drop table ABP_Schueler; alter table X rename to ABP_Schueler;",
        "es fehlt die Spalte „"},
       {"message table", "drop table ABP_SchuelerFehlermeldungen;", "es fehlt die Tabelle „ABP_SchuelerFehler"},
       {"subjects as a view", "alter table ABP_Faecher rename to F2; create view ABP_Faecher as select * from F2;",

@@ -31,11 +31,12 @@ struct Window {
 
 std::string file(const std::string& plan, const std::string& more = "", const std::string& tables = "{}") {
   return R"({"base":"gy-g9","tables":)" + tables +
-         R"(,"students":[{"ID":1,"Name":"A","Vorname":"B","PruefOrdnung":"APO-GOSt(C)10/G9")" + more + R"(,"plan":)" + plan +
-         "}]}";
+         R"(,"students":[{"ID":1,"Name":"A","Vorname":"B","PruefOrdnung":"APO-GOSt(C)10/G9")" + more + R"(,"plan":)" +
+         plan + "}]}";
 }
 
-const char* const kEF1 = R"({"D":"S - - - - -","M":"S - - - - -","E":"S - - - - -","BI":"S - - - - -","GE":"M - - - - -"})";
+const char* const kEF1 =
+    R"({"D":"S - - - - -","M":"S - - - - -","E":"S - - - - -","BI":"S - - - - -","GE":"M - - - - -"})";
 
 struct RangeCase {
   const char* von;
@@ -49,7 +50,7 @@ struct RangeCase {
 // The range dialog accepts exactly the ranges whose end lies after their start.
 TEST(FooterRange, TheDialogRefusesRangesThatDoNotGoForward) {
   const RangeCase cases[] = {
-      {"Q1", "Q1", false, ""}, {"Q3", "Q3", false, ""}, {"Q2", "Q1", false, ""}, {"E1", "X", false, ""},
+      {"Q1", "Q1", false, ""}, {"Q3", "Q3", false, ""},  {"Q2", "Q1", false, ""}, {"E1", "X", false, ""},
       {"Q1", "Q2", true, "G"}, {"E1", "E2", true, "E1"}, {"E2", "Q4", true, "G"},
   };
   Window w(file(kEF1));
@@ -99,7 +100,8 @@ TEST(FooterReset, ResetsTheWholeCourseOrTheQualificationPhase) {
   EXPECT_EQ(all.plan("M"), "S - - - - -");
   EXPECT_EQ(all.plan("BI"), "- - - - - -");
   EXPECT_EQ(all.plan("GE"), "- - - - - -");
-  EXPECT_EQ(Scalar(all.dm.conABP, "select Konflikt_E1 || Konflikt_Q1 from ABP_SchuelerFaecher where FachKrz='BI'"), "NN");
+  EXPECT_EQ(Scalar(all.dm.conABP, "select Konflikt_E1 || Konflikt_Q1 from ABP_SchuelerFaecher where FachKrz='BI'"),
+            "NN");
   EXPECT_FALSE(all.dm.Grid.Zelle("BI", "Q1")->Konflikt);  // the cell states follow the reset
   EXPECT_EQ(all.main.Checks().Scope(), "E1");
   EXPECT_EQ(all.main.Checks().View().range, 1);

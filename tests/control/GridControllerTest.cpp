@@ -31,15 +31,16 @@ struct Window {
   }
 
   std::string cell(const std::string& fach, const std::string& column) {
-    return Scalar(dm.conABP, "select coalesce(" + column + ",'-') from ABP_SchuelerFaecher where FachKrz='" + fach + "'");
+    return Scalar(dm.conABP,
+                  "select coalesce(" + column + ",'-') from ABP_SchuelerFaecher where FachKrz='" + fach + "'");
   }
   std::string plan(const std::string& fach) { return PlanNotation(dm.conABP, fach); }
 };
 
 std::string file(const std::string& plan, const std::string& more = "", const std::string& tables = "{}") {
   return R"({"base":"gy-g9","tables":)" + tables +
-         R"(,"students":[{"ID":1,"Name":"A","Vorname":"B","PruefOrdnung":"APO-GOSt(C)10/G9")" + more + R"(,"plan":)" + plan +
-         "}]}";
+         R"(,"students":[{"ID":1,"Name":"A","Vorname":"B","PruefOrdnung":"APO-GOSt(C)10/G9")" + more + R"(,"plan":)" +
+         plan + "}]}";
 }
 
 size_t words(const std::string& s) {
@@ -304,7 +305,8 @@ TEST(GridTransactions, AClickIsOneCommit) {
   EXPECT_EQ(commits, 1);
   EXPECT_EQ(w.plan("BI"), "S S LK LK LK LK 1");
   EXPECT_NE(Scalar(w.dm.conABP, "select coalesce(Zeitstempel,'-') from ABP_Schueler"), "-");
-  EXPECT_EQ(Scalar(w.dm.conABP, "select AnzK_Q1 from ABP_Schueler"), std::to_string(w.main.Checks().View().courseCounts[2]));
+  EXPECT_EQ(Scalar(w.dm.conABP, "select AnzK_Q1 from ABP_Schueler"),
+            std::to_string(w.main.Checks().View().courseCounts[2]));
   sqlite3_commit_hook(w.dm.conABP.handle(), nullptr, nullptr);
 }
 
@@ -313,9 +315,11 @@ TEST(GridTransactions, AFailingClickLeavesTheFileAsItWas) {
   Window w(file(R"({"BI":"S S S S S M","D":"S S S S S M","M":"S S S S S M"})"));
   Connection& db = w.dm.conABP;
   const std::string messages = Scalar(db, "select group_concat(Fehlercode) from ABP_SchuelerFehlermeldungen");
-  const std::string student = Scalar(db, "select coalesce(Zeitstempel,'-') || coalesce(Zulassung,'-') from ABP_Schueler");
-  db.execute("create trigger refuse before insert on ABP_SchuelerFehlermeldungen "
-             "begin select raise(abort, 'Datenträger voll'); end");
+  const std::string student =
+      Scalar(db, "select coalesce(Zeitstempel,'-') || coalesce(Zulassung,'-') from ABP_Schueler");
+  db.execute(
+      "create trigger refuse before insert on ABP_SchuelerFehlermeldungen "
+      "begin select raise(abort, 'Datenträger voll'); end");
   EXPECT_EQ(w.grid.CycleCourseType("BI", 3), Outcome::Failed);
   ASSERT_FALSE(w.prompter.shown.empty());
   EXPECT_EQ(w.prompter.shown.back().kind, "error");

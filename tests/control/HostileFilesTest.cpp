@@ -48,7 +48,8 @@ TEST(HostileFiles, EachEndsWithAClearMessageAndStaysUnchanged) {
 // every action ends with a message and the plan stays as it was.
 TEST(HostileFiles, ActionsOnAFileThatCannotBeWrittenChangeNothing) {
   TempDir dir;
-  const std::string file = MakePlanningFile(dir.path(), "plan.kst", R"({"base":"gy-g9","students":[{"Name":"A","Vorname":"B",
+  const std::string file =
+      MakePlanningFile(dir.path(), "plan.kst", R"({"base":"gy-g9","students":[{"Name":"A","Vorname":"B",
       "plan":{"D":"S S S S S S","M":"S S S S S S","BI":"S S - - - -"}}]})");
   ASSERT_EQ(RunCli("act " + ShellQuote(file)), 0);
   const std::string before = FileBytes(file);

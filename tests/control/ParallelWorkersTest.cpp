@@ -19,7 +19,8 @@ TEST(ParallelWorkers, ResultsComeInJobOrderWithOutputAndCodes) {
         std::cerr << "fehler " << i;
         return static_cast<int>(i % 3);
       },
-      9, [&](size_t done, size_t count) {
+      9,
+      [&](size_t done, size_t count) {
         EXPECT_EQ(count, 6u);
         progress.push_back(done);
       });
@@ -34,5 +35,7 @@ TEST(ParallelWorkers, ResultsComeInJobOrderWithOutputAndCodes) {
     EXPECT_EQ(results[i].err, "fehler " + std::to_string(i));
   }
   EXPECT_EQ(progress, (std::vector<size_t>{1, 2, 3, 4, 5, 6}));
-  EXPECT_TRUE(RunInWorkers(0, [](size_t) { return 0; }, 1).empty());
+  EXPECT_TRUE(RunInWorkers(
+                  0, [](size_t) { return 0; }, 1)
+                  .empty());
 }

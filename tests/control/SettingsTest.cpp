@@ -24,8 +24,8 @@ TEST(Settings, ScaleFromTheStoredText) {
   struct Case {
     std::optional<std::string> stored;
     int scale;
-  } const cases[] = {{std::nullopt, 100}, {"", 100}, {"abc", 100}, {"12x", 100}, {"40", 100}, {"49", 100},
-                     {"-120", 100},       {"50", 50},  {"80", 80},   {"120", 120}, {"300", 300}};
+  } const cases[] = {{std::nullopt, 100}, {"", 100},  {"abc", 100}, {"12x", 100}, {"40", 100}, {"49", 100},
+                     {"-120", 100},       {"50", 50}, {"80", 80},   {"120", 120}, {"300", 300}};
   for (const Case& c : cases) {
     MapStore store;
     if (c.stored) store.values["FormScaleFactor"] = *c.stored;

@@ -34,10 +34,10 @@ TEST(StudentList, ReadsWhatSpreadsheetProgramsWrite) {
   };
   const Case cases[] = {
       {"UTF-8 with byte-order mark, semicolons, CRLF",
-       "\xEF\xBB\xBFName;Vorname;Klasse\r\nM\xC3\xBCller;J\xC3\xB6rg;EF\r\nStra\xC3\x9F" "e;Ann;EF\r\n",
+       "\xEF\xBB\xBFName;Vorname;Klasse\r\nM\xC3\xBCller;J\xC3\xB6rg;EF\r\nStra\xC3\x9F"
+       "e;Ann;EF\r\n",
        "2:Name=Müller|Vorname=Jörg|Klasse=EF|\n3:Name=Straße|Vorname=Ann|Klasse=EF|\n"},
-      {"Windows-1252 as German Excel saves it",
-       "Name;Vorname;Klasse\nM\xFCller;J\xF6rg;EF\nGro\xDF;\x80va;Q1\n",
+      {"Windows-1252 as German Excel saves it", "Name;Vorname;Klasse\nM\xFCller;J\xF6rg;EF\nGro\xDF;\x80va;Q1\n",
        "2:Name=Müller|Vorname=Jörg|Klasse=EF|\n3:Name=Groß|Vorname=€va|Klasse=Q1|\n"},
       {"commas, quotes with separators and doubled quotes inside",
        "Vorname,Name,Klasse\nAnn,\"O\"\"Brien, Jr.\",EF\n\"Bo\" , Lee ,EF\n",
@@ -45,8 +45,7 @@ TEST(StudentList, ReadsWhatSpreadsheetProgramsWrite) {
       {"a quoted line break keeps the line numbers of later lines",
        "Name;Vorname;Klasse;Kommentar\nA;B;EF;\"zwei\r\nZeilen\"\nC;D;EF;\n",
        "2:Name=A|Vorname=B|Klasse=EF|Kommentar=zwei\nZeilen|\n4:Name=C|Vorname=D|Klasse=EF|\n"},
-      {"blank lines, empty trailing fields and no final line break",
-       "Name;Vorname;Klasse;;\n;;;;\nA;B;EF;;\n\nC;D;EF",
+      {"blank lines, empty trailing fields and no final line break", "Name;Vorname;Klasse;;\n;;;;\nA;B;EF;;\n\nC;D;EF",
        "3:Name=A|Vorname=B|Klasse=EF|\n5:Name=C|Vorname=D|Klasse=EF|\n"},
       {"values in stored form, header words in any case, the counsellor's address",
        "nachname;VORNAME;Klasse;Geschlecht;Geburtsdatum;BeratungslehrerEMail;PruefOrdnung\n"
@@ -69,8 +68,7 @@ TEST(StudentList, ReportsEveryBadLineWithItsReason) {
   };
   const Case cases[] = {
       {"a missing column", "Name;Vorname\nA;B\n", "1: Die Spalte \"Klasse\" fehlt\n"},
-      {"unknown, doubled and program-owned columns",
-       "Name;Vorname;Klasse;Schuhgröße;name;AnzK_E1\n",
+      {"unknown, doubled and program-owned columns", "Name;Vorname;Klasse;Schuhgröße;name;AnzK_E1\n",
        "1: Unbekannte Spalte \"Schuhgröße\"\n1: Die Spalte \"Name\" kommt doppelt vor\n1: Unbekannte Spalte \"AnzK_E1\"\n"},
       {"an empty list", "", "1: Die Schülerliste ist leer\n"},
       {"a header without students", "Name;Vorname;Klasse\n\n", "1: Die Schülerliste enthält keinen Schüler\n"},
@@ -97,8 +95,10 @@ TEST(StudentList, ReportsEveryBadLineWithItsReason) {
 }
 
 TEST(StudentList, DecodesOnlyTextThatIsNotUtf8AsWindows1252) {
-  EXPECT_EQ(DecodeSpreadsheetText("\xEF\xBB\xBF" "abc"), "abc");
-  EXPECT_EQ(DecodeSpreadsheetText("\xC3\xA4"), "ä");           // valid UTF-8 stays
-  EXPECT_EQ(DecodeSpreadsheetText("\xE4\x84"), "ä„");          // not UTF-8: both bytes are Windows-1252
-  EXPECT_EQ(DecodeSpreadsheetText("\xC0\xAF"), "À¯");         // an overlong form is not UTF-8
+  EXPECT_EQ(DecodeSpreadsheetText("\xEF\xBB\xBF"
+                                  "abc"),
+            "abc");
+  EXPECT_EQ(DecodeSpreadsheetText("\xC3\xA4"), "ä");   // valid UTF-8 stays
+  EXPECT_EQ(DecodeSpreadsheetText("\xE4\x84"), "ä„");  // not UTF-8: both bytes are Windows-1252
+  EXPECT_EQ(DecodeSpreadsheetText("\xC0\xAF"), "À¯");  // an overlong form is not UTF-8
 }

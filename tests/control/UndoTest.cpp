@@ -40,8 +40,9 @@ struct Session : LoadedStudent {
     };
     dump("select * from ABP_SchuelerFaecher where Schueler_ID=7 order by ID");
     dump("select * from ABP_Schueler where ID=7");
-    dump("select Fehlercode, Fehlergruppe, Sortierung, Fehlertext from ABP_SchuelerFehlermeldungen "
-         "where Schueler_ID=7 order by Fehlergruppe, Sortierung, Fehlercode");
+    dump(
+        "select Fehlercode, Fehlergruppe, Sortierung, Fehlertext from ABP_SchuelerFehlermeldungen "
+        "where Schueler_ID=7 order by Fehlergruppe, Sortierung, Fehlercode");
     return out;
   }
 };
@@ -77,13 +78,16 @@ TEST(Undo, EveryKindOfActionComesBackExactly) {
       {"Delete of the sequence", [](Session& s) { return s.grid.DeleteKey(GridColumn::Sprachenfolge, "F"); }},
       {"sequence picked", [](Session& s) { return s.grid.PickSequence("F", "3"); }},
       {"begin grade picked", [](Session& s) { return s.grid.PickBeginGrade("F", "10"); }},
-      {"remove", [](Session& s) {
+      {"remove",
+       [](Session& s) {
          s.prompter.answers = {Prompter::Answer::Yes};
          return s.grid.RemoveChoices("E");
        }},
-      {"Hochschreiben EF.1 bis Q2.2", [](Session& s) { return s.footer.Hochschreiben(FooterController::CopyRange::EF1BisQ22); }},
+      {"Hochschreiben EF.1 bis Q2.2",
+       [](Session& s) { return s.footer.Hochschreiben(FooterController::CopyRange::EF1BisQ22); }},
       {"Hochschreiben von... bis...", [](Session& s) { return s.footer.CopyVonBis("E2", "Q2"); }},
-      {"Löschen EF.1 bis Q2.2", [](Session& s) {
+      {"Löschen EF.1 bis Q2.2",
+       [](Session& s) {
          s.prompter.answers = {Prompter::Answer::Yes};
          return s.footer.Loeschen(FooterController::ResetRange::EF1BisQ22);
        }},
@@ -147,12 +151,14 @@ TEST(Undo, FailuresLeaveFileAndHistoryAsTheyWere) {
 
   ASSERT_EQ(s.footer.Hochschreiben(FooterController::CopyRange::EF1BisQ22), Outcome::Done);
   const std::string after = s.stored();
-  s.dm.conABP.execute("create trigger kaputt before update on ABP_SchuelerFaecher "
-                      "begin select raise(abort, 'Datenträger voll'); end");
+  s.dm.conABP.execute(
+      "create trigger kaputt before update on ABP_SchuelerFaecher "
+      "begin select raise(abort, 'Datenträger voll'); end");
   EXPECT_EQ(Undo(s.main), Outcome::Failed);
   EXPECT_EQ(difference(s.stored(), after), "");
   ASSERT_FALSE(s.prompter.shown.empty());
-  EXPECT_NE(s.prompter.shown.back().text.find("Rückgängig machen von \"Hochschreiben EF.1 bis Q2.2\""), std::string::npos)
+  EXPECT_NE(s.prompter.shown.back().text.find("Rückgängig machen von \"Hochschreiben EF.1 bis Q2.2\""),
+            std::string::npos)
       << s.prompter.shown.back().text;
   ASSERT_TRUE(s.main.history.CanUndo());
   EXPECT_EQ(s.main.history.NextUndo().label, "Hochschreiben EF.1 bis Q2.2");

@@ -42,7 +42,8 @@ json checkOfCopy(const std::string& file, const std::string& scratch) {
 
 int countGroup(const json& check, const std::string& groups) {
   int n = 0;
-  for (const json& m : check["messages"]) n += m["group"].is_string() && groups.find(m["group"].get<std::string>()) != std::string::npos;
+  for (const json& m : check["messages"])
+    n += m["group"].is_string() && groups.find(m["group"].get<std::string>()) != std::string::npos;
   return n;
 }
 
@@ -67,7 +68,8 @@ TEST(Collect, TheOverviewEqualsEachFilesOwnCheck) {
   const std::string returned = dir.file("rueckläufer");
   write(dir.file("liste.csv"), "Name;Vorname;Klasse\nAdler;Ada;EF\nBauer;Ben;EF\nCelik;Cem;EF\n");
   std::string out, err;
-  ASSERT_EQ(RunCli("class-file " + ShellQuote(kSchool) + " " + ShellQuote(dir.file("liste.csv")) + " --split " + ShellQuote(returned),
+  ASSERT_EQ(RunCli("class-file " + ShellQuote(kSchool) + " " + ShellQuote(dir.file("liste.csv")) + " --split " +
+                       ShellQuote(returned),
                    &out, &err),
             0)
       << err;
@@ -81,8 +83,8 @@ TEST(Collect, TheOverviewEqualsEachFilesOwnCheck) {
   MakePlanningFile(returned, "Berger_Lena_Q1.kst", kPlanned);
 
   const std::string xls = dir.file("übersicht.xls"), demand = dir.file("bedarf.csv"), pdf = dir.file("bögen.pdf");
-  ASSERT_EQ(RunCli("collect " + ShellQuote(returned) + " --xls " + ShellQuote(xls) + " --demand " + ShellQuote(demand) + " --pdf " +
-                       ShellQuote(pdf) + " --json",
+  ASSERT_EQ(RunCli("collect " + ShellQuote(returned) + " --xls " + ShellQuote(xls) + " --demand " + ShellQuote(demand) +
+                       " --pdf " + ShellQuote(pdf) + " --json",
                    &out, &err),
             0)
       << err;
@@ -124,16 +126,22 @@ TEST(Collect, TheOverviewEqualsEachFilesOwnCheck) {
 
   // Demand per subject and half-year: Lena's two advanced courses and the others' EF choices.
   const std::string demandText = FileBytes(demand);
-  EXPECT_EQ(demandText.rfind("\xEF\xBB\xBF" "Fach;Bezeichnung;Halbjahr;LK;schriftlich;mündlich;ZK;Summe\r\n", 0), 0u) << demandText;
+  EXPECT_EQ(demandText.rfind("\xEF\xBB\xBF"
+                             "Fach;Bezeichnung;Halbjahr;LK;schriftlich;mündlich;ZK;Summe\r\n",
+                             0),
+            0u)
+      << demandText;
   EXPECT_NE(demandText.find("\r\nE;Englisch;Q1.1;1;0;0;0;1\r\n"), std::string::npos) << demandText;
   EXPECT_NE(demandText.find("\r\nGE;Geschichte;Q2.2;0;0;0;1;1\r\n"), std::string::npos) << demandText;
 
   // A summary page, then every student's choice form on pages of its own.
   EXPECT_EQ(PdfInfo(pdf, "Pages"), "5");
   const std::string summary = PdfText(pdf, 1);
-  for (const char* text : {"Rücklauf der Planungsdateien", "4 Dateien, davon 4 gelesen", "Adler, Ada", "Berger, Lena", "E, M", "D, BI", "01.02.2013 10:11:12"})
+  for (const char* text : {"Rücklauf der Planungsdateien", "4 Dateien, davon 4 gelesen", "Adler, Ada", "Berger, Lena",
+                           "E, M", "D, BI", "01.02.2013 10:11:12"})
     EXPECT_NE(summary.find(text), std::string::npos) << text << "\n" << summary;
-  for (int page = 2; page <= 5; ++page) EXPECT_NE(PdfText(pdf, page).find("Wahlbogen für das Halbjahr"), std::string::npos) << page;
+  for (int page = 2; page <= 5; ++page)
+    EXPECT_NE(PdfText(pdf, page).find("Wahlbogen für das Halbjahr"), std::string::npos) << page;
   EXPECT_NE(PdfText(pdf, 3).find("Bauer, Ben"), std::string::npos);
 }
 
@@ -143,37 +151,51 @@ TEST(Collect, ReadsCopiesAndReportsUnreadableFilesInTheirLine) {
   TempDir dir;
   const std::string returned = dir.file("eingang");
   fs::create_directory(returned);
-  MakePlanningFile(returned, "alt.kst",
-                   R"({"base":"gy-g9","legacy":true,"version":"20100101","students":[{"Name":"Alt","Vorname":"Olga","Klasse":"EF",
+  MakePlanningFile(
+      returned, "alt.kst",
+      R"({"base":"gy-g9","legacy":true,"version":"20100101","students":[{"Name":"Alt","Vorname":"Olga","Klasse":"EF",
                        "plan":{"D":"S S - - - -"}}]})");
-  MakePlanningFile(returned, "gepackt.kst", R"({"base":"gy-g9","students":[{"Name":"Pack","Vorname":"Paul","Klasse":"EF"}]})");
+  MakePlanningFile(returned, "gepackt.kst",
+                   R"({"base":"gy-g9","students":[{"Name":"Pack","Vorname":"Paul","Klasse":"EF"}]})");
   std::string out, err;
   ASSERT_EQ(RunCli("pack " + ShellQuote(returned + "/gepackt.kst"), &out, &err), 0) << err;
   write(returned + "/kaputt.kst", "das ist keine Datenbank");
-  MakePlanningFile(returned, "berater.kst",
-                   R"({"base":"gy-g9","tables":{"ABP_Schuldaten":[{"Schulnr":"123456"}]},"students":[{"Name":"X","Vorname":"Y"}]})");
-  MakePlanningFile(returned, "klasse.kst", R"({"base":"gy-g9","students":[{"Name":"A","Vorname":"B"},{"Name":"C","Vorname":"D"}]})");
+  MakePlanningFile(
+      returned, "berater.kst",
+      R"({"base":"gy-g9","tables":{"ABP_Schuldaten":[{"Schulnr":"123456"}]},"students":[{"Name":"X","Vorname":"Y"}]})");
+  MakePlanningFile(returned, "klasse.kst",
+                   R"({"base":"gy-g9","students":[{"Name":"A","Vorname":"B"},{"Name":"C","Vorname":"D"}]})");
   write(returned + "/notiz.txt", "wird nicht gelesen");
   const std::map<std::string, std::string> before = snapshot(returned);
 
   const std::string csv = dir.file("übersicht.csv");
-  EXPECT_EQ(RunCli("collect " + ShellQuote(returned) + " " + ShellQuote(dir.file("fehlt.kst")) + " --csv " + ShellQuote(csv), &out, &err), 1);
+  EXPECT_EQ(
+      RunCli("collect " + ShellQuote(returned) + " " + ShellQuote(dir.file("fehlt.kst")) + " --csv " + ShellQuote(csv),
+             &out, &err),
+      1);
   EXPECT_EQ(snapshot(returned), before);
 
   const std::string text = FileBytes(csv);
-  ASSERT_EQ(text.rfind("\xEF\xBB\xBF" "Datei;Name;Vorname;Klasse;Status;Fehler;", 0), 0u) << text;
+  ASSERT_EQ(text.rfind("\xEF\xBB\xBF"
+                       "Datei;Name;Vorname;Klasse;Status;Fehler;",
+                       0),
+            0u)
+      << text;
   struct Line {
     std::string file, expected;
   };
   const Line lines[] = {
       {returned + "/alt.kst", ";Alt;Olga;EF;gelesen;"},
       {returned + "/gepackt.kst", ";Pack;Paul;EF;gelesen;"},
-      {returned + "/berater.kst", ";;;;\"nicht lesbar: Die Datei \"\"" + returned + "/berater.kst\"\" ist keine Schülerdatei"},
-      {returned + "/kaputt.kst", ";;;;\"nicht lesbar: Fehler beim Öffnen der Datei \"\"" + returned + "/kaputt.kst\"\""},
+      {returned + "/berater.kst",
+       ";;;;\"nicht lesbar: Die Datei \"\"" + returned + "/berater.kst\"\" ist keine Schülerdatei"},
+      {returned + "/kaputt.kst",
+       ";;;;\"nicht lesbar: Fehler beim Öffnen der Datei \"\"" + returned + "/kaputt.kst\"\""},
       {returned + "/klasse.kst", ";;;;nicht lesbar: Die Datei enthält 2 Schüler (eine Klassendatei).;"},
       {dir.file("fehlt.kst"), ";;;;\"nicht lesbar: Die Datei \"\"" + dir.file("fehlt.kst") + "\"\" gibt es nicht.\";"},
   };
-  for (const Line& l : lines) EXPECT_NE(text.find("\r\n" + l.file + l.expected), std::string::npos) << l.file << "\n" << text;
+  for (const Line& l : lines)
+    EXPECT_NE(text.find("\r\n" + l.file + l.expected), std::string::npos) << l.file << "\n" << text;
   EXPECT_EQ(text.find("notiz.txt"), std::string::npos);
   EXPECT_EQ(text.find("/tmp/kesta-collect-"), std::string::npos) << "messages name the returned file, not the copy";
   for (size_t i = 2; i < std::size(lines); ++i)

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "output/OutputTools.h"
 #include "output/form/ChoiceFormPainter.h"
 #include "output/form/WindowPrint.h"
-#include "output/OutputTools.h"
 #include "support/PlanningFiles.h"
 #include "support/TempDir.h"
 
@@ -61,14 +61,37 @@ TEST(FormPrinting, PrintCommandWritesTheFormOfTheLoadedStudent) {
   EXPECT_NEAR(height, 841.9, 1) << "A4 portrait";
 
   const std::string text = PdfText(pdf);
-  for (const char* expected : {"APO-GOSt(C)10/G9", "Städtisches Gymnasium am Stadtpark", "Sekundarstufe II", "Musterstadt",
-                               "Wahlbogen für das Halbjahr EF.2 von", "Berger, Lena",
-                               "Für das Halbjahr EF.2 und danach EF.2 wähle ich:", "Sprachenfolge", "Jahrg.", "Reihenf.",
-                               "EF.1", "Q2.2", "AF", "Deutsch", "Englisch", "Mathematik", "LK", "ZK", "Kurse",
-                               "Wochenstd.", "1)", "2)", "Letzte Änderung:", "Bemerkungen der Schule", "-keine-",
-                               "Sonstige Hinweise zur Gesamtlaufbahn", "Beratungslehrer: Frau Beispiel",
-                               "Beraten am: 01.02.2013", "Unterschrift der Schülerin",
-                               "Unterschrift eines Erziehungsberechtigten", "Schulorganisatorische Gründe",
+  for (const char* expected : {"APO-GOSt(C)10/G9",
+                               "Städtisches Gymnasium am Stadtpark",
+                               "Sekundarstufe II",
+                               "Musterstadt",
+                               "Wahlbogen für das Halbjahr EF.2 von",
+                               "Berger, Lena",
+                               "Für das Halbjahr EF.2 und danach EF.2 wähle ich:",
+                               "Sprachenfolge",
+                               "Jahrg.",
+                               "Reihenf.",
+                               "EF.1",
+                               "Q2.2",
+                               "AF",
+                               "Deutsch",
+                               "Englisch",
+                               "Mathematik",
+                               "LK",
+                               "ZK",
+                               "Kurse",
+                               "Wochenstd.",
+                               "1)",
+                               "2)",
+                               "Letzte Änderung:",
+                               "Bemerkungen der Schule",
+                               "-keine-",
+                               "Sonstige Hinweise zur Gesamtlaufbahn",
+                               "Beratungslehrer: Frau Beispiel",
+                               "Beraten am: 01.02.2013",
+                               "Unterschrift der Schülerin",
+                               "Unterschrift eines Erziehungsberechtigten",
+                               "Schulorganisatorische Gründe",
                                "Anzahl der anrechenbaren Kurse aus der Qualifikationsphase",
                                "Summe der durchschnittlichen Jahresstunden"})
     EXPECT_TRUE(contains(text, expected)) << expected << "\n" << text;
@@ -106,7 +129,8 @@ TEST(FormPrinting, EveryStudentStartsAPageAndEveryPageHasTheFooter) {
     s.bemerkungen = "-keine-";
     s.infotext = "Sonstige Hinweise";
     s.studentSignature = "Unterschrift des Schülers";
-    for (int i = 0; i < 30; ++i) s.subjects.push_back({"Fach " + std::to_string(i), "", "", {"S", "S", "", "", "", ""}, ""});
+    for (int i = 0; i < 30; ++i)
+      s.subjects.push_back({"Fach " + std::to_string(i), "", "", {"S", "S", "", "", "", ""}, ""});
     form.students.push_back(s);
   }
   // Enough hints to push the first student's footer onto a second page.
@@ -120,7 +144,8 @@ TEST(FormPrinting, EveryStudentStartsAPageAndEveryPageHasTheFooter) {
   for (int page = 1; page <= pages; ++page) {
     const std::string text = PdfText(pdf, page);
     EXPECT_TRUE(contains(text, "20.02.2013 09:05:07") && contains(text, "Schulorganisatorische Gründe"))
-        << "page " << page << "\n" << text;
+        << "page " << page << "\n"
+        << text;
   }
   const std::string second = PdfText(pdf, 2), third = PdfText(pdf, 3);
   EXPECT_TRUE(contains(second, "Hinweis Nummer 59")) << second;
@@ -166,7 +191,8 @@ ChoiceFormStudent longStudent(const std::string& name, int subjects) {
   s.beratungslehrer = "Frau Beispiel";
   s.datumBeratung = "01.02.2013";
   s.studentSignature = "Unterschrift des Schülers";
-  for (int i = 0; i < subjects; ++i) s.subjects.push_back({"Fach " + std::to_string(i), "", "", {"S", "S", "S", "S", "S", "M"}, ""});
+  for (int i = 0; i < subjects; ++i)
+    s.subjects.push_back({"Fach " + std::to_string(i), "", "", {"S", "S", "S", "S", "S", "M"}, ""});
   return s;
 }
 
@@ -190,7 +216,8 @@ const char* const kLongName = "Hohenstein-Wittgenstein-Sayn-Berleburg-Hatzfeldt,
 TEST(FormPrinting, EveryPageOfAStudentCarriesNameClassAndHeads) {
   ensureGuiApplication();
   ChoiceFormStudent many = longStudent(kLongName, 36);
-  for (int i = 0; i < 24; ++i) many.bemerkungen += "Die Schule bittet um Rücksprache zur Wahl der Fächer im nächsten Halbjahr. ";
+  for (int i = 0; i < 24; ++i)
+    many.bemerkungen += "Die Schule bittet um Rücksprache zur Wahl der Fächer im nächsten Halbjahr. ";
   ChoiceFormStudent overflowing = longStudent("Kurz, Karl", 75);
   overflowing.bemerkungen = "-keine-";
 
@@ -209,11 +236,13 @@ TEST(FormPrinting, EveryPageOfAStudentCarriesNameClassAndHeads) {
       const std::string text = squeezed(PdfText(pdf, page));
       EXPECT_TRUE(contains(text, squeezed(s.nameVorname)) && contains(text, "Q1b") &&
                   contains(text, squeezed("Wahlbogen für das Halbjahr Q1.1 von")))
-          << "page " << page << "\n" << text;
+          << "page " << page << "\n"
+          << text;
     }
     const std::string second = PdfText(pdf, 2);
     EXPECT_TRUE(contains(second, "Unterschrift des Schülers") && contains(second, "Beraten am: 01.02.2013") &&
-                contains(second, "Es liegen noch Belegungsfehler vor!") && contains(second, "Schulorganisatorische Gründe"))
+                contains(second, "Es liegen noch Belegungsfehler vor!") &&
+                contains(second, "Schulorganisatorische Gründe"))
         << second;
     EXPECT_FALSE(contains(PdfText(pdf, 1), "Unterschrift"));
     // Subject lines that run over stand under their heads again.

@@ -26,8 +26,8 @@ nlohmann::json ReadWithXlrd(const std::string& xls) {
     int status = 0;
     RunCommand(std::string(python) + " -c 'import xlrd' 2>/dev/null", &status);
     if (status != 0) continue;
-    const std::string out =
-        RunCommand("PYTHONIOENCODING=utf-8 " + std::string(python) + " " + ShellQuote(script) + " " + ShellQuote(xls), &status);
+    const std::string out = RunCommand(
+        "PYTHONIOENCODING=utf-8 " + std::string(python) + " " + ShellQuote(script) + " " + ShellQuote(xls), &status);
     if (status != 0) ADD_FAILURE() << "xlrd could not read the file:\n" << out;
     return nlohmann::json::parse(out, nullptr, false);
   }

@@ -2,8 +2,8 @@
 #include <zip.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -83,8 +83,12 @@ TEST(SendBackPackage, PackedFileIsAPasswordZipUnderItsOwnNameAndUnpacksBack) {
   EXPECT_EQ(listing, "Berger_Lena_EF.kst\n") << "one entry under the bare name";
   const fs::path out = fs::path(dir.path()) / "out";
   fs::create_directory(out);
-  EXPECT_NE(std::system(("unzip -qq -P wrong " + ShellQuote(file) + " -d " + ShellQuote(out.string()) + " 2>/dev/null").c_str()), 0);
-  ASSERT_EQ(std::system(("unzip -qq -o -P 'tAzR#Kq' " + ShellQuote(file) + " -d " + ShellQuote(out.string())).c_str()), 0);
+  EXPECT_NE(
+      std::system(
+          ("unzip -qq -P wrong " + ShellQuote(file) + " -d " + ShellQuote(out.string()) + " 2>/dev/null").c_str()),
+      0);
+  ASSERT_EQ(std::system(("unzip -qq -o -P 'tAzR#Kq' " + ShellQuote(file) + " -d " + ShellQuote(out.string())).c_str()),
+            0);
   EXPECT_EQ(readBytes((out / "Berger_Lena_EF.kst").string()), original);
 
   EXPECT_NE(PackFile(file), "") << "a package is not packed twice";
@@ -182,15 +186,17 @@ TEST(SendBackPackage, AnArchiveThatFailsItsReadBackLeavesThePlanningFileUnchange
     std::function<void(const std::string&)> damage;
   };
   const Case cases[] = {
-      {"cut to half its length",
-       [](const std::string& zip) { fs::resize_file(zip, fs::file_size(zip) / 2); }},
+      {"cut to half its length", [](const std::string& zip) { fs::resize_file(zip, fs::file_size(zip) / 2); }},
       {"packed data changed in the middle",
        [](const std::string& zip) {
          std::string bytes = readBytes(zip);
          for (size_t i = bytes.size() / 3; i < bytes.size() / 3 + 64; ++i) bytes[i] = static_cast<char>(~bytes[i]);
          std::ofstream(zip, std::ios::binary | std::ios::trunc) << bytes;
        }},
-      {"a readable package of other content", [](const std::string& zip) { makeZip(zip, {{"lena.kst", "other"}}); }},
+      {"a readable package of other content",
+       [](const std::string& zip) {
+         makeZip(zip, {{"lena.kst", "other"}});
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -235,8 +241,10 @@ TEST(SendBackPackage, PackAndUnpackCommands) {
   EXPECT_EQ(RunCli("unpack " + ShellQuote(file), &out, &err), 1);
   const std::string kept = " Die Datei bleibt unverändert.\n";
   EXPECT_TRUE(err == "kesta-cli unpack: Das Paket ist mit einem anderen Kennwort verschlüsselt." + kept ||
-              err == "kesta-cli unpack: Der Eintrag lässt sich nicht entpacken: Das Kennwort des Pakets stimmt nicht, "
-                     "oder seine Daten sind beschädigt." + kept)
+              err ==
+                  "kesta-cli unpack: Der Eintrag lässt sich nicht entpacken: Das Kennwort des Pakets stimmt nicht, "
+                  "oder seine Daten sind beschädigt." +
+                      kept)
       << err;
 }
 
@@ -290,7 +298,8 @@ TEST(SendBackPackage, AFailingDiskLeavesThePlanningFileAsItWas) {
     const std::string database = readBytes(file);
     std::string problem;
     {
-      platform::ScopedFaults faults({c.freeBytes, [&](Op op, const std::string&) { return op == c.failing ? EIO : 0; }});
+      platform::ScopedFaults faults(
+          {c.freeBytes, [&](Op op, const std::string&) { return op == c.failing ? EIO : 0; }});
       if (c.failing == Op::Lock) faults.plan().fail = nullptr;
       problem = PackFile(file);
     }
@@ -315,8 +324,8 @@ TEST(SendBackPackage, LeftoversOfKilledRunsAreRemovedByTheNextPackOrOpen) {
   leave("lena.zip.backup", "the user's own notes");
   platform::TempFile running(dir.file("lena.zip"));
   ASSERT_EQ(PackFile(file), "");
-  EXPECT_EQ(folder(dir.path()), (std::set<std::string>{"lena.kst", "lena.zip.backup",
-                                                      fs::path(running.path()).filename().string()}));
+  EXPECT_EQ(folder(dir.path()),
+            (std::set<std::string>{"lena.kst", "lena.zip.backup", fs::path(running.path()).filename().string()}));
   leave("lena.kst.kesta-tmp-k9L0m1", "");
   ASSERT_EQ(UnpackFile(file).outcome, UnpackOutcome::Unpacked);
   EXPECT_EQ(folder(dir.path()).count("lena.kst.kesta-tmp-k9L0m1"), 0u);

@@ -197,7 +197,8 @@ TEST_F(SendBack, AFailedPackingSendsNothingAndKeepsTheFile) {
 
 TEST_F(XdgEmail, TheMessageArrivesAsArguments) {
   TempDir dir;
-  const std::string file = MakePlanningFile(dir.path(), "Berger_Lena_EF.kst", studentFile("beratung@example.org", "Frau Beispiel"));
+  const std::string file =
+      MakePlanningFile(dir.path(), "Berger_Lena_EF.kst", studentFile("beratung@example.org", "Frau Beispiel"));
   ScriptedPrompter prompter;
   Clock clock;
   TKestaMessenger katalog;
@@ -207,9 +208,9 @@ TEST_F(XdgEmail, TheMessageArrivesAsArguments) {
   XdgEmailHandOff mail;
   SendAndQuit(main, mail, true);
   EXPECT_TRUE(prompter.shown.empty());
-  EXPECT_EQ(arguments(), (std::vector<std::string>{"--utf8", "--subject", "Fächerbelegung von Lena Berger, EF", "--body",
-                                                   "Anbei meine Fächerbelegung", "--attach", fs::absolute(file).string(),
-                                                   "beratung@example.org"}));
+  EXPECT_EQ(arguments(), (std::vector<std::string>{"--utf8", "--subject", "Fächerbelegung von Lena Berger, EF",
+                                                   "--body", "Anbei meine Fächerbelegung", "--attach",
+                                                   fs::absolute(file).string(), "beratung@example.org"}));
 }
 
 TEST_F(XdgEmail, ExitCodesMapToTheResultTexts) {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "output/SpreadsheetExport.h"
 #include "output/OutputTools.h"
+#include "output/SpreadsheetExport.h"
 #include "support/PlanningFiles.h"
 #include "support/TempDir.h"
 
@@ -101,7 +101,8 @@ TEST(SpreadsheetExport, GridCellsBecomeTextIntegersAndNumbers) {
 }
 
 TEST(SpreadsheetExport, PreviewTitlesAreaAndCellTexts) {
-  const std::pair<int, const char*> letters[] = {{0, "A"}, {25, "Z"}, {26, "AA"}, {27, "AB"}, {51, "AZ"}, {52, "BA"}, {255, "IV"}};
+  const std::pair<int, const char*> letters[] = {{0, "A"},   {25, "Z"},  {26, "AA"}, {27, "AB"},
+                                                 {51, "AZ"}, {52, "BA"}, {255, "IV"}};
   for (const auto& [column, title] : letters) EXPECT_EQ(ColumnLetters(column), title) << column;
 
   XlsWorkbook wb;

@@ -45,8 +45,9 @@ TEST(ConnectionString, ParsesFileAndPassword) {
     EXPECT_EQ(s.dataSource, c.file) << c.text;
     EXPECT_EQ(s.password, c.password) << c.text;
   }
-  EXPECT_EQ(PlanningConnectionString("/f.kst", "pw"),
-            "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/f.kst;Persist Security Info=False;Jet OLEDB:Database Password=pw");
+  EXPECT_EQ(
+      PlanningConnectionString("/f.kst", "pw"),
+      "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/f.kst;Persist Security Info=False;Jet OLEDB:Database Password=pw");
   EXPECT_EQ(CompactionConnectionString("/f.kst", ""), "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/f.kst");
 }
 
@@ -122,10 +123,11 @@ TEST(Connection, NestedTransactionRollsBackOnlyItsOwnPart) {
   auto c = OpenPlanningFile(emptyFile(dir));
   c->beginTransaction();
   c->execute("insert into ABP_Lehrer (Name) values ('A')");
-  EXPECT_THROW(InTransaction(*c, [&] {
-                 c->execute("insert into ABP_Lehrer (Name) values ('B')");
-                 c->execute("insert into NoSuchTable values (1)");
-               }),
+  EXPECT_THROW(InTransaction(*c,
+                             [&] {
+                               c->execute("insert into ABP_Lehrer (Name) values ('B')");
+                               c->execute("insert into NoSuchTable values (1)");
+                             }),
                DbError);
   c->commit();
   EXPECT_EQ(count(*c, "select count(*) from ABP_Lehrer"), 1);

@@ -21,8 +21,9 @@ class DatasetTest : public ::testing::Test {
   // The student's rows joined with the subject name, editable on ABP_SchuelerFaecher.
   std::unique_ptr<Dataset> studentRows(int sid) {
     auto q = std::make_unique<Dataset>(*conn);
-    q->setSql("select SF.*, F.Bezeichnung from ABP_SchuelerFaecher SF, ABP_Faecher F "
-              "where SF.Schueler_ID=:SID and F.ID=SF.Fach_ID order by SF.Aufgabenfeld, SF.Sortierung");
+    q->setSql(
+        "select SF.*, F.Bezeichnung from ABP_SchuelerFaecher SF, ABP_Faecher F "
+        "where SF.Schueler_ID=:SID and F.ID=SF.Fach_ID order by SF.Aufgabenfeld, SF.Sortierung");
     q->setParam(":SID", sid);
     q->setBaseTable("ABP_SchuelerFaecher", "ID");
     q->open();
@@ -74,8 +75,9 @@ TEST_F(DatasetTest, PostWritesOnlyChangedBaseColumnsByKey) {
   q->post();
   EXPECT_EQ(q->state(), Dataset::State::Browse);
   EXPECT_EQ(q->asString("FachKrz"), "D") << "returns to the posted row";
-  EXPECT_EQ(scalar("select Kursart_E2 || '/' || Bemerkungen from ABP_SchuelerFaecher where FachKrz='D' and Schueler_ID=1"),
-            "S/fremd");
+  EXPECT_EQ(
+      scalar("select Kursart_E2 || '/' || Bemerkungen from ABP_SchuelerFaecher where FachKrz='D' and Schueler_ID=1"),
+      "S/fremd");
   EXPECT_EQ(scalar("select Kursart_E2 from ABP_SchuelerFaecher where FachKrz='D' and Schueler_ID=2"), "M");
   EXPECT_EQ(scalar("select Bezeichnung from ABP_Faecher where FachKrz='D'"), "Deutsch");
 }

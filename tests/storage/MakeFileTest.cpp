@@ -27,8 +27,9 @@ TEST(MakeFile, WritesAnEncryptedFileWithCatalogueCopies) {
             0);
   // Plain SQLite cannot read it.
   std::string err;
-  int rc = std::system(("sqlite3 " + ShellQuote(dir.file("out.kst")) + " 'select * from ABP_Version' 2>" + dir.file("err") +
-                        " >/dev/null").c_str());
+  int rc = std::system(("sqlite3 " + ShellQuote(dir.file("out.kst")) + " 'select * from ABP_Version' 2>" +
+                        dir.file("err") + " >/dev/null")
+                           .c_str());
   EXPECT_NE(rc, 0);
   std::ifstream errFile(dir.file("err"));
   std::getline(errFile, err);
@@ -43,8 +44,9 @@ TEST(MakeFile, WritesAnEncryptedFileWithCatalogueCopies) {
   q.open();
   EXPECT_EQ(q.asString("Name"), "O'Brien");
 
-  q.setSql("select SF.*, F.ID as FID, FG.FachgruppeKrz, FG.Aufgabenfeld as AF from ABP_SchuelerFaecher SF, ABP_Faecher F, "
-           "ABP_Fachgruppen FG where F.FachKrz=SF.FachKrz and FG.Fach=F.StatistikKrz order by SF.FachKrz");
+  q.setSql(
+      "select SF.*, F.ID as FID, FG.FachgruppeKrz, FG.Aufgabenfeld as AF from ABP_SchuelerFaecher SF, ABP_Faecher F, "
+      "ABP_Fachgruppen FG where F.FachKrz=SF.FachKrz and FG.Fach=F.StatistikKrz order by SF.FachKrz");
   q.open();
   ASSERT_EQ(q.recordCount(), 2);
   const struct {
@@ -55,7 +57,8 @@ TEST(MakeFile, WritesAnEncryptedFileWithCatalogueCopies) {
   for (const auto& r : rows) {
     ASSERT_TRUE(q.locate("FachKrz", Value(r.fach))) << r.fach;
     std::string plan;
-    for (const char* k : {"Kursart_E1", "Kursart_E2", "Kursart_Q1", "Kursart_Q2", "Kursart_Q3", "Kursart_Q4"}) plan += q.asString(k);
+    for (const char* k : {"Kursart_E1", "Kursart_E2", "Kursart_Q1", "Kursart_Q2", "Kursart_Q3", "Kursart_Q4"})
+      plan += q.asString(k);
     EXPECT_EQ(plan, r.plan) << r.fach;
     EXPECT_EQ(q.asInt("AbiturFach"), r.abi) << r.fach;
     EXPECT_EQ(q.asInt("Fach_ID"), q.asInt("FID")) << r.fach;
@@ -100,8 +103,9 @@ TEST(MakeFile, NumbersStudentsAndRowsAfterTheKeysGiven) {
             0);
   auto c = OpenPlanningFile(dir.file("out.kst"));
   EXPECT_EQ(Scalar(*c, "select group_concat(ID, ' ') from (select ID from ABP_Schueler order by ID)"), "1 10 11");
-  EXPECT_EQ(Scalar(*c, "select group_concat(S.Name || SF.FachKrz || SF.ID || coalesce(SF.FS_BeginnJg, ''), ' ') from "
-                       "(select * from ABP_SchuelerFaecher order by ID) SF join ABP_Schueler S on S.ID=SF.Schueler_ID"),
+  EXPECT_EQ(Scalar(*c,
+                   "select group_concat(S.Name || SF.FachKrz || SF.ID || coalesce(SF.FS_BeginnJg, ''), ' ') from "
+                   "(select * from ABP_SchuelerFaecher order by ID) SF join ABP_Schueler S on S.ID=SF.Schueler_ID"),
             "AD15 AE40 BD41 CD42 CM43");
 }
 
@@ -126,7 +130,8 @@ TEST(MakeFile, BadInputEndsWithExitTwoAndLeavesNoFile) {
       {R"({"legacy":true,"students":[{"Name":"A","Vorname":"B","BLL_Art":"K"}]})", "Spalte \"BLL_Art\""},
       {R"({"base":"gy-g9", "students": [)", "Ungültiges JSON"},
       {R"({"colour":"blue"})", "Unbekannter Schlüssel \"colour\""},
-      {R"({"base":"gy-g9","students":[{"Name":"A\u0000B","Vorname":"B"}]})", "Steuerzeichen im Wert für Spalte \"Name\""},
+      {R"({"base":"gy-g9","students":[{"Name":"A\u0000B","Vorname":"B"}]})",
+       "Steuerzeichen im Wert für Spalte \"Name\""},
       {R"({"tables":{"ABP_Faecher":[{"FachKrz":"X","StatistikKrz":"X"}]}})", "NOT NULL constraint failed"},
       {R"({"base":"gy-g9","students":[{"ID":9223372036854775807,"Name":"A","Vorname":"B"},{"Name":"C","Vorname":"D"}]})",
        "Keine freie ID mehr"},
@@ -149,12 +154,16 @@ TEST(MakeFile, OutputPathsAndTheNewFilesMode) {
   const std::string description = R"({"base":"gy-g9","students":[{"Name":"A","Vorname":"B"}]})";
   std::ofstream(dir.file("in.json")) << description;
   std::string err;
-  EXPECT_EQ(RunCli("make-file " + ShellQuote(dir.file("in.json")) + " " + ShellQuote(dir.path() + "/./in.json"), nullptr, &err), 2);
+  EXPECT_EQ(RunCli("make-file " + ShellQuote(dir.file("in.json")) + " " + ShellQuote(dir.path() + "/./in.json"),
+                   nullptr, &err),
+            2);
   EXPECT_NE(err.find("ist die Beschreibung selbst"), std::string::npos) << err;
   EXPECT_EQ(FileBytes(dir.file("in.json")), description);
 
   std::filesystem::create_directory(dir.file("folder.kst"));
-  EXPECT_EQ(RunCli("make-file " + ShellQuote(dir.file("in.json")) + " " + ShellQuote(dir.file("folder.kst")), nullptr, &err), 1);
+  EXPECT_EQ(
+      RunCli("make-file " + ShellQuote(dir.file("in.json")) + " " + ShellQuote(dir.file("folder.kst")), nullptr, &err),
+      1);
   EXPECT_NE(err.find("konnte nicht erstellt werden"), std::string::npos) << err;
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder.kst")));
 
@@ -162,7 +171,8 @@ TEST(MakeFile, OutputPathsAndTheNewFilesMode) {
   EXPECT_EQ(std::filesystem::status(dir.file("out.kst")).permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   size_t files = 0;
-  for (auto& e : std::filesystem::directory_iterator(dir.path())) files += e.path().filename().string().find("kesta-tmp") != std::string::npos;
+  for (auto& e : std::filesystem::directory_iterator(dir.path()))
+    files += e.path().filename().string().find("kesta-tmp") != std::string::npos;
   EXPECT_EQ(files, 0u) << "no temporary file is left";
 }
 

@@ -66,10 +66,14 @@ TEST(Schema, WidthsOfSpotColumns) {
     const char* table;
     const char* column;
     int width;
-  } cases[] = {{"ABP_Schuldaten", "Schulnr", 6},       {"ABP_Schueler", "Name", 50},
-               {"ABP_Schueler", "Gliederung", 3},       {"ABP_Faecher", "Bezeichnung", 80},
-               {"ABP_SchuelerFaecher", "Kursart_E1", 1}, {"ABP_SchuelerFaecher", "Kursart_Q1", 2},
-               {"ABP_SchuelerFaecherSicherung", "Kursart_Q1", 5}, {"ABP_NichtMoeglAbiFachKombi", "PK", 30},
+  } cases[] = {{"ABP_Schuldaten", "Schulnr", 6},
+               {"ABP_Schueler", "Name", 50},
+               {"ABP_Schueler", "Gliederung", 3},
+               {"ABP_Faecher", "Bezeichnung", 80},
+               {"ABP_SchuelerFaecher", "Kursart_E1", 1},
+               {"ABP_SchuelerFaecher", "Kursart_Q1", 2},
+               {"ABP_SchuelerFaecherSicherung", "Kursart_Q1", 5},
+               {"ABP_NichtMoeglAbiFachKombi", "PK", 30},
                {"ABP_Version", "Version", 8}};
   for (const auto& c : cases) {
     const ColumnDef* col = FindTable(c.table)->column(c.column);
@@ -118,7 +122,8 @@ TEST(Vocabulary, CodesAndDerivations) {
   } tracks[] = {{"GY", "APO-GOSt(B)10/G8", "G8"}, {"GY", "APO-GOSt(C)10/G9", "G9"}, {"GE", "APO-GOSt(C)10/G9", "?"},
                 {"GE", "APO-GOSt(C)10", "G9"},    {"WB", "APO-WBK10-KL", "KL"},     {"WB", "APO-GOSt(C)10", "?"},
                 {"BK", "APO-GOSt(C)10", ""}};
-  for (const auto& t : tracks) EXPECT_EQ(DeriveGliederung(t.form, t.regulation), t.track) << t.form << " " << t.regulation;
+  for (const auto& t : tracks)
+    EXPECT_EQ(DeriveGliederung(t.form, t.regulation), t.track) << t.form << " " << t.regulation;
 
   EXPECT_EQ(EntryLanguages().size(), 17u);
   EXPECT_EQ(EntryLanguageGroupName(EntryLanguages()[4]), "Spanisch, Beginn in der Einführungsphase");

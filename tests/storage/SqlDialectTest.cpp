@@ -14,7 +14,8 @@ TEST(SqlDialect, DetectsTheFormatOfAConnectionString) {
     const char* cs;
     const char* format;
   } cases[] = {
-      {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/a.kst;Persist Security Info=False;Jet OLEDB:Database Password=x", "MSACCESS"},
+      {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/a.kst;Persist Security Info=False;Jet OLEDB:Database Password=x",
+       "MSACCESS"},
       {"provider=microsoft.jet.oledb.4.0;data source=b", "MSACCESS"},
       {"Provider=SQLOLEDB;Data Source=srv", "MSSQL"},
       {"Provider=SQLNCLI10;Server=x", "MSSQL"},
@@ -31,17 +32,27 @@ TEST(SqlDialect, MapsPortableColumnTypes) {
     const char* type;
     const char* mapped;
   } cases[] = {
-      {"MSACCESS", "char(1)", "VARCHAR(1)"},       {"ORACLE", "CHAR(20)", "VARCHAR2(20)"},
-      {"MSSQL", "NUMERIC(5,2)", "FLOAT"},          {"MSACCESS", "NUMERIC", "FLOAT"},
-      {"ORACLE", "NUMERIC(5,2)", "NUMERIC(5,2)"},  {"MSACCESS", "STRING(2)", "STRING(2)"},
-      {"MSACCESS", "BLOB", "OLEOBJECT"},           {"FIREBIRD", "BLOB", "BLOB SUB_TYPE 0 SEGMENT SIZE 80"},
+      {"MSACCESS", "char(1)", "VARCHAR(1)"},
+      {"ORACLE", "CHAR(20)", "VARCHAR2(20)"},
+      {"MSSQL", "NUMERIC(5,2)", "FLOAT"},
+      {"MSACCESS", "NUMERIC", "FLOAT"},
+      {"ORACLE", "NUMERIC(5,2)", "NUMERIC(5,2)"},
+      {"MSACCESS", "STRING(2)", "STRING(2)"},
+      {"MSACCESS", "BLOB", "OLEOBJECT"},
+      {"FIREBIRD", "BLOB", "BLOB SUB_TYPE 0 SEGMENT SIZE 80"},
       {"MYSQL", "autoinc", "BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY"},
-      {"MSSQL", "AUTOINC", "BIGINT NOT NULL IDENTITY"}, {"ORACLE", "BIGINT", "NUMERIC(20,0)"},
-      {"MSACCESS", "BIGINT", "INTEGER"},           {"MSSQL", "DATE", "SMALLDATETIME"},
-      {"MYSQL", "DATE", "DATETIME"},               {"MSACCESS", "DATE", "DATE"},
-      {"FIREBIRD", "MEMO", "BLOB SUB_TYPE 1 SEGMENT SIZE 80"}, {"ORACLE", "MEMO", "CLOB"},
-      {"MSACCESS", "MEMO", "MEMO"},                {"ORACLE", "INTEGER", "NUMERIC(10,0)"},
-      {"MSACCESS", "INTEGER", "INTEGER"},          {"MSACCESS", "VARCHAR(8)", "VARCHAR(8)"},
+      {"MSSQL", "AUTOINC", "BIGINT NOT NULL IDENTITY"},
+      {"ORACLE", "BIGINT", "NUMERIC(20,0)"},
+      {"MSACCESS", "BIGINT", "INTEGER"},
+      {"MSSQL", "DATE", "SMALLDATETIME"},
+      {"MYSQL", "DATE", "DATETIME"},
+      {"MSACCESS", "DATE", "DATE"},
+      {"FIREBIRD", "MEMO", "BLOB SUB_TYPE 1 SEGMENT SIZE 80"},
+      {"ORACLE", "MEMO", "CLOB"},
+      {"MSACCESS", "MEMO", "MEMO"},
+      {"ORACLE", "INTEGER", "NUMERIC(10,0)"},
+      {"MSACCESS", "INTEGER", "INTEGER"},
+      {"MSACCESS", "VARCHAR(8)", "VARCHAR(8)"},
   };
   for (const auto& c : cases) EXPECT_EQ(MapColumnType(c.format, c.type), c.mapped) << c.format << " " << c.type;
 }
@@ -86,7 +97,8 @@ TEST(SqlDialect, FormatsDateLiterals) {
 
 TEST(SqlDialect, NextKeyIsMaximumPlusOne) {
   TempDir dir;
-  auto c = OpenPlanningFile(MakePlanningFile(dir.path(), "k.kst", R"({"students":[{"ID":41,"Name":"A","Vorname":"B"}]})"));
+  auto c =
+      OpenPlanningFile(MakePlanningFile(dir.path(), "k.kst", R"({"students":[{"ID":41,"Name":"A","Vorname":"B"}]})"));
   EXPECT_EQ(NextKey(*c, "ABP_SchuelerFaecher", "ID"), 1);
   EXPECT_EQ(NextKey(*c, "ABP_Schueler", "ID"), 42);
   EXPECT_EQ(KeyAllocator::instance().format(), "MSACCESS");

@@ -46,7 +46,8 @@ TEST(SqlTranslator, RewritesDesktopDatabaseForms) {
       {"delete from ABP_Lehrer where Name='SF.x'", "delete from ABP_Lehrer where Name='SF.x'"},
       {"ALTER TABLE ABP_SchuelerFaecherSicherung ADD COLUMN FachKrz STRING(20)",
        "ALTER TABLE ABP_SchuelerFaecherSicherung ADD COLUMN FachKrz VARCHAR(20) COLLATE NOCASE"},
-      {"ALTER TABLE ABP_Schuldaten ADD COLUMN MailText MEMO", "ALTER TABLE ABP_Schuldaten ADD COLUMN MailText TEXT COLLATE NOCASE"},
+      {"ALTER TABLE ABP_Schuldaten ADD COLUMN MailText MEMO",
+       "ALTER TABLE ABP_Schuldaten ADD COLUMN MailText TEXT COLLATE NOCASE"},
       {"update ABP_Schueler set Name='a, b' where ID=1", "update ABP_Schueler set Name='a, b' where ID=1"},
   };
   for (const auto& c : cases) EXPECT_EQ(TranslateSql(c.in), c.out) << c.in;
@@ -112,13 +113,15 @@ TEST(SqlTranslator, MultiTableUpdateAndAliasDeleteHaveTheirEffect) {
   auto c = OpenPlanningFile(MakePlanningFile(dir.path(), "s.kst", kFile));
   c->execute("update ABP_SchuelerFaecher set Fachgruppe='XX', Aufgabenfeld=99");
   c->execute("update ABP_Fachgruppen set Aufgabenfeld=42 where Fach='D'");
-  c->execute("update ABP_SchuelerFaecher SF, ABP_Fachgruppen FG, ABP_Faecher F set SF.Aufgabenfeld=FG.Aufgabenfeld, "
-             "SF.Fachgruppe=FG.FachgruppeKrz where FG.Fach=F.StatistikKrz and F.ID=SF.Fach_ID and SF.Fach_ID=1");
+  c->execute(
+      "update ABP_SchuelerFaecher SF, ABP_Fachgruppen FG, ABP_Faecher F set SF.Aufgabenfeld=FG.Aufgabenfeld, "
+      "SF.Fachgruppe=FG.FachgruppeKrz where FG.Fach=F.StatistikKrz and F.ID=SF.Fach_ID and SF.Fach_ID=1");
   EXPECT_EQ(Scalar(*c, "select Fachgruppe || '/' || Aufgabenfeld from ABP_SchuelerFaecher where Fach_ID=1"), "D/42");
   EXPECT_EQ(Scalar(*c, "select Fachgruppe || '/' || Aufgabenfeld from ABP_SchuelerFaecher where FachKrz='M'"), "XX/99");
 
   c->execute("insert into ABP_SchuelerFaecher (ID, Schueler_ID, Fach_ID) values (500, 77, 1)");
-  c->execute("delete from ABP_SchuelerFaecher SF where not exists (select S.ID from ABP_Schueler S where S.ID=SF.Schueler_ID)");
+  c->execute(
+      "delete from ABP_SchuelerFaecher SF where not exists (select S.ID from ABP_Schueler S where S.ID=SF.Schueler_ID)");
   EXPECT_EQ(Scalar(*c, "select count(*) from ABP_SchuelerFaecher where ID=500"), "0");
   EXPECT_EQ(Scalar(*c, "select count(*) from ABP_SchuelerFaecher"), "3");
 }

@@ -9,8 +9,8 @@
 
 #include "storage/ConnectionString.h"
 #include "storage/Dataset.h"
-#include "storage/Vocabulary.h"
 #include "storage/PlanningFileBuilder.h"
+#include "storage/Vocabulary.h"
 #include "support/TempDir.h"
 
 namespace kesta::test {
@@ -59,8 +59,10 @@ std::string FileBytes(const std::string& path) {
 std::string ShellQuote(const std::string& s) {
   std::string out = "'";
   for (char c : s) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
   }
   return out + "'";
 }

@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
@@ -7,7 +8,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "check/KestaMessenger.h"
 #include "control/MainController.h"
@@ -105,8 +105,18 @@ class AbiturPageTest : public ::testing::Test {
 };
 
 TEST_F(AbiturPageTest, ColumnsTitlesAndTexts) {
-  const char* const titles[] = {"Fach",   "Kürzel", "Abitur-\nfach", "Q1.1", "Q1.2", "Q2.1", "Q2.2", "Durch-\nschnitt",
-                                "Anzahl", "Punkte", "Prüfungs-\nergebnis", "Ergebnis\nmdl. Prüf."};
+  const char* const titles[] = {"Fach",
+                                "Kürzel",
+                                "Abitur-\nfach",
+                                "Q1.1",
+                                "Q1.2",
+                                "Q2.1",
+                                "Q2.2",
+                                "Durch-\nschnitt",
+                                "Anzahl",
+                                "Punkte",
+                                "Prüfungs-\nergebnis",
+                                "Ergebnis\nmdl. Prüf."};
   ASSERT_EQ(model().columnCount(), 12);
   for (int c = 0; c < 12; ++c)
     EXPECT_EQ(model().headerData(c, Qt::Horizontal).toString().toStdString(), titles[c]) << c;
@@ -211,7 +221,8 @@ TEST_F(AbiturPageTest, LiftingALockFromThePopUpMenu) {
 TEST_F(AbiturPageTest, IntermediateResultsToggle) {
   const int anzahl = AbiturModel::Column(TAbiSpalte::Anzahl), punkte = AbiturModel::Column(TAbiSpalte::Punktsumme);
   const int shownWidth = page->pnlGrid->width();
-  const int columnsWidth = grid().horizontalHeader()->sectionSize(anzahl) + grid().horizontalHeader()->sectionSize(punkte);
+  const int columnsWidth =
+      grid().horizontalHeader()->sectionSize(anzahl) + grid().horizontalHeader()->sectionSize(punkte);
   EXPECT_EQ(page->btnZwischenergebnisse->text().toStdString(), "Zwischenergebnisse ausblenden");
   EXPECT_TRUE(page->edAnzahlSumme->isVisible());
 
@@ -225,7 +236,8 @@ TEST_F(AbiturPageTest, IntermediateResultsToggle) {
   EXPECT_EQ(page->pnlGrid->width(), shownWidth - columnsWidth);
   // The box of the special learning achievement moves with its column.
   const int pruef = AbiturModel::Column(TAbiSpalte::AbiPruefErgebnis);
-  EXPECT_EQ(page->edBLLPunkte->x(), grid().frameWidth() + grid().horizontalHeader()->sectionViewportPosition(pruef) + 1);
+  EXPECT_EQ(page->edBLLPunkte->x(),
+            grid().frameWidth() + grid().horizontalHeader()->sectionViewportPosition(pruef) + 1);
 
   QTest::mouseClick(page->btnZwischenergebnisse, Qt::LeftButton);
   EXPECT_EQ(page->btnZwischenergebnisse->text().toStdString(), "Zwischenergebnisse ausblenden");

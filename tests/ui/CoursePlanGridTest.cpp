@@ -1,13 +1,13 @@
+#include <gtest/gtest.h>
 #include <QCheckBox>
-#include <QToolButton>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <gtest/gtest.h>
+#include <QToolButton>
 
-#include "ui/FooterPanel.h"
 #include "UiFixture.h"
+#include "ui/FooterPanel.h"
 
 namespace kesta::test {
 namespace {
@@ -25,8 +25,9 @@ class CoursePlanGridTest : public WindowFixture {};
 
 TEST_F(CoursePlanGridTest, GridShowsTheColumnsOfTheCoursePlan) {
   ASSERT_TRUE(open(kEfOnly));
-  const char* const titles[] = {"Fach", "Kürzel", "Spr.-\nFolge", "ab Jg.", "EF.1\n(M,S)", "EF.2\n(M,S)",
-                                "Q1.1\n(M,S,LK)", "Q1.2\n(M,S,LK)", "Q2.1\n(M,S,LK)", "Q2.2\n(M,S,LK)", "Abitur-\nfach", " "};
+  const char* const titles[] = {"Fach",           "Kürzel",         "Spr.-\nFolge",   "ab Jg.",
+                                "EF.1\n(M,S)",    "EF.2\n(M,S)",    "Q1.1\n(M,S,LK)", "Q1.2\n(M,S,LK)",
+                                "Q2.1\n(M,S,LK)", "Q2.2\n(M,S,LK)", "Abitur-\nfach",  " "};
   for (int c = 0; c < Col::ColumnCount; ++c)
     EXPECT_EQ(model().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(), titles[c]);
   EXPECT_EQ(CoursePlanModel::GroupTitle(Col::KursartQ3).toStdString(), "Qualifikationsphase");

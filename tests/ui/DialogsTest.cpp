@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "ui/CoursePlanGrid.h"
 #include "ui/IntroWindow.h"
@@ -80,7 +80,8 @@ TEST_F(DialogsTest, PasswordDialogComparesTheNewEntriesByCaseAsAsked) {
     const char* b;
     bool accepted;
   };
-  const Case cases[] = {{false, "Geheim", "geheim", false}, {true, "Geheim", "geheim", true}, {false, " x ", "x", true}};
+  const Case cases[] = {
+      {false, "Geheim", "geheim", false}, {true, "Geheim", "geheim", true}, {false, " x ", "x", true}};
   for (const Case& c : cases) {
     ScriptedPrompter boxes;
     PasswordRequest request;
@@ -94,8 +95,10 @@ TEST_F(DialogsTest, PasswordDialogComparesTheNewEntriesByCaseAsAsked) {
     dialog.edRepeat->setText(c.b);
     dialog.btnOK->click();
     EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.a << " / " << c.b;
-    if (c.accepted) EXPECT_EQ(dialog.password(), "x" == std::string(c.b) ? "x" : c.a);
-    else EXPECT_EQ(boxes.shown.back().text, "Die beiden Kennwörter sind nicht identisch.");
+    if (c.accepted)
+      EXPECT_EQ(dialog.password(), "x" == std::string(c.b) ? "x" : c.a);
+    else
+      EXPECT_EQ(boxes.shown.back().text, "Die beiden Kennwörter sind nicht identisch.");
   }
 }
 

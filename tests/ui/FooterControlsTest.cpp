@@ -1,14 +1,14 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
-#include <gtest/gtest.h>
 
+#include "UiFixture.h"
 #include "ui/CopyRangeDialog.h"
 #include "ui/FooterPanel.h"
 #include "ui/ResultPanel.h"
-#include "UiFixture.h"
 
 namespace kesta::test {
 namespace {

@@ -1,4 +1,4 @@
-#include <QToolButton>
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -7,14 +7,14 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <filesystem>
-#include <gtest/gtest.h>
 
+#include "UiFixture.h"
 #include "ui/FooterPanel.h"
 #include "ui/ResultPanel.h"
 #include "ui/StudentChoiceDialog.h"
-#include "UiFixture.h"
 
 namespace kesta::test {
 namespace {
@@ -97,7 +97,8 @@ TEST_F(MainWindowTest, ClassFileAsksForTheNameUntilConfirmedAndReducesTheFile) {
   ASSERT_TRUE(open(kClass, "Klasse.kst"));
   EXPECT_EQ(shown("information").front(), "Bitte suchen Sie in der anschließend dargestellten Liste Ihren Namen aus");
   EXPECT_EQ(shown("choose-student").size(), 2u);
-  EXPECT_EQ(shown("confirm").back(), "Sind Sie wirklich \"Lena Berger, Klasse EF\"? Alle anderen Daten werden gelöscht!");
+  EXPECT_EQ(shown("confirm").back(),
+            "Sind Sie wirklich \"Lena Berger, Klasse EF\"? Alle anderen Daten werden gelöscht!");
   EXPECT_EQ(window->windowTitle().toStdString(), "Kesta (Berger_Lena_EF.kst)");
   EXPECT_TRUE(std::filesystem::exists(dir.file("Berger_Lena_EF.kst")));
   EXPECT_EQ(text("D", Col::KursartE2), "S");
@@ -182,8 +183,10 @@ TEST_F(MainWindowTest, SmallestWindowStillReachesEverySubjectThroughTheScrollBar
   const int last = model().rowCount() - 1;
   EXPECT_TRUE(grid().viewport()->rect().contains(grid().visualRect(model().index(last, Col::FachBez))));
   // The footer with its boxes and the detail line stays inside the window.
-  for (QWidget* w : {static_cast<QWidget*>(window->pnlFooter->edDS_Q), static_cast<QWidget*>(window->pnlFooter->edMeldung)})
-    EXPECT_TRUE(window->rect().contains(QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size()))) << w->objectName().toStdString();
+  for (QWidget* w :
+       {static_cast<QWidget*>(window->pnlFooter->edDS_Q), static_cast<QWidget*>(window->pnlFooter->edMeldung)})
+    EXPECT_TRUE(window->rect().contains(QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size())))
+        << w->objectName().toStdString();
 }
 
 TEST_F(MainWindowTest, InfoButtonsShowTheirTexts) {

@@ -1,12 +1,12 @@
+#include <gtest/gtest.h>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-#include <gtest/gtest.h>
 
+#include "UiFixture.h"
 #include "ui/ResultPanel.h"
 #include "ui/SuggestionDialog.h"
-#include "UiFixture.h"
 
 namespace kesta::test {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-#include <QtWidgets>
 #include <QTest>
+#include <QtWidgets>
 #include <memory>
 #include <string>
 

@@ -1,9 +1,9 @@
 // The main of the ui test program: one QApplication for every test file of the folder (the
 // offscreen platform unless the environment names another), and a private settings folder so
 // that no test reads or writes the user's "FormScaleFactor".
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,13 +1,13 @@
+#include <gtest/gtest.h>
 #include <QSettings>
 #include <QTranslator>
-#include <gtest/gtest.h>
 
+#include "UiFixture.h"
 #include "ui/AbiturPage.h"
 #include "ui/FooterPanel.h"
-#include "ui/ResultPanel.h"
 #include "ui/QtTranslations.h"
+#include "ui/ResultPanel.h"
 #include "ui/WindowScale.h"
-#include "UiFixture.h"
 
 namespace kesta::test {
 namespace {
@@ -92,7 +92,8 @@ TEST_F(UndoAndReasonsTest, AbiturPageIsReachedByThePageKeys) {
   QTest::mouseClick(footer().btnKurseHochschreiben, Qt::LeftButton);
   for (QKeySequence forward : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}) {
     keys(forward);
-    EXPECT_EQ(window->pages->currentWidget(), static_cast<QWidget*>(window->tsAbitur)) << forward.toString().toStdString();
+    EXPECT_EQ(window->pages->currentWidget(), static_cast<QWidget*>(window->tsAbitur))
+        << forward.toString().toStdString();
     QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_PageUp));
     EXPECT_EQ(window->pages->currentWidget(), window->tsMain);
   }

@@ -22,7 +22,8 @@ TEST_F(WindowFailuresTest, DamagedFilesAndAFullDiskEndInTheErrorBox) {
   window->prompter().answerWith(&answers);
   EXPECT_FALSE(window->start(path));
   ASSERT_EQ(shown("error").size(), 1u);
-  EXPECT_NE(shown("error")[0].find("Fehler beim Öffnen der Datei \"" + path + "\": Die Planungsdatei"), std::string::npos)
+  EXPECT_NE(shown("error")[0].find("Fehler beim Öffnen der Datei \"" + path + "\": Die Planungsdatei"),
+            std::string::npos)
       << shown("error")[0];
   EXPECT_NE(shown("error")[0].find("ist beschädigt: es fehlt die Spalte"), std::string::npos) << shown("error")[0];
 

@@ -43,7 +43,8 @@ std::string file(const std::string& plan, const std::string& tables = "{}", cons
          R"(,"plan":)" + plan + "}]}";
 }
 
-const char* const kDeepening = R"({"ABP_Faecher":[{"FachKrz":"VM","Bezeichnung":"Vertiefung Mathematik","StatistikKrz":"VX",
+const char* const kDeepening =
+    R"({"ABP_Faecher":[{"FachKrz":"VM","Bezeichnung":"Vertiefung Mathematik","StatistikKrz":"VX",
   "Sortierung":120,"IstSprache":"N","Unterichtssprache":"D","LK_Moegl":"N","Abi_Moegl":"N","E1":"J","E2":"J","Q1":"J","Q2":"J",
   "Q3":"J","Q4":"J"}]})";
 
@@ -156,8 +157,10 @@ TEST(BeforePost, TidiesLanguageColumnsAndDropsImpossibleCourses) {
                   "rows":{"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}}}]})");
     s.set("F", c.field, Value(c.value));
     Connection& db = s.dm.conABP;
-    EXPECT_EQ(Scalar(db, "select coalesce(Sprachenfolge,'') || '/' || coalesce(FS_BeginnJg,'') from ABP_SchuelerFaecher "
-                         "where FachKrz='F'") + " " + s.plan("F"),
+    EXPECT_EQ(Scalar(db,
+                     "select coalesce(Sprachenfolge,'') || '/' || coalesce(FS_BeginnJg,'') from ABP_SchuelerFaecher "
+                     "where FachKrz='F'") +
+                  " " + s.plan("F"),
               c.expected)
         << c.what;
   }
@@ -175,8 +178,9 @@ TEST(BeforePost, BlankCourseTypesAndTheirMarksAreCleared) {
     rows.setValue("Kursart_E2", Value(" "));
   }
   rows.post();
-  EXPECT_EQ(Scalar(s.dm.conABP, "select coalesce(Kursart_Q2,'null') || coalesce(Markiert_Q2,'null') || Konflikt_Q2 || "
-                                "coalesce(Kursart_E2,'null') || Konflikt_E2 from ABP_SchuelerFaecher where FachKrz='BI'"),
+  EXPECT_EQ(Scalar(s.dm.conABP,
+                   "select coalesce(Kursart_Q2,'null') || coalesce(Markiert_Q2,'null') || Konflikt_Q2 || "
+                   "coalesce(Kursart_E2,'null') || Konflikt_E2 from ABP_SchuelerFaecher where FachKrz='BI'"),
             "nullnullNnullN");
 }
 
@@ -194,8 +198,9 @@ TEST(AfterPost, EveryCourseChangeInvalidatesTheAbiturCalculation) {
   s.set("M", "Kursart_Q4", Value("M"));
   Connection& db = s.dm.conABP;
   EXPECT_EQ(Scalar(db, "select Zulassung from ABP_Schueler where ID=1"), "N");
-  EXPECT_EQ(Scalar(db, "select MdlPflichtPruefung || coalesce(Markiert_Q1,'null') || coalesce(AbiPruefErgebnis,'null') "
-                       "from ABP_SchuelerFaecher where FachKrz='D'"),
+  EXPECT_EQ(Scalar(db,
+                   "select MdlPflichtPruefung || coalesce(Markiert_Q1,'null') || coalesce(AbiPruefErgebnis,'null') "
+                   "from ABP_SchuelerFaecher where FachKrz='D'"),
             "?nullnull");
   // The row's new state reaches the cell states: the Abitur cell of written-then-oral mathematics is open.
   const TZellZustand* af = s.dm.Grid.Zelle("M", "AF");
@@ -219,7 +224,8 @@ TEST(AfterEdit, CascadesWriteIntoCellsTheGridShowsLockedAndTheLocksComeBack) {
 // With only chosen subjects shown, a row that loses its last course drops out of the grid as it
 // is saved; what follows the save still concerns that row.
 TEST(AfterPost, ARowTheFilterHidesAfterSavingIsStillRegistered) {
-  Student s(R"({"base":"gy-g9","tables":{"ABP_NichtMoeglAbiFachKombi":[{"Fach1_Krz":"CH","Fach2_Krz":"BI","Phase":"Q1Q4",
+  Student s(
+      R"({"base":"gy-g9","tables":{"ABP_NichtMoeglAbiFachKombi":[{"Fach1_Krz":"CH","Fach2_Krz":"BI","Phase":"Q1Q4",
                 "Typ":"+"}]},"students":[{"ID":1,"Name":"A","Vorname":"B","plan":{"BI":"S S S S S S","CH":"S S S S S S"}}]})");
   s.dm.SetShowOnlyChosen(true);
   s.dm.qrySchuelerFaecher.refilter();
@@ -235,7 +241,8 @@ TEST(AfterPost, ARowTheFilterHidesAfterSavingIsStillRegistered) {
     }
   }
   EXPECT_EQ(rows.recordCount(), 0);
-  EXPECT_EQ(Scalar(s.dm.conABP, "select count(*) from ABP_SchuelerFaecher where Kursart_E1 is not null or "
-                                "Kursart_Q4 is not null"),
+  EXPECT_EQ(Scalar(s.dm.conABP,
+                   "select count(*) from ABP_SchuelerFaecher where Kursart_E1 is not null or "
+                   "Kursart_Q4 is not null"),
             "0");
 }

@@ -22,7 +22,8 @@ struct Fixture {
 }  // namespace
 
 TEST(CompleteSubjectRows, CreatesOneRowPerSubjectWithDefaults) {
-  Fixture f(R"({"base":"gy-g9","tables":{"ABP_Faecher":[{"FachKrz":"XX","Bezeichnung":"Ohne Gruppe","StatistikKrz":"QQ"}]},
+  Fixture f(
+      R"({"base":"gy-g9","tables":{"ABP_Faecher":[{"FachKrz":"XX","Bezeichnung":"Ohne Gruppe","StatistikKrz":"QQ"}]},
                "students":[{"ID":4,"Name":"A","Vorname":"B"}]})");
   Connection& c = f.dm.conABP;
   const std::string subjects = Scalar(c, "select count(*) from ABP_Faecher");
@@ -30,13 +31,20 @@ TEST(CompleteSubjectRows, CreatesOneRowPerSubjectWithDefaults) {
   EXPECT_EQ(f.dm.CompleteSubjectRows(4), 0);
   EXPECT_EQ(f.dm.CompleteSubjectRows(0), 0);
   EXPECT_EQ(Scalar(c, "select count(*) from ABP_SchuelerFaecher where Schueler_ID=4"), subjects);
-  EXPECT_EQ(Scalar(c, "select group_concat(FachKrz) from (select FachKrz from ABP_SchuelerFaecher where Kursart_E1='S' order by FachKrz)"),
-            "D,M");
-  EXPECT_EQ(Scalar(c, "select count(*) from ABP_SchuelerFaecher where Konflikt_E1||Konflikt_E2||Konflikt_Q1||Konflikt_Q2||"
-                      "Konflikt_Q3||Konflikt_Q4||Konflikt_AF <> 'NNNNNNN' or Aendern_Q1||Aendern_Q2||Aendern_Q3||Aendern_Q4 <> '2222'"),
-            "0");
-  EXPECT_EQ(Scalar(c, "select coalesce(Fachgruppe,'-') || coalesce(Aufgabenfeld,'-') || coalesce(Sortierung,'-') "
-                      "from ABP_SchuelerFaecher where FachKrz='XX'"),
+  EXPECT_EQ(
+      Scalar(
+          c,
+          "select group_concat(FachKrz) from (select FachKrz from ABP_SchuelerFaecher where Kursart_E1='S' order by FachKrz)"),
+      "D,M");
+  EXPECT_EQ(
+      Scalar(
+          c,
+          "select count(*) from ABP_SchuelerFaecher where Konflikt_E1||Konflikt_E2||Konflikt_Q1||Konflikt_Q2||"
+          "Konflikt_Q3||Konflikt_Q4||Konflikt_AF <> 'NNNNNNN' or Aendern_Q1||Aendern_Q2||Aendern_Q3||Aendern_Q4 <> '2222'"),
+      "0");
+  EXPECT_EQ(Scalar(c,
+                   "select coalesce(Fachgruppe,'-') || coalesce(Aufgabenfeld,'-') || coalesce(Sortierung,'-') "
+                   "from ABP_SchuelerFaecher where FachKrz='XX'"),
             "---");
 }
 
@@ -51,5 +59,6 @@ TEST(CompleteSubjectRows, TakesOverTheLanguageSequenceAndGradesOfNewLanguages) {
   EXPECT_EQ(Scalar(c, "select FS_BeginnJg || '/' || Sprachenfolge from ABP_SchuelerFaecher where FachKrz='F'"), "7/2");
   EXPECT_EQ(Scalar(c, "select count(*) from ABP_SchuelerSprachenfolge"), "0");
   // Spanish begun in the introductory phase follows the recorded languages.
-  EXPECT_EQ(Scalar(c, "select FS_BeginnJg || '/' || Sprachenfolge from ABP_SchuelerFaecher where FachKrz='S0'"), "11/3");
+  EXPECT_EQ(Scalar(c, "select FS_BeginnJg || '/' || Sprachenfolge from ABP_SchuelerFaecher where FachKrz='S0'"),
+            "11/3");
 }

@@ -40,7 +40,8 @@ std::string file(const std::string& plan, const std::string& more = "", const st
          R"(,"plan":)" + plan + "}]}";
 }
 
-const char* const kDeepening = R"({"ABP_Faecher":[{"FachKrz":"VM","Bezeichnung":"Vertiefung Mathematik","StatistikKrz":"VX",
+const char* const kDeepening =
+    R"({"ABP_Faecher":[{"FachKrz":"VM","Bezeichnung":"Vertiefung Mathematik","StatistikKrz":"VX",
   "Sortierung":120,"IstSprache":"N","Unterichtssprache":"D","LK_Moegl":"N","Abi_Moegl":"N","E1":"J","E2":"J","Q1":"J","Q2":"J",
   "Q3":"J","Q4":"J"}]})";
 
@@ -122,8 +123,9 @@ TEST(CopyForward, CellStatesCombinationsAndAdmissionFollowTheCopy) {
 // A failing row ends the copy; the flags are reset and nothing of the copy is held in memory.
 TEST(CopyForward, AFailingRowResetsTheWorkingState) {
   Student s(file(R"({"BI":"S - - - - -","M":"S - - - - -"})"));
-  s.dm.conABP.execute("create trigger refuse before update on ABP_SchuelerFaecher when new.FachKrz='M' "
-                      "begin select raise(abort, 'refused'); end");
+  s.dm.conABP.execute(
+      "create trigger refuse before update on ABP_SchuelerFaecher when new.FachKrz='M' "
+      "begin select raise(abort, 'refused'); end");
   {
     const auto suspended = s.dm.SuspendControls();
     EXPECT_THROW(s.dm.CopyChoicesForward(1, "E1", "Q4"), DbError);

@@ -46,15 +46,21 @@ TEST(OpenPlanningFile, UpgradesALegacyFileOnceAndFillsExistingRows) {
       const char* sql;
       const char* value;
     } filled[] = {
-        {"select Einsprachler_S1 from ABP_Schueler", "N"}, {"select BLL_Art from ABP_Schueler", "K"},
-        {"select Zulassung from ABP_Schueler", "?"},       {"select FS2_SekI_manuell from ABP_Schueler", "N"},
-        {"select FS_NurMitSF from ABP_Schuldaten", "N"},   {"select AutoPruefModus from ABP_Schuldaten", "J"},
-        {"select Komprimieren from ABP_Schuldaten", "N"},  {"select NurMuendlich from ABP_Faecher", "N"},
-        {"select MdlPflichtPruefung from ABP_SchuelerFaecher", "?"}, {"select Version from ABP_Version", "20130220"},
+        {"select Einsprachler_S1 from ABP_Schueler", "N"},
+        {"select BLL_Art from ABP_Schueler", "K"},
+        {"select Zulassung from ABP_Schueler", "?"},
+        {"select FS2_SekI_manuell from ABP_Schueler", "N"},
+        {"select FS_NurMitSF from ABP_Schuldaten", "N"},
+        {"select AutoPruefModus from ABP_Schuldaten", "J"},
+        {"select Komprimieren from ABP_Schuldaten", "N"},
+        {"select NurMuendlich from ABP_Faecher", "N"},
+        {"select MdlPflichtPruefung from ABP_SchuelerFaecher", "?"},
+        {"select Version from ABP_Version", "20130220"},
         {"select count(*) from ABP_Fachgruppen where Fach='S0' and FachgruppeKrz='FS' and Aufgabenfeld=2", "1"},
     };
     for (const auto& f : filled) EXPECT_EQ(Scalar(c, f.sql), f.value) << f.sql;
-    EXPECT_EQ(Scalar(c, "select Bezeichnung from ABP_Fachgruppen where Fach='T0'"), "Türkisch, Beginn in der Einführungsphase");
+    EXPECT_EQ(Scalar(c, "select Bezeichnung from ABP_Fachgruppen where Fach='T0'"),
+              "Türkisch, Beginn in der Einführungsphase");
   }
   Opened again;
   ASSERT_TRUE(again.dm.OpenPlanningFile(file));
@@ -81,9 +87,10 @@ TEST(OpenPlanningFile, VersionCases) {
     ASSERT_EQ(o.prompter.shown.size(), c.warned ? 1u : 0u) << c.description;
     if (c.warned) {
       EXPECT_EQ(o.prompter.shown[0].kind, "warning");
-      EXPECT_EQ(o.prompter.shown[0].text,
-                "Die ausgewählte Datei wurde mit einer neueren Programmversion erstellt als die derzeit verwendete. \n\r"
-                "Es dringend empfohlen, ein Update auf die aktuelle Programmversion durchzuführen.");
+      EXPECT_EQ(
+          o.prompter.shown[0].text,
+          "Die ausgewählte Datei wurde mit einer neueren Programmversion erstellt als die derzeit verwendete. \n\r"
+          "Es dringend empfohlen, ein Update auf die aktuelle Programmversion durchzuführen.");
     }
   }
   // An empty version table is upgraded again at every opening and still opens.
@@ -165,14 +172,18 @@ TEST(OpenPlanningFile, UpgradeFailsWhileAnotherProcessHoldsTheFile) {
 
 TEST(OpenPlanningFile, NormalisesOnOpening) {
   TempDir dir;
-  std::string file = MakePlanningFile(dir.path(), "n.kst", R"({"base":"wb-kl","tables":{"ABP_Schuldaten":[{"Schulnr":"Kesta2"}]},
+  std::string file =
+      MakePlanningFile(dir.path(), "n.kst", R"({"base":"wb-kl","tables":{"ABP_Schuldaten":[{"Schulnr":"Kesta2"}]},
       "students":[{"Name":"A","Vorname":"B","plan":{"D":"S S S S S S"},
                    "rows":{"D":{"Kursart_Q1":" ","AbiturFach":0},"E":{"FS_BeginnJg":"1","Kursart_E1":"S"}}}]})");
   Opened o;
   ASSERT_TRUE(o.dm.OpenPlanningFile(file));
   Connection& c = o.dm.conABP;
-  EXPECT_EQ(Scalar(c, "select coalesce(Kursart_Q1,'NULL') || '/' || coalesce(AbiturFach,'NULL') from ABP_SchuelerFaecher where FachKrz='D'"),
-            "NULL/NULL");
+  EXPECT_EQ(
+      Scalar(
+          c,
+          "select coalesce(Kursart_Q1,'NULL') || '/' || coalesce(AbiturFach,'NULL') from ABP_SchuelerFaecher where FachKrz='D'"),
+      "NULL/NULL");
   EXPECT_EQ(Scalar(c, "select FS_BeginnJg from ABP_SchuelerFaecher where FachKrz='E'"), "10");
   EXPECT_EQ(o.dm.Dateimodus, 0) << "marker digit 2 without sequence rows";
   EXPECT_FALSE(o.dm.BeginGrades.Contains("11"));

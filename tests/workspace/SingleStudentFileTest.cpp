@@ -115,7 +115,8 @@ TEST(Compaction, ABackupThatFailsLeavesTheFileAndTheOlderBackup) {
     const std::string before = FileBytes(file);
     CompactionResult r;
     {
-      platform::ScopedFaults faults({c.freeBytes, [&](Op op, const std::string&) { return op == c.failing ? EIO : 0; }});
+      platform::ScopedFaults faults(
+          {c.freeBytes, [&](Op op, const std::string&) { return op == c.failing ? EIO : 0; }});
       r = CompactPlanningFile(file, kPlanningPassword);
     }
     EXPECT_FALSE(r.ok) << c.what;

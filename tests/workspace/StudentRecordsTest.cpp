@@ -18,7 +18,8 @@ struct Fixture {
   TDM dm{prompter, clock};
   explicit Fixture(const std::string& points) {
     EXPECT_TRUE(dm.OpenPlanningFile(MakePlanningFile(
-        dir.path(), "f.kst", R"({"base":"gy-g9","students":[{"ID":1,"Name":"A","Vorname":"B","BLL_Punkte":)" + points + "}]}")));
+        dir.path(), "f.kst",
+        R"({"base":"gy-g9","students":[{"ID":1,"Name":"A","Vorname":"B","BLL_Punkte":)" + points + "}]}")));
     EXPECT_TRUE(dm.LocateStudent(1));
   }
   // Sets the field on the student row and saves it; false when the save was refused.
@@ -46,8 +47,11 @@ TEST(StudentRecords, TypedPointsOutsideZeroToFifteenAreRefused) {
     bool saved;
     const char* message;
   } cases[] = {
-      {Value(15LL), true, nullptr},  {Value(0LL), true, nullptr}, {Value(), true, nullptr},
-      {Value(16LL), false, "Falsche Punktzahl: 16"}, {Value(-1LL), false, "Falsche Punktzahl: -1"},
+      {Value(15LL), true, nullptr},
+      {Value(0LL), true, nullptr},
+      {Value(), true, nullptr},
+      {Value(16LL), false, "Falsche Punktzahl: 16"},
+      {Value(-1LL), false, "Falsche Punktzahl: -1"},
   };
   for (const auto& c : cases) {
     Fixture f("7");

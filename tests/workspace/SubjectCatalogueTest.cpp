@@ -70,8 +70,8 @@ TEST(SubjectCatalogue, ChangedKeyFieldsRewriteTheStudentRows) {
     const char* backupRow;
     const char* combinations;
   } const cases[] = {
-      {"name only: nothing is rewritten", "Bezeichnung", Value("Bio"),
-       "1/BI/1/XX/99;1/CH/2/YY/98;2/BI/1/XX/99;", "BI/1/XX/99;", "PH/BI;BI/CH;"},
+      {"name only: nothing is rewritten", "Bezeichnung", Value("Bio"), "1/BI/1/XX/99;1/CH/2/YY/98;2/BI/1/XX/99;",
+       "BI/1/XX/99;", "PH/BI;BI/CH;"},
       {"order: code, order, group and Aufgabenfeld of every row of the subject", "Sortierung", Value(85),
        "1/BI/85/NW/8;1/CH/2/YY/98;2/BI/85/NW/8;", "BI/85/NW/8;", "PH/BI;BI/CH;"},
       {"statistic code: the group of the new code", "StatistikKrz", Value("GE"),
@@ -96,7 +96,8 @@ TEST(SubjectCatalogue, StatisticCodeListFollowsASavedChange) {
   Catalogue f;
   f.cat.qryFaecherLookup.open();
   EXPECT_TRUE(f.cat.qryFaecherLookup.locate("StatistikKrz", Value("BI")));
-  for (const char* hidden : {"PX", "LI", "IV"}) EXPECT_FALSE(f.cat.qryFaecherLookup.locate("StatistikKrz", Value(hidden)));
+  for (const char* hidden : {"PX", "LI", "IV"})
+    EXPECT_FALSE(f.cat.qryFaecherLookup.locate("StatistikKrz", Value(hidden)));
   f.editSubject(16, "StatistikKrz", Value("GE"));
   EXPECT_FALSE(f.cat.qryFaecherLookup.locate("StatistikKrz", Value("BI")));
 }
@@ -155,7 +156,8 @@ TEST(SubjectCatalogue, CombinationKeys) {
       {"the same subject twice", '+', "EKE", "M", "EKE", "S", "E2Q1", "12-M-12-S+", "12/12/M/S;"},
   };
   for (const Case& c : cases) {
-    Catalogue f(R"({"base":"gy-g9","tables":{"ABP_Faecher":[{"ID":40,"FachKrz":"X40","Bezeichnung":"Vierzig","StatistikKrz":"IF"}]},
+    Catalogue f(
+        R"({"base":"gy-g9","tables":{"ABP_Faecher":[{"ID":40,"FachKrz":"X40","Bezeichnung":"Vierzig","StatistikKrz":"IF"}]},
                    "students":[{"ID":1,"Name":"A","Vorname":"B"}]})");
     Dataset& d = c.typ == '-' ? f.dm.qryNMFachKombi : f.dm.qryProfil;
     d.insert();
@@ -169,7 +171,8 @@ TEST(SubjectCatalogue, CombinationKeys) {
     f.cat.Save(d);
     EXPECT_EQ(d.asString("PK"), c.pk) << c.name;
     EXPECT_EQ(f.rows("select PK from ABP_NichtMoeglAbiFachKombi"), std::string(c.pk) + ";") << c.name;
-    EXPECT_EQ(f.rows("select Fach1_ID, Fach2_ID, Kursart1, Kursart2 from ABP_NichtMoeglAbiFachKombi"), c.stored) << c.name;
+    EXPECT_EQ(f.rows("select Fach1_ID, Fach2_ID, Kursart1, Kursart2 from ABP_NichtMoeglAbiFachKombi"), c.stored)
+        << c.name;
   }
 }
 
@@ -195,11 +198,23 @@ TEST(SubjectCatalogue, NewCounsellorAndThePasswordQuestion) {
     std::string kennwort;              // stored for the new counsellor
     std::vector<std::string> shown;
   } const cases[] = {
-      {"no password wanted: the school password as stored", 0, Prompter::Answer::No, "neu", "gEheim",
+      {"no password wanted: the school password as stored",
+       0,
+       Prompter::Answer::No,
+       "neu",
+       "gEheim",
        {"Wollen Sie nun ein Kennwort für den neu angelegten Benutzer eingeben?"}},
-      {"typed password, scrambled", 0, Prompter::Answer::Yes, "neu", ScramblePassword("neu"),
+      {"typed password, scrambled",
+       0,
+       Prompter::Answer::Yes,
+       "neu",
+       ScramblePassword("neu"),
        {"Wollen Sie nun ein Kennwort für den neu angelegten Benutzer eingeben?", "Benutzer-Kennwort geändert"}},
-      {"dialog cancelled", 0, Prompter::Answer::Yes, std::nullopt, "gEheim",
+      {"dialog cancelled",
+       0,
+       Prompter::Answer::Yes,
+       std::nullopt,
+       "gEheim",
        {"Wollen Sie nun ein Kennwort für den neu angelegten Benutzer eingeben?"}},
       {"tag set: no question", 1, Prompter::Answer::Yes, "neu", "gEheim", {}},
   };
@@ -216,12 +231,14 @@ TEST(SubjectCatalogue, NewCounsellorAndThePasswordQuestion) {
     f.cat.qryLehrer.insert();
     f.cat.qryLehrer.setValue("Name", Value("Zorn"));
     f.cat.Save(f.cat.qryLehrer);
-    EXPECT_EQ(f.rows("select Name, Kennwort from ABP_Lehrer order by Name"), "Adam/alt;Zorn/" + c.kennwort + ";") << c.name;
+    EXPECT_EQ(f.rows("select Name, Kennwort from ABP_Lehrer order by Name"), "Adam/alt;Zorn/" + c.kennwort + ";")
+        << c.name;
     std::vector<std::string> shown;
     for (const auto& s : f.prompter.shown) shown.push_back(s.text);
     EXPECT_EQ(shown, c.shown) << c.name;
     const bool asked = c.answer == Prompter::Answer::Yes && c.tag == 0;
-    EXPECT_EQ(captions, asked ? std::vector<std::string>{"Benutzer-Kennwort eingeben"} : std::vector<std::string>{}) << c.name;
+    EXPECT_EQ(captions, asked ? std::vector<std::string>{"Benutzer-Kennwort eingeben"} : std::vector<std::string>{})
+        << c.name;
     EXPECT_EQ(f.cat.qryLehrer.asString("Name"), "Zorn") << c.name;
 
     // Saving an existing counsellor asks nothing.
@@ -234,7 +251,9 @@ TEST(SubjectCatalogue, NewCounsellorAndThePasswordQuestion) {
 }
 
 TEST(SubjectCatalogue, PasswordScrambling) {
-  for (const std::string text : {"", "geheim", "GEHEIM 20 Zeichen!!!", "Zürich-ß€𝄞", "abc\xff" "d"}) {
+  for (const std::string text : {"", "geheim", "GEHEIM 20 Zeichen!!!", "Zürich-ß€𝄞",
+                                 "abc\xff"
+                                 "d"}) {
     const std::string scrambled = ScramblePassword(text);
     EXPECT_EQ(ScramblePassword(scrambled), text) << text;
     EXPECT_EQ(scrambled.size(), text.size()) << text;

@@ -5,8 +5,8 @@
 #include "abitur/AbiturDataModule.h"
 #include "app/cli/CliCommands.h"
 #include "app/cli/CliSession.h"
-#include "storage/Vocabulary.h"
 #include "storage/FailureText.h"
+#include "storage/Vocabulary.h"
 
 namespace kesta::cli {
 
@@ -19,7 +19,8 @@ nlohmann::json rowJson(const Dataset& d) {
   nlohmann::json row;
   row["FachKrz"] = d.asString("FachKrz");
   row["FachBez"] = textOrNull(d.value("FachBez"));
-  for (int n = 3; n <= 6; ++n) row[vocab::HalfYearColumn("Punkte_", n)] = textOrNull(d.value(vocab::HalfYearColumn("Punkte_", n)));
+  for (int n = 3; n <= 6; ++n)
+    row[vocab::HalfYearColumn("Punkte_", n)] = textOrNull(d.value(vocab::HalfYearColumn("Punkte_", n)));
   for (int n = 3; n <= 6; ++n)
     row[vocab::HalfYearColumn("Markiert_", n)] = textOrNull(d.value(vocab::HalfYearColumn("Markiert_", n)));
   row["AbiturFach"] = intOrNull(d.value("AbiturFach"));

@@ -9,8 +9,8 @@
 #include "control/FooterController.h"
 #include "control/GridController.h"
 #include "control/UndoHistory.h"
-#include "storage/Vocabulary.h"
 #include "storage/FailureText.h"
+#include "storage/Vocabulary.h"
 
 namespace kesta::cli {
 
@@ -38,7 +38,8 @@ int usageError(const std::string& problem) {
 // session has just opened and before any action is carried out.
 std::optional<int> checkAgainstFile(TDM& dm, const std::vector<ActAction>& actions) {
   std::set<std::string> subjects;
-  for (dm.qryFaecher.first(); !dm.qryFaecher.eof(); dm.qryFaecher.next()) subjects.insert(dm.qryFaecher.asString("FachKrz"));
+  for (dm.qryFaecher.first(); !dm.qryFaecher.eof(); dm.qryFaecher.next())
+    subjects.insert(dm.qryFaecher.asString("FachKrz"));
   for (const ActAction& a : actions) {
     if (!a.fach.empty() && !subjects.count(a.fach))
       return usageError("\"" + a.text + "\": das Fach \"" + a.fach + "\" gibt es in dieser Datei nicht");
@@ -83,8 +84,10 @@ Outcome perform(const ActAction& a, GridController& grid, FooterController& foot
     case Kind::Scope:
       main.ChooseScope(a.value);
       return Outcome::Done;
-    case Kind::Undo: return Undo(main);
-    case Kind::Redo: return Redo(main);
+    case Kind::Undo:
+      return Undo(main);
+    case Kind::Redo:
+      return Redo(main);
   }
   return Outcome::Refused;
 }
@@ -96,12 +99,17 @@ std::string reasonOf(const ActAction& a, Outcome outcome, const GridController& 
     case Kind::Click:
     case Kind::Delete:
     case Kind::Pick:
-    case Kind::Remove: return grid.Reason();
+    case Kind::Remove:
+      return grid.Reason();
     case Kind::Copy:
-    case Kind::Clear: return footer.Reason();
-    case Kind::Undo: return outcome == Outcome::Refused ? kNothingToUndo : "";
-    case Kind::Redo: return outcome == Outcome::Refused ? kNothingToRedo : "";
-    case Kind::Scope: break;
+    case Kind::Clear:
+      return footer.Reason();
+    case Kind::Undo:
+      return outcome == Outcome::Refused ? kNothingToUndo : "";
+    case Kind::Redo:
+      return outcome == Outcome::Refused ? kNothingToRedo : "";
+    case Kind::Scope:
+      break;
   }
   return "";
 }
@@ -139,7 +147,8 @@ void PrintRows(std::ostream& out, TDM& dm, long long studentId) {
   auto cell = [](const std::string& s) { return s.empty() ? std::string("-") : s; };
   out << "\nKursplan\n" << std::left << std::setw(10) << "Fach";
   for (const char* hy : kRowColumns) out << std::setw(5) << hy;
-  out << std::setw(4) << "AF" << std::setw(4) << "SF" << "JG\n";
+  out << std::setw(4) << "AF" << std::setw(4) << "SF"
+      << "JG\n";
   Dataset rows(dm.conABP);
   openStudentRows(rows, studentId);
   for (rows.first(); !rows.eof(); rows.next()) {

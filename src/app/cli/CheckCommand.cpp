@@ -19,8 +19,10 @@ int checkOne(const FileArgs& a) {
   try {
     if (auto failed = session.Open(a, a.scope)) return *failed;
     const long long id = session.main->currentStudentId;
-    if (a.json) std::cout << CheckJson(session.main->Checks(), id).dump(1) << "\n";
-    else PrintCheck(std::cout, session.main->Checks().View());
+    if (a.json)
+      std::cout << CheckJson(session.main->Checks(), id).dump(1) << "\n";
+    else
+      PrintCheck(std::cout, session.main->Checks().View());
   } catch (const std::exception& e) {
     std::cerr << "kesta-cli: " << FailureText(e, a.file) << "\n";
     return kFileRefused;

@@ -1,6 +1,5 @@
 #include "app/cli/CheckOutput.h"
 
-
 #include "storage/Vocabulary.h"
 
 namespace kesta::cli {
@@ -9,13 +8,20 @@ namespace {
 
 const char* colourWord(BoxColour c) {
   switch (c) {
-    case BoxColour::Red: return "rot";
-    case BoxColour::Yellow: return "gelb";
-    case BoxColour::LightGreen: return "hellgrün";
-    case BoxColour::Green: return "grün";
-    case BoxColour::DarkGreen: return "dunkelgrün";
-    case BoxColour::Window: return "Fensterfarbe";
-    case BoxColour::Neutral: return "neutral";
+    case BoxColour::Red:
+      return "rot";
+    case BoxColour::Yellow:
+      return "gelb";
+    case BoxColour::LightGreen:
+      return "hellgrün";
+    case BoxColour::Green:
+      return "grün";
+    case BoxColour::DarkGreen:
+      return "dunkelgrün";
+    case BoxColour::Window:
+      return "Fensterfarbe";
+    case BoxColour::Neutral:
+      return "neutral";
   }
   return "neutral";
 }
@@ -43,7 +49,8 @@ void PrintCheck(std::ostream& out, const CheckView& v) {
   printList(out, "Klausurverpflichtungen", v.writtenObligations);
   printList(out, "Informationen", v.information);
   out << "\n" << pad("Halbjahr", 12) << pad("Kurse", 22) << "Wochenstd.\n";
-  for (int n = 0; n < 6; ++n) out << pad(vocab::kHalfYears[n].display, 12) << pad(box(v.courses[n]), 22) << box(v.hours[n]) << "\n";
+  for (int n = 0; n < 6; ++n)
+    out << pad(vocab::kHalfYears[n].display, 12) << pad(box(v.courses[n]), 22) << box(v.hours[n]) << "\n";
   out << pad("Summe", 12) << pad(box(v.totalCourses), 22) << box(v.totalHours) << "\n";
   out << "Durchschnitt: " << box(v.averageE) << "   " << box(v.averageQ) << "\n";
 }

@@ -31,8 +31,11 @@ struct CollectArgs {
 bool parse(const std::vector<std::string>& args, CollectArgs& a, std::string& problem) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    std::string* target = arg == "--xls" ? &a.xls : arg == "--csv" ? &a.csv : arg == "--demand" ? &a.demand
-                                                  : arg == "--pdf" ? &a.pdf : nullptr;
+    std::string* target = arg == "--xls"      ? &a.xls
+                          : arg == "--csv"    ? &a.csv
+                          : arg == "--demand" ? &a.demand
+                          : arg == "--pdf"    ? &a.pdf
+                                              : nullptr;
     if (target) {
       if (i + 1 >= args.size() || args[i + 1].empty()) {
         problem = arg + " erwartet einen Dateinamen";
@@ -48,8 +51,10 @@ bool parse(const std::vector<std::string>& args, CollectArgs& a, std::string& pr
       a.inputs.push_back(arg);
     }
   }
-  if (a.inputs.empty()) problem = "keine Datei und kein Ordner angegeben";
-  else if (a.xls.empty() && a.csv.empty() && !a.json) problem = "bitte --xls, --csv oder --json angeben";
+  if (a.inputs.empty())
+    problem = "keine Datei und kein Ordner angegeben";
+  else if (a.xls.empty() && a.csv.empty() && !a.json)
+    problem = "bitte --xls, --csv oder --json angeben";
   return problem.empty();
 }
 
@@ -65,8 +70,10 @@ std::string nowText() {
 // Writes one grid; false with the message on stderr.
 bool writeGrid(const std::string& path, const TextGrid& grid, bool xls) {
   try {
-    if (xls) WriteXlsFile(path, grid);
-    else WriteCsvFile(path, grid);
+    if (xls)
+      WriteXlsFile(path, grid);
+    else
+      WriteCsvFile(path, grid);
   } catch (const std::exception& e) {
     std::cerr << "kesta-cli collect: " << e.what() << "\n";
     return false;
@@ -129,7 +136,8 @@ int Collect(const std::vector<std::string>& args) {
   const TextGrid overview = OverviewGrid(collected);
   if (!a.xls.empty() && !writeGrid(a.xls, overview, true)) code = kFileRefused;
   if (!a.csv.empty() && !writeGrid(a.csv, overview, false)) code = kFileRefused;
-  if (!a.demand.empty() && !writeGrid(a.demand, DemandGrid(collected), EndsWith(ToLower(a.demand), ".xls"))) code = kFileRefused;
+  if (!a.demand.empty() && !writeGrid(a.demand, DemandGrid(collected), EndsWith(ToLower(a.demand), ".xls")))
+    code = kFileRefused;
   if (!a.pdf.empty() && !writePdf(a.pdf, collected)) code = kFileRefused;
   if (a.json) {
     nlohmann::json all = nlohmann::json::array();

@@ -24,7 +24,8 @@ int MakeFile(const std::vector<std::string>& args) {
   }
   std::error_code ec;
   if (std::filesystem::equivalent(args[0], args[1], ec)) {
-    std::cerr << "kesta-cli: Die Ausgabedatei \"" << args[1] << "\" ist die Beschreibung selbst; bitte einen anderen Namen angeben.\n";
+    std::cerr << "kesta-cli: Die Ausgabedatei \"" << args[1]
+              << "\" ist die Beschreibung selbst; bitte einen anderen Namen angeben.\n";
     return kBadInput;
   }
   std::stringstream text;
@@ -37,14 +38,17 @@ int MakeFile(const std::vector<std::string>& args) {
   } catch (const DbError& e) {
     // A value the schema refuses (a missing required value, say) is bad input; anything else
     // failed while writing.
-    if ((e.code() & 0xff) == SQLITE_CONSTRAINT || (e.code() & 0xff) == SQLITE_MISMATCH || (e.code() & 0xff) == SQLITE_TOOBIG) {
+    if ((e.code() & 0xff) == SQLITE_CONSTRAINT || (e.code() & 0xff) == SQLITE_MISMATCH ||
+        (e.code() & 0xff) == SQLITE_TOOBIG) {
       std::cerr << "kesta-cli: " << args[0] << ": Ungültige Beschreibung: " << e.what() << "\n";
       return kBadInput;
     }
-    std::cerr << "kesta-cli: Die Datei \"" << args[1] << "\" konnte nicht erstellt werden: " << FailureText(e, args[1]) << "\n";
+    std::cerr << "kesta-cli: Die Datei \"" << args[1] << "\" konnte nicht erstellt werden: " << FailureText(e, args[1])
+              << "\n";
     return kFileRefused;
   } catch (const std::exception& e) {
-    std::cerr << "kesta-cli: Die Datei \"" << args[1] << "\" konnte nicht erstellt werden: " << FailureText(e, args[1]) << "\n";
+    std::cerr << "kesta-cli: Die Datei \"" << args[1] << "\" konnte nicht erstellt werden: " << FailureText(e, args[1])
+              << "\n";
     return kFileRefused;
   }
   std::cout << args[1] << "\n";

@@ -47,8 +47,7 @@ nlohmann::json resultJson(const SearchResult& r, bool applied) {
           {"applied", applied},
           {"changes", changes},
           {"clicks", clicks},
-          {"remaining",
-           {{"B", lists.obligations}, {"S", lists.writtenObligations}, {"I", lists.information}}}};
+          {"remaining", {{"B", lists.obligations}, {"S", lists.writtenObligations}, {"I", lists.information}}}};
 }
 
 void printResult(const SearchResult& r, bool applied) {
@@ -102,8 +101,10 @@ int Suggest(const std::vector<std::string>& args) {
       if (ApplySuggestion(main, grid, result) == Outcome::Failed) return kFileRefused;
       applied = true;
     }
-    if (a.json) std::cout << resultJson(result, applied).dump(1) << "\n";
-    else printResult(result, applied);
+    if (a.json)
+      std::cout << resultJson(result, applied).dump(1) << "\n";
+    else
+      printResult(result, applied);
   } catch (const std::exception& e) {
     std::cerr << "kesta-cli: " << e.what() << "\n";
     return kFileRefused;

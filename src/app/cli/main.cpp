@@ -51,15 +51,9 @@ int main(int argc, char** argv) {
     return kesta::cli::kOk;
   }
   static const std::map<std::string, std::function<int(const std::vector<std::string>&)>> commands = {
-      {"make-file", kesta::cli::MakeFile},
-      {"check", kesta::cli::Check},
-      {"act", kesta::cli::Act},
-      {"print", kesta::cli::Print},
-      {"pack", kesta::cli::Pack},
-      {"unpack", kesta::cli::Unpack},
-      {"abitur", kesta::cli::Abitur},
-      {"suggest", kesta::cli::Suggest},
-      {"class-file", kesta::cli::ClassFile},
+      {"make-file", kesta::cli::MakeFile}, {"check", kesta::cli::Check},     {"act", kesta::cli::Act},
+      {"print", kesta::cli::Print},        {"pack", kesta::cli::Pack},       {"unpack", kesta::cli::Unpack},
+      {"abitur", kesta::cli::Abitur},      {"suggest", kesta::cli::Suggest}, {"class-file", kesta::cli::ClassFile},
       {"collect", kesta::cli::Collect},
   };
   auto it = commands.find(command);

@@ -38,9 +38,11 @@ class UnattendedAnswers : public kesta::Prompter {
   std::optional<std::string> chooseFile(const std::string&, const std::string&) override { return std::nullopt; }
   std::optional<long long> chooseStudent(const std::vector<StudentChoice>& students) override {
     if (students.empty()) return std::nullopt;
-    return std::min_element(students.begin(), students.end(), [](const auto& a, const auto& b) {
-             return a.name != b.name ? a.name < b.name : a.firstName < b.firstName;
-           })->id;
+    return std::min_element(students.begin(), students.end(),
+                            [](const auto& a, const auto& b) {
+                              return a.name != b.name ? a.name < b.name : a.firstName < b.firstName;
+                            })
+        ->id;
   }
 };
 
@@ -55,8 +57,10 @@ class GuardedApplication : public QApplication {
     try {
       return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-      if (report) report(e);
-      else std::cerr << e.what() << "\n";
+      if (report)
+        report(e);
+      else
+        std::cerr << e.what() << "\n";
     }
     return true;
   }
@@ -120,7 +124,8 @@ int main(int argc, char* argv[]) {
     splash = nullptr;
   };
   std::optional<std::string> path;
-  if (!parser.positionalArguments().isEmpty()) path = QDir::current().absoluteFilePath(parser.positionalArguments().first()).toStdString();
+  if (!parser.positionalArguments().isEmpty())
+    path = QDir::current().absoluteFilePath(parser.positionalArguments().first()).toStdString();
   const bool opened = window.start(path);
   window.fileStepDone = nullptr;
   delete splash;
@@ -131,7 +136,8 @@ int main(int argc, char* argv[]) {
   if (!screenshot.isEmpty()) {
     QTimer::singleShot(500, &window, [&window, screenshot] {
       const bool saved = window.grab().save(screenshot, "PNG");
-      std::cerr << (saved ? "Bildschirmfoto: " : "Bildschirmfoto nicht gespeichert: ") << screenshot.toStdString() << "\n";
+      std::cerr << (saved ? "Bildschirmfoto: " : "Bildschirmfoto nicht gespeichert: ") << screenshot.toStdString()
+                << "\n";
       QApplication::exit(saved ? 0 : 1);
     });
   }

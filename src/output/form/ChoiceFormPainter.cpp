@@ -1,7 +1,6 @@
 #include "output/form/ChoiceFormPainter.h"
 
 #include <QFont>
-#include <algorithm>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -9,6 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPen>
+#include <algorithm>
 
 namespace kesta {
 
@@ -54,7 +54,9 @@ class FormPainter {
     QRectF r = QFontMetricsF(f, &device_).boundingRect(QRectF(0, 0, width * dpmm_, 1e6), Qt::TextWordWrap, text);
     return std::max(r.height() / dpmm_, lineHeight(f));
   }
-  QRectF rect(double x, double y, double w, double h) const { return QRectF(x * dpmm_, y * dpmm_, w * dpmm_, h * dpmm_); }
+  QRectF rect(double x, double y, double w, double h) const {
+    return QRectF(x * dpmm_, y * dpmm_, w * dpmm_, h * dpmm_);
+  }
 
   // One line of text in a box; vertically centred in the box when it is given a height.
   void text(double x, double y, double w, const QFont& f, const QString& s, int align = Qt::AlignLeft, double h = 0) {
@@ -70,8 +72,12 @@ class FormPainter {
     p_.drawText(rect(x, y, w, h), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, s);
     return h;
   }
-  void hline(double x1, double x2, double y) { p_.drawLine(QPointF(x1 * dpmm_, y * dpmm_), QPointF(x2 * dpmm_, y * dpmm_)); }
-  void vline(double x, double y1, double y2) { p_.drawLine(QPointF(x * dpmm_, y1 * dpmm_), QPointF(x * dpmm_, y2 * dpmm_)); }
+  void hline(double x1, double x2, double y) {
+    p_.drawLine(QPointF(x1 * dpmm_, y * dpmm_), QPointF(x2 * dpmm_, y * dpmm_));
+  }
+  void vline(double x, double y1, double y2) {
+    p_.drawLine(QPointF(x * dpmm_, y1 * dpmm_), QPointF(x * dpmm_, y2 * dpmm_));
+  }
 
   // A page after the first of a student's block repeats the heading with name and class, and,
   // while subject lines run, the column heads, so that a separated page still belongs to its
@@ -149,7 +155,8 @@ class FormPainter {
     text(0, y, 55, head, "Fach");
     text(58, y, 16, head, "Jahrg.");
     text(74, y, 16, head, "Reihenf.");
-    for (int i = 0; i < 6; ++i) text(kHalfYearLeft[i] - 2, y, kHalfYearWidth + 4, head, kHalfYearHeads[i], Qt::AlignHCenter);
+    for (int i = 0; i < 6; ++i)
+      text(kHalfYearLeft[i] - 2, y, kHalfYearWidth + 4, head, kHalfYearHeads[i], Qt::AlignHCenter);
     text(180, y, 5, head, "AF");
     y += lh + 0.5;
     hline(0, kWidth, y);
@@ -163,7 +170,8 @@ class FormPainter {
     text(0, y, 58, f, q(line.bezeichnung), Qt::AlignLeft, kDetailHeight);
     text(60, y, 10, f, q(line.fsBeginnJg), Qt::AlignHCenter, kDetailHeight);
     text(75, y, 10, f, q(line.sprachenfolge), Qt::AlignHCenter, kDetailHeight);
-    for (int i = 0; i < 6; ++i) text(kHalfYearLeft[i], y, kHalfYearWidth, f, q(line.kursart[i]), Qt::AlignHCenter, kDetailHeight);
+    for (int i = 0; i < 6; ++i)
+      text(kHalfYearLeft[i], y, kHalfYearWidth, f, q(line.kursart[i]), Qt::AlignHCenter, kDetailHeight);
     text(178, y, 5, f, q(line.abiturFach), Qt::AlignRight, kDetailHeight);
     for (double x : kDetailRules) vline(x, y, y + kDetailHeight);
     hline(0, kWidth, y + kDetailHeight);
@@ -250,7 +258,7 @@ class FormPainter {
   double pageFooterTop_ = 0;
   double y_ = 0;
   const ChoiceFormStudent* current_ = nullptr;  // the student whose block is being printed
-  bool inDetails_ = false;                       // subject lines are being printed
+  bool inDetails_ = false;                      // subject lines are being printed
 };
 
 }  // namespace
@@ -263,8 +271,8 @@ QFont FormFont(double points, bool bold) {
 }
 
 void SetUpChoiceFormPage(QPagedPaintDevice& device) {
-  device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 10, 10, 5),
-                                   QPageLayout::Millimeter));
+  device.setPageLayout(
+      QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 10, 10, 5), QPageLayout::Millimeter));
 }
 
 bool PaintChoiceForm(QPagedPaintDevice& device, const ChoiceForm& form) {

@@ -20,18 +20,26 @@ struct Column {
   double width;
   Qt::Alignment align;
 };
-const Column kColumns[] = {{"Name, Vorname", 46, Qt::AlignLeft},   {"Klasse", 13, Qt::AlignLeft},
-                           {"Fehler", 13, Qt::AlignRight},         {"Hinweise", 16, Qt::AlignRight},
-                           {"anr. Kurse", 19, Qt::AlignRight},     {"LK", 20, Qt::AlignHCenter},
-                           {"AF 3, 4", 22, Qt::AlignHCenter},      {"Letzte Änderung", 36, Qt::AlignLeft}};
+const Column kColumns[] = {{"Name, Vorname", 46, Qt::AlignLeft}, {"Klasse", 13, Qt::AlignLeft},
+                           {"Fehler", 13, Qt::AlignRight},       {"Hinweise", 16, Qt::AlignRight},
+                           {"anr. Kurse", 19, Qt::AlignRight},   {"LK", 20, Qt::AlignHCenter},
+                           {"AF 3, 4", 22, Qt::AlignHCenter},    {"Letzte Änderung", 36, Qt::AlignLeft}};
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 std::vector<std::string> cells(const ReturnedFile& f) {
   const auto lk = f.AdvancedCourses();
-  auto pair = [](const std::string& a, const std::string& b) { return a.empty() && b.empty() ? std::string() : a + ", " + b; };
-  return {f.name + ", " + f.vorname, f.klasse, std::to_string(f.errors), std::to_string(f.information),
-          std::to_string(f.creditable), pair(lk[0], lk[1]), pair(f.AbiturSubject(3), f.AbiturSubject(4)), f.lastChange};
+  auto pair = [](const std::string& a, const std::string& b) {
+    return a.empty() && b.empty() ? std::string() : a + ", " + b;
+  };
+  return {f.name + ", " + f.vorname,
+          f.klasse,
+          std::to_string(f.errors),
+          std::to_string(f.information),
+          std::to_string(f.creditable),
+          pair(lk[0], lk[1]),
+          pair(f.AbiturSubject(3), f.AbiturSubject(4)),
+          f.lastChange};
 }
 
 // The summary table, continued on further pages with its heading row repeated.
@@ -46,8 +54,9 @@ class SummaryPainter {
     size_t read = 0;
     for (const ReturnedFile& f : files) read += f.Read();
     text(0, 0, kWidth, font(14, true), "Rücklauf der Planungsdateien", Qt::AlignLeft, 8);
-    text(0, 8, kWidth, font(9), QString("%1 Dateien, davon %2 gelesen; erstellt am %3")
-                                    .arg(files.size()).arg(read).arg(q(printedAt)), Qt::AlignLeft, kRow);
+    text(0, 8, kWidth, font(9),
+         QString("%1 Dateien, davon %2 gelesen; erstellt am %3").arg(files.size()).arg(read).arg(q(printedAt)),
+         Qt::AlignLeft, kRow);
     y_ = 16;
     heading();
     for (const ReturnedFile& f : files) {
@@ -90,8 +99,8 @@ class SummaryPainter {
     } else {
       const QString file = q(f.file).section('/', -1);
       text(0, y_, kColumns[0].width, font(9), file, Qt::AlignLeft, kRow);
-      text(kColumns[0].width, y_, kWidth - kColumns[0].width, font(9, true), "nicht lesbar: " + q(f.problem), Qt::AlignLeft,
-           kRow);
+      text(kColumns[0].width, y_, kWidth - kColumns[0].width, font(9, true), "nicht lesbar: " + q(f.problem),
+           Qt::AlignLeft, kRow);
     }
     y_ += kRow;
     rule(y_);
