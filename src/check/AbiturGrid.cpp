@@ -54,6 +54,11 @@ void TAbiturGrid::ZeileAnlegen(const std::string& fach, bool istSprache, int auf
   cursor_ = Anzahl() - 1;
 }
 
+void TAbiturGrid::ZeileUebernehmen(const TAbiGridData& zeile) {
+  zeilen_.push_back(zeile);
+  cursor_ = Anzahl() - 1;
+}
+
 void TAbiturGrid::AllesLeeren() {
   zeilen_.clear();
   cursor_ = -1;

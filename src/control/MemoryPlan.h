@@ -97,6 +97,12 @@ class MemoryPlan {
  private:
   struct Shared;
   class EditBuffer;
+  // A row's cell states with what they were computed from besides the constant settings.
+  struct RowCells {
+    std::shared_ptr<const MemoryRow> row;
+    std::string blockMask, profileMask;
+    TAbiGridData data;
+  };
   MemoryPlan() = default;
   void post(int row, const MemoryRow& edited);
   void rebuildCellStates();
@@ -104,10 +110,12 @@ class MemoryPlan {
 
   std::shared_ptr<Shared> shared_;
   std::vector<std::shared_ptr<const MemoryRow>> rows_;
+  std::vector<std::shared_ptr<const CheckRow>> checkRows_;  // what the checker is given of each row
   // Asking an offer moves their column cursor (Spalte), also in a const plan.
   mutable TNMFachKombi kombi_;
   mutable TSchulprofil profil_;
   mutable TAbiturGrid grid_;
+  std::vector<std::shared_ptr<const RowCells>> cells_;  // one per row, shared between copies
   std::string abiNummern_;
   std::vector<CheckMessage> messages_;
   int errors_ = 0;
