@@ -19,6 +19,7 @@
 #include "control/MainController.h"
 #include "control/MemoryPlan.h"
 #include "control/PlanSearch.h"
+#include "control/Suggestion.h"
 #include "storage/PlanningFileBuilder.h"
 #include "workspace/DataModule.h"
 
@@ -67,8 +68,61 @@ nlohmann::json broken(const nlohmann::json& student, int edits, std::mt19937& rn
   return out;
 }
 
+// Optional detail for looking into the corpus (not used by scripts/bench.sh):
+// KESTA_VORSCHLAG_DETAIL=FILE writes one JSON line per broken plan (edits, changes, remaining
+// messages, plans tried, whether the budget ended the search); KESTA_VORSCHLAG_ONLY=school:id,...
+// searches only those plans; KESTA_VORSCHLAG_SECONDS=N sets another budget.
+struct Detail {
+  std::ofstream out;
+  std::string only;
+  double seconds = 2.0;
+  Detail() {
+    if (const char* f = getenv("KESTA_VORSCHLAG_DETAIL")) out.open(f);
+    if (const char* o = getenv("KESTA_VORSCHLAG_ONLY")) only = "," + std::string(o) + ",";
+    if (const char* s = getenv("KESTA_VORSCHLAG_SECONDS")) seconds = atof(s);
+  }
+  bool wanted(const std::string& school, int id) const {
+    return only.empty() || only.find("," + school + ":" + std::to_string(id) + ",") != std::string::npos;
+  }
+  void write(const std::string& school, int id, const nlohmann::json& valid, const nlohmann::json& edited,
+             const SearchResult& r, bool open) {
+    if (!out.is_open()) return;
+    nlohmann::json line{{"school", school},
+                        {"id", id},
+                        {"repaired", r.repaired()},
+                        {"before", r.errorsBefore},
+                        {"after", r.errorsAfter},
+                        {"tried", r.plansTried},
+                        {"timedOut", r.timedOut},
+                        {"cpu", r.processorSeconds},
+                        {"open", open}};
+    for (const auto& [fach, plan] : edited["plan"].items())
+      if (valid["plan"][fach] != plan)
+        line["edits"][fach] = valid["plan"][fach].get<std::string>() + " -> " + plan.get<std::string>();
+    for (const CellChange& c : r.changes) line["changes"].push_back(DescribeChange(c));
+    for (const CheckMessage& m : r.plan.Messages())
+      if (m.Gruppe == "B" || m.Gruppe == "S") line["remaining"].push_back(m.Code + " " + m.Text);
+    out << line.dump() << std::endl;
+  }
+};
+
+// Whether every cell the edits changed is open to a click in the broken plan. An edit may write
+// into a cell the grid locks (a project course in EF, an Abitur number where none is offered);
+// the student cannot undo such an edit cell by cell, and may not be able to undo it at all.
+bool editsOpen(const MemoryPlan& start, const nlohmann::json& valid, const nlohmann::json& edited) {
+  for (const auto& [fach, plan] : edited["plan"].items()) {
+    const std::vector<std::string> was = split(valid["plan"][fach].get<std::string>()), now = split(plan);
+    const int row = start.RowOf(fach);
+    for (int c = 0; c < 7; ++c)
+      if (was[static_cast<size_t>(c)] != now[static_cast<size_t>(c)] && (row < 0 || start.Frozen(row, c + 1)))
+        return false;
+  }
+  return true;
+}
+
 struct Outcome {
   bool repaired;
+  bool open;     // every edited cell open to a click
   double ratio;  // changed cells per edit
   double seconds, processorSeconds;
 };
@@ -88,6 +142,7 @@ void BM_VorschlagKorpus(benchmark::State& state) {
     return;
   }
   std::vector<Outcome> outcomes;
+  Detail detail;
   for (auto _ : state) {
     outcomes.clear();
     std::mt19937 rng(kSeed);
@@ -96,12 +151,14 @@ void BM_VorschlagKorpus(benchmark::State& state) {
       // The school's broken plans as the students of one class file, each with its edit count.
       nlohmann::json description{{"base", school}, {"students", nlohmann::json::array()}};
       std::vector<int> edits;
+      std::vector<nlohmann::json> edited;
       // Twice as many as needed: edits that leave a plan without errors do not count.
       for (int i = 0; i < 2 * perSchool; ++i) {
         const nlohmann::json& student = students[static_cast<size_t>(i) % students.size()];
         edits.push_back(1 + static_cast<int>(rng() % 4));
         nlohmann::json one = broken(student, edits.back(), rng);
         one["ID"] = i + 1;
+        edited.push_back(one);
         description["students"].push_back(one);
       }
       const std::string file = dir + "/" + school + ".kst";
@@ -122,26 +179,35 @@ void BM_VorschlagKorpus(benchmark::State& state) {
         const MemoryPlan start = MemoryPlan::FromLoaded(main, katalog);
         if (start.Errors() == 0) continue;  // the edits happened to leave the plan valid
         ++used;
+        if (!detail.wanted(school, i + 1)) continue;
         // The budget counts processor time: other programs on the machine must not cut a search short.
         SearchSettings settings;
         settings.processorTime = true;
+        settings.seconds = detail.seconds;
         const SearchResult r = FindSuggestion(start, settings);
-        outcomes.push_back({r.repaired(), static_cast<double>(r.changes.size()) / edits[static_cast<size_t>(i)],
-                            r.seconds, r.processorSeconds});
+        const nlohmann::json& validPlan = students[static_cast<size_t>(i) % students.size()];
+        outcomes.push_back({r.repaired(), editsOpen(start, validPlan, edited[static_cast<size_t>(i)]),
+                            static_cast<double>(r.changes.size()) / edits[static_cast<size_t>(i)], r.seconds,
+                            r.processorSeconds});
+        detail.write(school, i + 1, validPlan, edited[static_cast<size_t>(i)], r, outcomes.back().open);
       }
     }
   }
   std::filesystem::remove_all(dir);
   std::vector<double> ratios, seconds, processor;
-  double repaired = 0;
+  double repaired = 0, open = 0, openRepaired = 0;
   for (const Outcome& o : outcomes) {
     repaired += o.repaired;
+    open += o.open;
+    openRepaired += o.open && o.repaired;
     ratios.push_back(o.ratio);
     seconds.push_back(o.seconds);
     processor.push_back(o.processorSeconds);
   }
   state.counters["plans"] = static_cast<double>(outcomes.size());
   state.counters["repaired_share"] = outcomes.empty() ? 0 : repaired / static_cast<double>(outcomes.size());
+  state.counters["plans_open"] = open;
+  state.counters["repaired_share_open"] = open == 0 ? 0 : openRepaired / open;
   state.counters["median_cells_per_edit"] = percentile(ratios, 0.5);
   state.counters["median_seconds"] = percentile(seconds, 0.5);
   state.counters["p95_seconds"] = percentile(seconds, 0.95);

@@ -106,6 +106,28 @@ if pairs:
                  f"`kesta-cli check FILE`, whole process = {check_ms:.1f} ms", f"{r:.2f}",
                  "ratio ≤ 1.20 (one key derivation each)", verdict(r, 1.2)))
 
+# The proposal search over its corpus of broken plans: one run, figures from its counters.
+vorschlag = take("BM_VorschlagKorpus")
+if vorschlag and "repaired_share" in vorschlag:
+    v = vorschlag
+    n, n_open = int(v["plans"]), int(v.get("plans_open", 0))
+
+    def limit(value, bound, below=True):
+        return "met" if (value < bound if below else value >= bound) else "missed"
+
+    rows.append((f"Vorschlag: broken plans repaired to no B/S message ({n})", f"{100 * v['repaired_share']:.1f} %",
+                 "", "", "≥ 95 %", limit(v["repaired_share"], 0.95, below=False)))
+    rows.append((f"Vorschlag: the same over the {n_open} plans whose edited cells are all open to a click",
+                 f"{100 * v['repaired_share_open']:.1f} %", "", "", "", ""))
+    rows.append(("Vorschlag: median changed cells / edits made", f"{v['median_cells_per_edit']:.2f}", "", "",
+                 "≤ 1.5", "met" if v["median_cells_per_edit"] <= 1.5 else "missed"))
+    for what, key, bound in (("median", "median", 0.5), ("95th percentile", "p95", 2.0)):
+        rows.append((f"Vorschlag: {what} search time, wall clock", f"{1000 * v[key + '_seconds']:.0f} ms", "", "",
+                     f"< {bound:g} s", limit(v[key + "_seconds"], bound)))
+        rows.append((f"Vorschlag: {what} search time, processor time of the search",
+                     f"{1000 * v[key + '_cpu_seconds']:.0f} ms", "", "", f"< {bound:g} s",
+                     limit(v[key + "_cpu_seconds"], bound)))
+
 # Benchmarks this report does not know by name (added by others) are listed as they came.
 for name, b in sorted(medians.items()):
     if name in used:

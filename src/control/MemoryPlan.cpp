@@ -153,6 +153,31 @@ bool MemoryPlan::Frozen(int row, int column) const {
   return cell && cell->PunkteVorhanden && cell->PunkteGesperrt;
 }
 
+int MemoryPlan::Unoffered() const {
+  const Shared& s = *shared_;
+  OfferContext ctx{s.schulform, s.upperGrades, kombi_, profil_, s.zkBeginnGE, s.zkBeginnSW, abiNummern_};
+  // Whether a click can put the stored text into a cell with this offer.
+  auto offers = [](const std::string& offer, const std::string& v, bool mayBeAdvanced) {
+    const char entry = v == vocab::kAdvanced ? 'L' : v == vocab::kSupplementary ? 'Z' : v[0];
+    return offer.find(entry) != std::string::npos && (entry != 'L' || mayBeAdvanced);
+  };
+  int count = 0;
+  for (const auto& row : rows_) {
+    const bool mayBeAdvanced = row->asString("AF12_Moegl") != "N";
+    const std::string q1 = row->asString("Kursart_Q1");
+    for (int c = 1; c <= 6; ++c) {
+      const std::string v = row->asString(CellField(c));
+      if (v.empty() || (c > 3 && v == vocab::kAdvanced && q1 == vocab::kAdvanced)) continue;
+      std::string offer;
+      if (!CourseTypeOffer(*row, c, ctx, offer)) offer = "L";  // Q2.2 after an advanced course in Q2.1
+      count += !offers(offer, v, mayBeAdvanced);
+    }
+    const std::string abitur = row->asString("AbiturFach");
+    if (!abitur.empty()) count += !offers(AbiturOffer(*row, ctx), abitur, true);
+  }
+  return count;
+}
+
 bool MemoryPlan::Click(int row, int column) {
   if (Locked(row, column)) return false;
   const Shared& s = *shared_;

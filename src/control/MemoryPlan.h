@@ -76,6 +76,11 @@ class MemoryPlan {
   // (an EF half-year that has points, a Q half-year whose points may not be changed).
   bool Frozen(int row, int column) const;
 
+  // How many cells hold a value that no click on them gives: a course type outside the cell's
+  // offer (an advanced course carried over from Q1.1 excepted), or an Abitur number the Abitur
+  // column does not offer. A plan made by clicks has none; a plan changed otherwise may.
+  int Unoffered() const;
+
   // One right click on a cell (column 1..6 or kAbiturCell). False, and nothing changes, when the
   // cell is locked.
   bool Click(int row, int column);
@@ -99,8 +104,9 @@ class MemoryPlan {
 
   std::shared_ptr<Shared> shared_;
   std::vector<std::shared_ptr<const MemoryRow>> rows_;
-  TNMFachKombi kombi_;
-  TSchulprofil profil_;
+  // Asking an offer moves their column cursor (Spalte), also in a const plan.
+  mutable TNMFachKombi kombi_;
+  mutable TSchulprofil profil_;
   mutable TAbiturGrid grid_;
   std::string abiNummern_;
   std::vector<CheckMessage> messages_;

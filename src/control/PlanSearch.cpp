@@ -29,8 +29,9 @@ struct Node {
   int parent = -1;
   std::vector<PlanClick> moves;  // from the parent
   int errors = 0;
-  int cost = 0;  // cells that differ from the start
-  int lost = 0;  // advanced-course and Abitur subjects of the start given up
+  int cost = 0;       // cells that differ from the start
+  int lost = 0;       // advanced-course and Abitur subjects of the start given up
+  int unoffered = 0;  // cells holding a value no click gives
   double hourGap = 0;
 };
 
@@ -48,9 +49,15 @@ class Judge {
  public:
   explicit Judge(const MemoryPlan& start) : targets_(hourTargets(start)) {
     for (int r = 0; r < start.RowCount(); ++r) {
+      int frozenCourses = 0;
       for (int c = 1; c <= kAbiturCell; ++c) {
         startCells_.push_back(start.Cell(r, c));
-        if (start.Frozen(r, c)) frozen_.emplace_back(r, c);
+        if (!start.Frozen(r, c)) continue;
+        frozenCourses += c < kAbiturCell;
+        // The Abitur cell is locked while the row's course types do not allow an Abitur subject;
+        // its number then still follows the course types (a new Q1.1 clears it). It stays as it
+        // is only where the course types may not change either.
+        if (c < kAbiturCell || frozenCourses == 6) frozen_.emplace_back(r, c);
       }
       bool lk = false;
       for (int c = 3; c <= 6; ++c) lk = lk || start.Cell(r, c) == vocab::kAdvanced;
@@ -72,6 +79,7 @@ class Judge {
   std::string measure(const MemoryPlan& p, Node& n) const {
     std::string key;
     n.errors = p.Errors();
+    n.unoffered = p.Unoffered();
     n.cost = 0;
     n.lost = 0;
     for (int r = 0; r < p.RowCount(); ++r) {
@@ -112,6 +120,12 @@ class Judge {
 // A message weighs as much as this many changed cells when choosing what to try next.
 constexpr int kMessageWeight = 2;
 
+// What to try next: the plans with the fewest changes and messages first. A cell that holds
+// a value no click gives counts as one more change to come: such values are what was changed
+// outside the grid, and putting one right is then tried before any other change that leaves
+// the messages as they are.
+int priorityOf(const Node& n) { return kMessageWeight * n.errors + n.cost + n.unoffered; }
+
 struct Open {
   int priority;
   int cost;
@@ -129,12 +143,12 @@ class Search {
     seen_.insert(judge_.measure(start_, root));
     nodes_.push_back(root);
     best_ = 0;
-    open_.push({kMessageWeight * root.errors, 0, 0});
+    open_.push({priorityOf(root), 0, 0});
     while (!open_.empty() && !stopped()) {
       const Open top = open_.top();
       open_.pop();
       const Node& best = nodes_[static_cast<size_t>(best_)];
-      // Nothing left that could lead to a repaired plan with fewer changes.
+      // Nothing left that promises a repaired plan with fewer changes.
       if (best.errors == 0 && top.priority > best.cost) break;
       expand(top.node);
     }
@@ -171,8 +185,8 @@ class Search {
   // cascades of the first click took them away.
   void expand(int node) {
     const MemoryPlan plan = replay(node);
+    std::vector<Round> rounds;
     for (int r = 0; r < plan.RowCount(); ++r) {
-      const std::string fach = plan.Row(r).asString("FachKrz");
       for (int c = 1; c <= kAbiturCell; ++c) {
         if (plan.Frozen(r, c)) continue;
         MemoryPlan tried = plan;
@@ -181,14 +195,41 @@ class Search {
           if (stopped()) return;
           if (!tried.Click(r, c)) break;
           ++tried_;
-          if (tried.Cell(r, c) == first) break;
-          std::vector<PlanClick> moves{{fach, c, k}};
-          add(node, tried, moves);
-          MemoryPlan restored = tried;
-          if (restoreRow(restored, r, c, moves)) add(node, restored, moves);
+          // Round again: the cell holds its value, but the cascades on the way may have set the
+          // row's other half-years and its Abitur number anew (a full round of Q1.1 does). Such
+          // plans come after the single changes, which win a tie.
+          if (tried.Cell(r, c) == first) {
+            if (!sameRow(plan, tried, r)) rounds.push_back({r, c, k, tried});
+            break;
+          }
+          addWithRestored(node, tried, r, c, k);
         }
       }
     }
+    for (const Round& round : rounds) {
+      if (stopped()) return;
+      addWithRestored(node, round.plan, round.row, round.column, round.clicks);
+    }
+  }
+
+  struct Round {
+    int row, column, clicks;
+    MemoryPlan plan;
+  };
+
+  // The plan after `clicks` clicks on a cell, and the same with the row's other cells clicked
+  // back to the start.
+  void addWithRestored(int node, const MemoryPlan& clicked, int r, int c, int clicks) {
+    std::vector<PlanClick> moves{{clicked.Row(r).asString("FachKrz"), c, clicks}};
+    add(node, clicked, moves);
+    MemoryPlan restored = clicked;
+    if (restoreRow(restored, r, c, moves)) add(node, restored, moves);
+  }
+
+  static bool sameRow(const MemoryPlan& a, const MemoryPlan& b, int r) {
+    for (int c = 1; c <= kAbiturCell; ++c)
+      if (a.Cell(r, c) != b.Cell(r, c)) return false;
+    return true;
   }
 
   // Clicks the row's cells other than `kept` back to their start values where the offer allows;
@@ -223,7 +264,7 @@ class Search {
     const int id = static_cast<int>(nodes_.size()) - 1;
     const Node& added = nodes_.back();
     if (Judge::better(added, nodes_[static_cast<size_t>(best_)])) best_ = id;
-    open_.push({kMessageWeight * added.errors + added.cost, added.cost, id});
+    open_.push({priorityOf(added), added.cost, id});
   }
 
   SearchResult result() const {

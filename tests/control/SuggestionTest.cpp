@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include <nlohmann/json.hpp>
 
 #include "check/KestaMessenger.h"
@@ -56,9 +59,12 @@ struct Window {
     main.LoadStudent();
   }
 
+  // The budget counts the search's own processor time, so a loaded machine does not cut a
+  // search short.
   SearchResult suggest(double seconds = 2) {
     SearchSettings settings;
     settings.seconds = seconds;
+    settings.processorTime = true;
     return FindSuggestion(MemoryPlan::FromLoaded(main, katalog), settings);
   }
   MessageLists lists() const {
@@ -100,6 +106,15 @@ TEST(Suggestion, RepairsWithTheFewestChangesAndKeepsItsPromise) {
       {"biology missing in Q1.2 (oral and written tie; the offer's first wins)", R"({"BI":"S S S - S M"})",
        "Biologie Q1.2: M\n"},
       {"a fourth Abitur subject missing", R"({"SW":"S S S S S M"})", "Sozialwissenschaften Abiturfach: 4\n"},
+      // No offer of Q2.1 holds "LK": a full round of clicks on Q1.1 sets the whole row again.
+      {"an advanced course interrupted in Q2.1", R"({"E":"S S LK LK S LK 1"})", "Englisch Q2.1: LK statt S\n"},
+      // The Abitur cell is locked while the course types allow no Abitur subject; the number
+      // goes with a round of Q1.1, as the cascade of Q1.1 clears it.
+      {"a second third Abitur subject that cannot be one", R"({"PH":"M M M M - - 3"})",
+       "Physik Abiturfach: kein Abiturfach statt 3\n"},
+      // Each change alone leaves the one message; the values no click gives are put right first.
+      {"two advanced courses outside their offers", R"({"KR":"M M M M LK M","SP":"M M M LK M M"})",
+       "Katholische Religionslehre Q2.1: nicht belegt statt LK\nSport Q1.2: S statt LK\n"},
   };
   for (const Case& c : cases) {
     Window w(description(c.changed));
@@ -107,7 +122,11 @@ TEST(Suggestion, RepairsWithTheFewestChangesAndKeepsItsPromise) {
     EXPECT_GT(r.errorsBefore, 0) << c.what;
     ASSERT_TRUE(r.repaired()) << c.what << "\n" << SummaryOf(r);
     EXPECT_EQ(words(r), c.expected) << c.what;
-    EXPECT_EQ(SummaryOf(r), "Vorschlag: 1 Änderung, danach keine Fehler.") << c.what;
+    EXPECT_FALSE(r.timedOut) << c.what;
+    const long lines = std::count(c.expected, c.expected + strlen(c.expected), '\n');
+    EXPECT_EQ(SummaryOf(r), lines == 1 ? "Vorschlag: 1 Änderung, danach keine Fehler."
+                                       : "Vorschlag: " + std::to_string(lines) + " Änderungen, danach keine Fehler.")
+        << c.what;
 
     ASSERT_EQ(ApplySuggestion(w.main, w.grid, r), Outcome::Done) << c.what;
     EXPECT_TRUE(w.lists() == ListsOf(r.plan.Messages())) << c.what;
@@ -152,7 +171,7 @@ TEST(Suggestion, APlanThatCannotBeRepairedGetsTheBestPlanFound) {
 
 TEST(Suggestion, IsDeterministicAndStopsWhenCancelled) {
   Window w(description(R"({"SW":"S S S S S S 4","BI":"S S S - S M"})"));
-  // A budget that a loaded machine does not run out of: the same plan gives the same search.
+  // A budget the search does not run out of: the same plan gives the same search.
   const SearchResult a = w.suggest(60), b = w.suggest(60);
   ASSERT_FALSE(a.timedOut || b.timedOut);
   EXPECT_TRUE(a.repaired());
