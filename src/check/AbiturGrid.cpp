@@ -42,21 +42,31 @@ int TAbiturGrid::Spaltennummer(const std::string& code) {
   return code == vocab::kAbiturColumnCode ? AFSpalte : 0;
 }
 
-void TAbiturGrid::ZeileAnlegen(const std::string& fach, bool istSprache, int aufgabenfeld, bool folgeGesperrt,
-                               bool beginnGesperrt) {
+namespace {
+
+TAbiGridData freshRow(const std::string& fach, bool istSprache, int aufgabenfeld, bool folgeGesperrt,
+                      bool beginnGesperrt) {
   TAbiGridData zeile;
   zeile.Fach = fach;
   zeile.IstSprache = istSprache;
   zeile.FolgeGesperrt = !istSprache || folgeGesperrt;
   zeile.BeginnGesperrt = !istSprache || beginnGesperrt;
-  zeile.Farbe = Farbe(aufgabenfeld);
-  zeilen_.push_back(zeile);
+  zeile.Farbe = TAbiturGrid::Farbe(aufgabenfeld);
+  return zeile;
+}
+
+}  // namespace
+
+void TAbiturGrid::ZeileAnlegen(const std::string& fach, bool istSprache, int aufgabenfeld, bool folgeGesperrt,
+                               bool beginnGesperrt) {
+  zeilen_.push_back(freshRow(fach, istSprache, aufgabenfeld, folgeGesperrt, beginnGesperrt));
   cursor_ = Anzahl() - 1;
 }
 
-void TAbiturGrid::ZeileUebernehmen(const TAbiGridData& zeile) {
-  zeilen_.push_back(zeile);
-  cursor_ = Anzahl() - 1;
+void TAbiturGrid::ReplaceRow(int index, const std::string& fach, bool istSprache, int aufgabenfeld, bool folgeGesperrt,
+                             bool beginnGesperrt) {
+  zeilen_.at(static_cast<size_t>(index)) = freshRow(fach, istSprache, aufgabenfeld, folgeGesperrt, beginnGesperrt);
+  cursor_ = index;
 }
 
 void TAbiturGrid::AllesLeeren() {

@@ -50,8 +50,9 @@ class TAbiturGrid {
   // for a language row; any other row gets both set.
   void ZeileAnlegen(const std::string& fach, bool istSprache, int aufgabenfeld, bool folgeGesperrt,
                     bool beginnGesperrt);
-  // Appends a copy of a row prepared in another table and makes it the cursor row.
-  void ZeileUebernehmen(const TAbiGridData& zeile);
+  // Gives the row at an index the same start as ZeileAnlegen, in its place; the cursor moves there.
+  void ReplaceRow(int index, const std::string& fach, bool istSprache, int aufgabenfeld, bool folgeGesperrt,
+                  bool beginnGesperrt);
   // Removes every row; the cursor becomes -1.
   void AllesLeeren();
   // Index of the subject's row, or -1. Tries the cursor row and the row after it first; when it

@@ -9,16 +9,22 @@ namespace kesta {
 
 namespace {
 
-long long countRows(Connection& c, const char* sql, long long id) {
-  Dataset q(c);
-  q.setSql(sql);
-  q.setParam(":SID", Value(id));
-  q.setParam(":ID", Value(id));
-  q.open();
-  return q.asInt("Anzahl");
+bool anyRowHas(Dataset& rows, const char* column) {
+  bool found = false;
+  for (rows.first(); !rows.eof() && !found; rows.next()) found = !rows.isNull(column);
+  rows.first();
+  return found;
 }
 
 }  // namespace
+
+Dataset& CheckRunner::studentRows(long long studentId) {
+  // The data module's rows, when they are what the file holds, spare the click a second read.
+  if (dm_.CheckRowsCurrent(studentId)) return dm_.qrySF_Pruefen;
+  rows_.setParam(":ID", Value(studentId));
+  rows_.requery();
+  return rows_;
+}
 
 CheckRunner::CheckRunner(TDM& dm, TKestaMessenger& katalog)
     : dm_(dm), katalog_(katalog), rows_(dm.conABP), messages_(dm.conABP) {
@@ -47,23 +53,15 @@ void CheckRunner::FileOpened() {
 }
 
 void CheckRunner::RunCheck(long long studentId) {
-  const std::string schulform = dm_.Schulform();
-  const bool wb = schulform == vocab::kWeiterbildung;
-  const bool hasE2 =
-      countRows(dm_.conABP,
-                "select count(*) as Anzahl from ABP_SchuelerFaecher where Schueler_ID=:SID and Kursart_E2 is not null",
-                studentId) > 0;
-  const bool hasQ1 =
-      wb &&
-      countRows(dm_.conABP,
-                "select count(*) as Anzahl from ABP_SchuelerFaecher where Schueler_ID=:SID and Kursart_Q1 is not null",
-                studentId) > 0;
-  if (!pruefer_) pruefer_ = std::make_unique<TAbiturBelegPruefer>(&dm_.conABP, schulform, katalog_);
+  const bool wb = dm_.Schulform() == vocab::kWeiterbildung;
+  // A pending edit is saved first, so the range is chosen from what is checked.
   if (dm_.qrySchuelerFaecher.state() == Dataset::State::Edit ||
       dm_.qrySchuelerFaecher.state() == Dataset::State::Insert)
     dm_.qrySchuelerFaecher.post();
-  const int range = ChooseRange(wb, scope_, hasE2, hasQ1);
-  CheckWithRange(studentId, range);
+  Dataset& rows = studentRows(studentId);
+  const bool hasE2 = anyRowHas(rows, "Kursart_E2");
+  const bool hasQ1 = wb && anyRowHas(rows, "Kursart_Q1");
+  checkRows(rows, studentId, ChooseRange(wb, scope_, hasE2, hasQ1));
   view_.detail.clear();
   if (!view_.obligations.empty())
     view_.detail = view_.obligations.front() + " ";
@@ -72,6 +70,10 @@ void CheckRunner::RunCheck(long long studentId) {
 }
 
 void CheckRunner::CheckWithRange(long long studentId, int range) {
+  checkRows(studentRows(studentId), studentId, range);
+}
+
+void CheckRunner::checkRows(Dataset& rows, long long studentId, int range) {
   const std::string schulform = dm_.Schulform();
   const bool wb = schulform == vocab::kWeiterbildung;
   if (!pruefer_) pruefer_ = std::make_unique<TAbiturBelegPruefer>(&dm_.conABP, schulform, katalog_);
@@ -87,12 +89,10 @@ void CheckRunner::CheckWithRange(long long studentId, int range) {
                        : "Ergebnisse der Prüfung für EF.1";
   }
 
-  dm_.LocateStudent(studentId);
-  rows_.setParam(":ID", Value(studentId));
-  rows_.requery();
   RunChecker(p, schulform, range, ReadStudentFacts(dm_, studentId),
-             [this](const std::function<void(const RowView&)>& visit) {
-               for (rows_.first(); !rows_.eof(); rows_.next()) visit(DatasetView(rows_));
+             [&rows](const std::function<void(const RowView&)>& visit) {
+               for (rows.first(); !rows.eof(); rows.next()) visit(DatasetView(rows));
+               rows.first();
              });
   ReadMessages(studentId);
 

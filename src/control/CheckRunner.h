@@ -49,6 +49,9 @@ class CheckRunner {
   void Reset() { pruefer_.reset(); }
 
  private:
+  // The student's rows for the checker, read again only when the data module's are not current.
+  Dataset& studentRows(long long studentId);
+  void checkRows(Dataset& rows, long long studentId, int range);
   void showCountsGOSt(long long studentId, const std::string& scope);
   void showCountsWB(long long studentId, const std::string& scope);
   // Fills the count and hour boxes' texts and stores them with the scope.

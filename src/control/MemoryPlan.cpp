@@ -213,26 +213,23 @@ void MemoryPlan::post(int row, const MemoryRow& edited) {
 
 // A row's cell states depend on the row and on the lock masks that the other rows' course types
 // give it through the combination rules and the school profile; a click changes one row, so
-// the other rows' states are taken over while their masks stay the same.
+// only the rows whose row or masks changed get their states anew.
 void MemoryPlan::rebuildCellStates() {
   const Shared& s = *shared_;
   const CellStateContext ctx{s.dateimodus, s.erlaubteHalbjahre, s.fsNurMitSF, s.upperGrades, kombi_, profil_};
-  grid_.AllesLeeren();
-  cells_.resize(rows_.size());
-  TAbiturGrid one;
+  if (grid_.Anzahl() != RowCount()) {
+    grid_.AllesLeeren();
+    cellInputs_.clear();
+  }
+  cellInputs_.resize(rows_.size());
   for (size_t i = 0; i < rows_.size(); ++i) {
     const std::shared_ptr<const MemoryRow>& row = rows_[i];
     const std::string fach = row->asString("FachKrz");
-    std::string blockMask = kombi_.SperrMaske(fach, row->asString("StatistikKrz"));
-    std::string profileMask = profil_.ProfilMaske(fach);
-    std::shared_ptr<const RowCells>& cached = cells_[i];
-    if (!cached || cached->row != row || cached->blockMask != blockMask || cached->profileMask != profileMask) {
-      one.AllesLeeren();
-      ComputeRowCellStates(*row, one, ctx);
-      cached =
-          std::make_shared<const RowCells>(RowCells{row, std::move(blockMask), std::move(profileMask), one.Zeile(0)});
-    }
-    grid_.ZeileUebernehmen(cached->data);
+    CellInputs now{row, kombi_.SperrMaske(fach, row->asString("StatistikKrz")), profil_.ProfilMaske(fach)};
+    CellInputs& was = cellInputs_[i];
+    if (was.row == now.row && was.blockMask == now.blockMask && was.profileMask == now.profileMask) continue;
+    ComputeRowCellStates(*row, grid_, ctx, was.row ? static_cast<int>(i) : -1);
+    was = std::move(now);
   }
 }
 

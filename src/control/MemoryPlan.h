@@ -97,11 +97,10 @@ class MemoryPlan {
  private:
   struct Shared;
   class EditBuffer;
-  // A row's cell states with what they were computed from besides the constant settings.
-  struct RowCells {
+  // What a row's cell states were computed from besides the constant settings.
+  struct CellInputs {
     std::shared_ptr<const MemoryRow> row;
     std::string blockMask, profileMask;
-    TAbiGridData data;
   };
   MemoryPlan() = default;
   void post(int row, const MemoryRow& edited);
@@ -115,7 +114,7 @@ class MemoryPlan {
   mutable TNMFachKombi kombi_;
   mutable TSchulprofil profil_;
   mutable TAbiturGrid grid_;
-  std::vector<std::shared_ptr<const RowCells>> cells_;  // one per row, shared between copies
+  std::vector<CellInputs> cellInputs_;  // one per row of grid_
   std::string abiNummern_;
   std::vector<CheckMessage> messages_;
   int errors_ = 0;

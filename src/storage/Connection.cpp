@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -113,6 +114,7 @@ void Connection::open(bool create) {
     // the statements that run over all its rows at opening decrypt each page once.
     runStatements(db, "PRAGMA cache_size = -16384;");
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    watchWrites(db);
     db_ = db;
     lockFile();
   } catch (...) {
@@ -120,6 +122,24 @@ void Connection::open(bool create) {
     db_ = nullptr;
     throw;
   }
+}
+
+void Connection::watchWrites(sqlite3* db) {
+  ++rollbacks_;  // rows kept from an earlier opening are no longer current
+  sqlite3_update_hook(
+      db,
+      [](void* self, int, const char* database, const char* table, sqlite3_int64) {
+        if (std::strcmp(database, "main") == 0) ++static_cast<Connection*>(self)->rowWrites_[table];
+      },
+      this);
+  // Also the engine's own rollbacks after an error (a full disk) take back written rows.
+  sqlite3_rollback_hook(
+      db, [](void* self) { ++static_cast<Connection*>(self)->rollbacks_; }, this);
+}
+
+std::uint64_t Connection::writeCount(const std::string& table) const {
+  const auto it = rowWrites_.find(table);
+  return (it == rowWrites_.end() ? 0 : it->second) + rollbacks_;
 }
 
 void Connection::close() {
@@ -219,6 +239,7 @@ void Connection::rollback() {
     if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   } else {
     const std::string name = "kesta_" + std::to_string(transactionDepth_);
+    ++rollbacks_;  // the engine's hook does not see a savepoint rolled back
     sqlite3_exec(db_, ("ROLLBACK TO " + name + "; RELEASE " + name + ";").c_str(), nullptr, nullptr, nullptr);
   }
 }

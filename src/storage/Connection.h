@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -64,6 +65,10 @@ class Connection {
   void executeWith(const std::string& sql, const std::vector<Value>& values);
   // Rows changed by the last execute().
   int changes() const;
+  // How often rows of a table of the main database were inserted, changed or deleted through
+  // this connection, plus every rollback (which may take any of that back). Whoever keeps rows
+  // in memory knows they still are what the file holds while the count has not moved.
+  std::uint64_t writeCount(const std::string& table) const;
 
   // Explicit transactions. A begin() inside a transaction opens a savepoint: its rollback()
   // undoes only what followed it, and only the outermost commit() makes the work durable.
@@ -92,6 +97,7 @@ class Connection {
 
  private:
   void lockFile();
+  void watchWrites(sqlite3* db);
   void finalizeStatements();
 
   std::string connectionString_;
@@ -103,6 +109,9 @@ class Connection {
   platform::FileLock lock_;
   int transactionDepth_ = 0;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;  // executeWith's, by text
+  // Fed by the engine's update and rollback hooks.
+  std::unordered_map<std::string, std::uint64_t> rowWrites_;
+  std::uint64_t rollbacks_ = 0;
 };
 
 // Runs fn inside one transaction: commits when it returns, rolls back and rethrows on any

@@ -1,3 +1,5 @@
+#include <set>
+
 #include "storage/Vocabulary.h"
 #include "workspace/DataModule.h"
 #include "workspace/RowPredicates.h"
@@ -69,21 +71,60 @@ void TDM::RegisterLanguagePairs() {
   qrySF_Pruefen.first();
 }
 
+CellStateContext TDM::cellStateContext() const {
+  return {Dateimodus,  ErlaubteHalbjahre, School("FS_NurMitSF") == "J", upperSecondaryBeginGrades_,
+          NMFachKombi, Schulprofil};
+}
+
 void TDM::RebuildCellStates() {
-  const CellStateContext ctx{Dateimodus,  ErlaubteHalbjahre, School("FS_NurMitSF") == "J", upperSecondaryBeginGrades_,
-                             NMFachKombi, Schulprofil};
+  const CellStateContext ctx = cellStateContext();
   Grid.AllesLeeren();
   for (qrySF_Pruefen.first(); !qrySF_Pruefen.eof(); qrySF_Pruefen.next())
     ComputeRowCellStates(DatasetView(qrySF_Pruefen), Grid, ctx);
   qrySF_Pruefen.first();
 }
 
-void ComputeRowCellStates(const RowView& row, TAbiturGrid& grid, const CellStateContext& ctx) {
+namespace {
+
+// The subjects whose blocking or profile mask reads the pattern of `fach`: the subject itself
+// and every subject of a rule that has it as partner.
+std::set<std::string> SubjectsReadingPatternOf(const std::string& fach, const TNMFachKombi& kombi,
+                                               const TSchulprofil& profil) {
+  const std::string s = kombi::Kuerzen(fach, kombi::kFachBreite);
+  std::set<std::string> subjects{s};
+  for (const TNMRegel& r : kombi.Regeln())
+    if (r.Partner == s) subjects.insert(r.Fach);
+  for (const TKombiRegel& r : profil.Regeln())
+    if (r.Partner == s) subjects.insert(r.Fach);
+  return subjects;
+}
+
+}  // namespace
+
+void TDM::RecomputeCellStatesAfterPost(const std::string& fach) {
+  if (Grid.Anzahl() != qrySF_Pruefen.recordCount()) {
+    RebuildCellStates();
+    return;
+  }
+  const std::set<std::string> affected = SubjectsReadingPatternOf(fach, NMFachKombi, Schulprofil);
+  const CellStateContext ctx = cellStateContext();
+  int index = 0;
+  for (qrySF_Pruefen.first(); !qrySF_Pruefen.eof(); qrySF_Pruefen.next(), ++index)
+    if (affected.count(kombi::Kuerzen(qrySF_Pruefen.asString("FachKrz"), kombi::kFachBreite)))
+      ComputeRowCellStates(DatasetView(qrySF_Pruefen), Grid, ctx, index);
+  qrySF_Pruefen.first();
+}
+
+void ComputeRowCellStates(const RowView& row, TAbiturGrid& grid, const CellStateContext& ctx, int replace) {
   const std::string fach = row.asString("FachKrz");
   const std::string stat = row.asString("StatistikKrz");
   const bool isLanguage = row.asString("IstFS") == "J";
   const bool languageLocked = isLanguage ? ctx.dateimodus == 1 : true;
-  grid.ZeileAnlegen(fach, isLanguage, static_cast<int>(row.asInt("Aufgabenfeld")), languageLocked, languageLocked);
+  const int field = static_cast<int>(row.asInt("Aufgabenfeld"));
+  if (replace >= 0)
+    grid.ReplaceRow(replace, fach, isLanguage, field, languageLocked, languageLocked);
+  else
+    grid.ZeileAnlegen(fach, isLanguage, field, languageLocked, languageLocked);
 
   bool rowLocked = !IsBeginGradePlausible(row, ctx.upperSecondaryGrades);
   if (!rowLocked && isLanguage && HasSekIStatDigit(stat) && ctx.fsNurMitSF)

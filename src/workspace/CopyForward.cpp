@@ -83,7 +83,7 @@ void TDM::CopyChoicesForward(long long studentId, const std::string& source, con
     });
   } catch (...) {
     CancelSubjectRowEdit();
-    qrySF_Pruefen.requery();
+    RequeryCheckRows();
     RebuildCellStates();
     throw;
   }
@@ -91,7 +91,7 @@ void TDM::CopyChoicesForward(long long studentId, const std::string& source, con
 }
 
 void TDM::FinishBulkChange(long long studentId) {
-  qrySF_Pruefen.requery();
+  RequeryCheckRows();
   RegisterStudentChoices();
   RebuildCellStates();
   InvalidateAbiturResults(studentId);

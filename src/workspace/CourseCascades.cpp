@@ -62,6 +62,7 @@ void TDM::BindSubjectRowHandlers() {
     // After the save the filter may hide the row, and another row is current then.
     posted_ = {row.asString("FachKrz"),           CoursePattern(row),       row.asString("FS_BeginnJg"),
                row.asString("AF12_Moegl") == "J", row.asInt("Schueler_ID"), row.value("ID")};
+    checkRowsCurrentBeforePost_ = CheckRowsCurrent(posted_.studentId);
   };
   d.afterPost = [this](Dataset& row) {
     if (row.lastPostInserted() || controlsDisabled_) return;
@@ -229,12 +230,16 @@ void TDM::afterSubjectRowPosted(Dataset& row) {
   Schulprofil.KursartenSetzen(posted_.fach, posted_.pattern);
   for (size_t i = 0; i < 8; ++i) row.setReadOnly(kLockableFields[i], SavedReadOnly[i]);
   if (!bulkCopyActive_) {
-    // The post changed this one row; the check rows take it over the same way the grid did.
-    if (row.lastPostReadAlone())
+    // The post changed this one row; when nothing else changed since the check rows were read,
+    // they take it over the same way the grid did, and only the cell states it can alter change.
+    if (checkRowsCurrentBeforePost_ && row.lastPostReadAlone()) {
       qrySF_Pruefen.refreshRow(posted_.rowId);
-    else
-      qrySF_Pruefen.requery();
-    RebuildCellStates();
+      checkRowsWrites_ = studentRowWrites();
+      RecomputeCellStatesAfterPost(posted_.fach);
+    } else {
+      RequeryCheckRows();
+      RebuildCellStates();
+    }
   }
   InvalidateAbiturResults(posted_.studentId);
 }

@@ -285,6 +285,20 @@ void TDM::OpenStudentRows(long long studentId) {
     d->setParam(":ID", Value(studentId));
     d->open();
   }
+  checkRowsWrites_ = studentRowWrites();
+}
+
+void TDM::RequeryCheckRows() {
+  qrySF_Pruefen.requery();
+  checkRowsWrites_ = studentRowWrites();
+}
+
+std::uint64_t TDM::studentRowWrites() const {
+  return conABP.writeCount("ABP_SchuelerFaecher") + conABP.writeCount("ABP_Faecher");
+}
+
+bool TDM::CheckRowsCurrent(long long studentId) const {
+  return qrySF_Pruefen.active() && rowsStudentId_ == studentId && checkRowsWrites_ == studentRowWrites();
 }
 
 }  // namespace kesta

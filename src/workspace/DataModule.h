@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -16,6 +17,7 @@
 #include "storage/Vocabulary.h"
 #include "workspace/Clock.h"
 #include "workspace/Prompter.h"
+#include "workspace/SubjectRowRules.h"
 
 namespace kesta {
 
@@ -89,6 +91,11 @@ class TDM {
   void DeriveEntryLanguageGrades(long long studentId);
   // Opens the student's rows for the checks (qrySF_Pruefen) and the grid (qrySchuelerFaecher).
   void OpenStudentRows(long long studentId);
+  // Reads the check rows (qrySF_Pruefen) again.
+  void RequeryCheckRows();
+  // The check rows hold what the file holds for the student: no subject row and no subject was
+  // written since they were read, except by posts they took over.
+  bool CheckRowsCurrent(long long studentId) const;
 
   // --- combination rules, school profile and cell states ---
 
@@ -98,6 +105,9 @@ class TDM {
   // Registers every pair of the student's languages with the same letter as forbidden.
   void RegisterLanguagePairs();
   void RebuildCellStates();
+  // After a course change of one subject: its row and the rows whose combination or profile
+  // masks read its pattern, in place; everything when the table does not match the rows.
+  void RecomputeCellStatesAfterPost(const std::string& fach);
 
   // The connection and the datasets, named as in the program.
   Connection conABP;
@@ -195,6 +205,12 @@ class TDM {
     Value rowId;
   };
   PostedRow posted_;
+  // Writes to the subject rows and subjects when the check rows were last read, and whether
+  // they were current when the row being posted began its save.
+  std::uint64_t checkRowsWrites_ = 0;
+  bool checkRowsCurrentBeforePost_ = false;
+  std::uint64_t studentRowWrites() const;
+  CellStateContext cellStateContext() const;
 
   Prompter& prompter_;
   const Clock& clock_;

@@ -40,7 +40,8 @@ struct CellStateContext {
   const TSchulprofil& profil;
 };
 
-// Adds the row's entry with its seven cells to the cell-state table.
-void ComputeRowCellStates(const RowView& row, TAbiturGrid& grid, const CellStateContext& ctx);
+// Adds the row's entry with its seven cells to the cell-state table, or gives the entry at
+// `replace` (an index of the table) the row's states anew.
+void ComputeRowCellStates(const RowView& row, TAbiturGrid& grid, const CellStateContext& ctx, int replace = -1);
 
 }  // namespace kesta

@@ -337,3 +337,62 @@ TEST(GridTransactions, AFailingClickLeavesTheFileAsItWas) {
   EXPECT_EQ(w.grid.CycleCourseType("BI", 3), Outcome::Done);
   EXPECT_EQ(w.plan("BI"), "S S LK LK LK LK 1");
 }
+
+namespace {
+// Every flag of every cell, row by row, as the grid paints them.
+std::string cellStates(TDM& dm) {
+  std::string s;
+  for (int i = 0; i < dm.Grid.Anzahl(); ++i) {
+    const TAbiGridData& row = dm.Grid.Zeile(i);
+    s += row.Fach + (row.FolgeGesperrt ? "f" : "") + (row.BeginnGesperrt ? "b" : "") + ":";
+    for (int c = 1; c <= TAbiturGrid::AFSpalte; ++c) {
+      const TZellZustand& z = row.Zellen[static_cast<size_t>(c)];
+      s += std::string(z.Gesperrt ? "g" : "") + (z.Konflikt ? "k" : "") + (z.ProfilMarke ? "p" : "") +
+           (z.PunkteVorhanden ? "v" : "") + (z.PunkteGesperrt ? "s" : "") + ",";
+    }
+    s += " ";
+  }
+  return s;
+}
+}  // namespace
+
+// A click updates the cell states of the rows it can affect (its own and its combination and
+// profile partners) and checks the rows it holds; both must equal what reading the student
+// afresh gives, also for the partners of a forbidden pair and of a profile pair.
+TEST(GridTransactions, ClicksLeaveTheCellStatesAndResultsOfAFreshLoad) {
+  Window w(file(R"({"BI":"S S S S S M","CH":"S S - - - -","PH":"- - - - - -","D":"S S S S S M","M":"S S S S S M"})", "",
+                R"({"ABP_NichtMoeglAbiFachKombi":[
+                  {"Fach1_Krz":"PH","Fach2_Krz":"CH","Phase":"Q1Q4","Typ":"-"},
+                  {"Fach1_Krz":"GE","Fach2_Krz":"BI","Kursart2":"GK","Phase":"Q1Q4","Typ":"+"}]})"));
+  const std::pair<const char*, int> clicks[] = {{"CH", 3}, {"PH", 1}, {"PH", 3}, {"CH", 3}, {"CH", 3},
+                                                {"BI", 3}, {"GE", 3}, {"BI", 6}, {"PH", 3}, {"D", 3}};
+  for (const auto& [fach, halfYear] : clicks) {
+    w.grid.CycleCourseType(fach, halfYear);
+    const std::string states = cellStates(w.dm);
+    const CheckView shown = w.main.Checks().View();
+    w.dm.OpenStudentRows(w.main.currentStudentId);
+    w.dm.PrepareStudentChecks();
+    w.main.Checks().RunCheck(w.main.currentStudentId);
+    EXPECT_EQ(states, cellStates(w.dm)) << fach << " " << halfYear;
+    EXPECT_EQ(shown.obligations, w.main.Checks().View().obligations) << fach << " " << halfYear;
+    EXPECT_EQ(shown.courseCounts, w.main.Checks().View().courseCounts) << fach << " " << halfYear;
+  }
+}
+
+// The check reuses the rows the grid holds only while nothing else wrote to them: a row changed
+// behind the grid's back, or a click taken back by a rollback, is read again.
+TEST(GridTransactions, TheCheckReadsRowsAgainAfterOtherWrites) {
+  Window w(file(R"({"BI":"S S S S S M","D":"S S S S S M","M":"S S S S S M"})"));
+  const long long id = w.main.currentStudentId;
+  const int q1 = w.main.Checks().View().courseCounts[2];
+  w.dm.conABP.execute("update ABP_SchuelerFaecher set Kursart_Q1=null where FachKrz='D'");
+  w.main.Checks().RunCheck(id);
+  EXPECT_EQ(w.main.Checks().View().courseCounts[2], q1 - 1);
+
+  w.dm.OpenStudentRows(id);
+  w.dm.conABP.beginTransaction();
+  EXPECT_EQ(w.grid.CycleCourseType("D", 3), Outcome::Done);
+  w.dm.conABP.rollback();
+  w.main.Checks().RunCheck(id);
+  EXPECT_EQ(w.main.Checks().View().courseCounts[2], q1 - 1);
+}

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include "storage/Connection.h"
 #include "storage/ConnectionString.h"
@@ -136,6 +137,52 @@ TEST(Connection, NestedTransactionRollsBackOnlyItsOwnPart) {
   c->execute("insert into ABP_Lehrer (Name) values ('C')");
   c->rollback();
   EXPECT_EQ(count(*c, "select count(*) from ABP_Lehrer"), 1);
+}
+
+// Kept rows trust this count: it must move with every write to the table and every rollback,
+// and stay put for reads and for other tables.
+TEST(Connection, CountsWritesToATableAndRollbacks) {
+  TempDir dir;
+  auto c = OpenPlanningFile(emptyFile(dir));
+  std::uint64_t seen = c->writeCount("ABP_Lehrer");
+  auto moved = [&] {
+    const std::uint64_t now = c->writeCount("ABP_Lehrer");
+    const bool changed = now != seen;
+    seen = now;
+    return changed;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> step;
+    bool moves;
+  } steps[] = {
+      {"insert", [&] { c->execute("insert into ABP_Lehrer (Name) values ('A')"); }, true},
+      {"update", [&] { c->executeWith("update ABP_Lehrer set Name=?", {Value("B")}); }, true},
+      {"read", [&] { count(*c, "select count(*) from ABP_Lehrer"); }, false},
+      {"other table", [&] { c->execute("insert into ABP_Schuldaten (Schulnr) values ('1')"); }, false},
+      {"no row matched", [&] { c->execute("update ABP_Lehrer set Name='C' where Name='none'"); }, false},
+      {"savepoint rolled back",
+       [&] {
+         c->beginTransaction();
+         c->beginTransaction();
+         seen = c->writeCount("ABP_Lehrer");
+         c->rollback();
+         c->commit();
+       },
+       true},
+      {"transaction rolled back",
+       [&] {
+         c->beginTransaction();
+         seen = c->writeCount("ABP_Lehrer");
+         c->rollback();
+       },
+       true},
+      {"delete", [&] { c->execute("delete from ABP_Lehrer where Name='B'"); }, true},
+  };
+  for (const auto& s : steps) {
+    s.step();
+    EXPECT_EQ(moved(), s.moves) << s.what;
+  }
 }
 
 TEST(Connection, ExportWritesAKeyedCopy) {
