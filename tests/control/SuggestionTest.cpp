@@ -119,7 +119,9 @@ TEST(Suggestion, RepairsWithTheFewestChangesAndKeepsItsPromise) {
   };
   for (const Case& c : cases) {
     Window w(description(c.changed));
-    const SearchResult r = w.suggest();
+    // A budget these searches do not reach, also in a sanitizer build: each ends on its own
+    // once nothing left promises a repair with fewer changes.
+    const SearchResult r = w.suggest(30);
     EXPECT_GT(r.errorsBefore, 0) << c.what;
     ASSERT_TRUE(r.repaired()) << c.what << "\n" << SummaryOf(r);
     EXPECT_EQ(words(r), c.expected) << c.what;
@@ -274,7 +276,8 @@ TEST(SuggestCommand, PrintsAppliesAndRefusesBadArguments) {
     EXPECT_EQ(PlanNotation(*c, "SW"), "S S S S S M 4");
   }
   ASSERT_EQ(RunCli("check " + ShellQuote(file) + " --json", &out, &err), 0) << err;
-  for (const auto& m : nlohmann::json::parse(out)["messages"]) EXPECT_EQ(m["group"], "I") << m.dump();
+  const nlohmann::json checked = nlohmann::json::parse(out);
+  for (const auto& m : checked["messages"]) EXPECT_EQ(m["group"], "I") << m.dump();
   ASSERT_EQ(RunCli("suggest " + ShellQuote(file), &out, &err), 0) << err;
   EXPECT_NE(out.find("keine Fehler; es gibt nichts vorzuschlagen"), std::string::npos) << out;
 

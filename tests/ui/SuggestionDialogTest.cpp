@@ -2,11 +2,14 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTimer>
 
 #include "UiFixture.h"
+#include "control/Settings.h"
 #include "ui/ResultPanel.h"
 #include "ui/SuggestionDialog.h"
+#include "ui/WindowScale.h"
 
 namespace kesta::test {
 namespace {
@@ -24,6 +27,16 @@ const char* const kBroken = R"({ "base": "gy-g9", "students": [
 
 class SuggestionWindowTest : public WindowFixture {
  protected:
+  // A budget these searches do not reach even in a sanitizer build on a loaded machine: each
+  // ends on its own (or on Escape), so the wall clock never decides what the dialog shows.
+  void SetUp() override {
+    WindowFixture::SetUp();
+    QtSettingsStore().Write(kSuggestSecondsKey, "60");
+  }
+  void TearDown() override {
+    QSettings(QSettings::UserScope, QString::fromUtf8(kSettingsOrganisation)).remove(kSuggestSecondsKey);
+    WindowFixture::TearDown();
+  }
   // Clicks "Vorschlag"; `whileShown` runs once the proposal is in the dialog and the grid.
   void propose(const std::function<void(SuggestionDialog&)>& whileShown) {
     window->onSuggestionShown = [&](SuggestionDialog& dialog) {
@@ -62,6 +75,11 @@ TEST_F(SuggestionWindowTest, ThePreviewShowsTheChangeAndAcceptingStoresIt) {
     auto c = OpenPlanningFile(path);
     EXPECT_EQ(PlanNotation(*c, "SW"), "S S S S S S 4");
     screenshot(dialog, "vorschlag");
+    if (!dialog.btnUebernehmen->isEnabled()) {
+      ADD_FAILURE() << "nothing to take over";
+      dialog.reject();  // the search is over: closes the dialog instead of waiting for a click
+      return;
+    }
     QTest::mouseClick(dialog.btnUebernehmen, Qt::LeftButton);
   });
   ASSERT_TRUE(seen);
