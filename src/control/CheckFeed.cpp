@@ -13,16 +13,19 @@ struct LanguageFacts {
   std::string sekI, sekI57, sekI89, latein;
   bool nativeLanguageRow = false;  // a row with the language sequence "N" or "P"
 
-  void add(const RowView& row, const std::string& s, const std::string& k, const std::string& b) {
-    if (row.asString("Sprachenfolge") == "N" || row.asString("Sprachenfolge") == "P") nativeLanguageRow = true;
-    if (row.asString("IstFS") != "J") return;
+  void add(const CheckRow& row) {
+    const std::string& s = row.input.StatistikKrz;
+    const std::string& k = row.input.FachKrz;
+    const std::string& b = row.input.FS_BeginnJg;
+    if (row.sprachenfolge == "N" || row.sprachenfolge == "P") nativeLanguageRow = true;
+    if (row.istFS != "J") return;
     auto addLanguage = [&](char digit) {
       LAdd(sekI, s.substr(0, 1));
       if (digit >= '5' && digit <= '7') LAdd(sekI57, k);
       if (digit == '8' || digit == '9') LAdd(sekI89, k);
     };
     if (s.size() == 2 && s[1] >= '5' && s[1] <= '9') {
-      if (!row.asString("Kursart_E1").empty() || !row.asString("Sprachenfolge").empty()) addLanguage(s[1]);
+      if (row.hasE1 || !row.sprachenfolge.empty()) addLanguage(s[1]);
     } else if (!b.empty() && b[0] >= '5' && b[0] <= '9') {
       addLanguage(b[0]);
     }
@@ -54,19 +57,35 @@ SubjectInput subjectInput(const RowView& row, const std::string& s, const std::s
 
 }  // namespace
 
+CheckRow ReadCheckRow(const RowView& row) {
+  CheckRow out;
+  out.input = subjectInput(row, Trim(row.asString("StatistikKrz")), Trim(row.asString("FachKrz")),
+                           Trim(row.asString("FS_BeginnJg")));
+  out.sprachenfolge = row.asString("Sprachenfolge");
+  out.istFS = row.asString("IstFS");
+  out.hasE1 = !row.asString("Kursart_E1").empty();
+  return out;
+}
+
 void RunChecker(TAbiturBelegPruefer& p, const std::string& schulform, int range, const StudentFacts& student,
                 const RowWalk& rows) {
+  std::vector<CheckRow> read;
+  rows([&](const RowView& row) { read.push_back(ReadCheckRow(row)); });
+  std::vector<const CheckRow*> all;
+  for (const CheckRow& row : read) all.push_back(&row);
+  RunChecker(p, schulform, range, student, all);
+}
+
+void RunChecker(TAbiturBelegPruefer& p, const std::string& schulform, int range, const StudentFacts& student,
+                const std::vector<const CheckRow*>& rows) {
   p.NeuePruefung(student.bllArt.empty() ? "K" : student.bllArt.substr(0, 1), 0);
   p.SetPruefOrdnung(student.pruefOrdnung);
   p.SetPruefHalbjahr(range);
   LanguageFacts languages;
-  rows([&](const RowView& row) {
-    const std::string s = Trim(row.asString("StatistikKrz"));
-    const std::string k = Trim(row.asString("FachKrz"));
-    const std::string b = Trim(row.asString("FS_BeginnJg"));
-    languages.add(row, s, k, b);
-    p.AddFach(subjectInput(row, s, k, b));
-  });
+  for (const CheckRow* row : rows) {
+    languages.add(*row);
+    p.AddFach(row->input);
+  }
   const bool wb = schulform == vocab::kWeiterbildung;
   const bool feststellung = student.spp == "J" || (wb && languages.nativeLanguageRow);
   p.SetSchuelerDaten(static_cast<int>(student.id), student.fs2SekIManuell == "J", languages.latein,

@@ -120,6 +120,7 @@ MemoryPlan MemoryPlan::FromLoaded(MainController& main, const TKestaMessenger& k
     std::vector<Value> values;
     for (const std::string& name : rows.fieldNames()) values.push_back(rows.value(name));
     plan.rows_.push_back(std::make_shared<const MemoryRow>(names, std::move(values)));
+    plan.checkRows_.push_back(std::make_shared<const CheckRow>(ReadCheckRow(*plan.rows_.back())));
   }
   rows.first();
   plan.kombi_ = dm.NMFachKombi;
@@ -201,6 +202,7 @@ bool MemoryPlan::Click(int row, int column) {
 
 void MemoryPlan::post(int row, const MemoryRow& edited) {
   rows_[static_cast<size_t>(row)] = std::make_shared<const MemoryRow>(edited);
+  checkRows_[static_cast<size_t>(row)] = std::make_shared<const CheckRow>(ReadCheckRow(edited));
   const std::string fach = edited.asString("FachKrz");
   const std::string pattern = CoursePattern(edited);
   kombi_.KursartenSetzen(fach, pattern, edited.asString("AF12_Moegl") == "J", edited.asString("FS_BeginnJg"));
@@ -209,11 +211,26 @@ void MemoryPlan::post(int row, const MemoryRow& edited) {
   check();
 }
 
+// A row's cell states depend on the row and on the lock masks that the other rows' course types
+// give it through the combination rules and the school profile; a click changes one row, so
+// only the rows whose row or masks changed get their states anew.
 void MemoryPlan::rebuildCellStates() {
   const Shared& s = *shared_;
   const CellStateContext ctx{s.dateimodus, s.erlaubteHalbjahre, s.fsNurMitSF, s.upperGrades, kombi_, profil_};
-  grid_.AllesLeeren();
-  for (const auto& row : rows_) ComputeRowCellStates(*row, grid_, ctx);
+  if (grid_.Anzahl() != RowCount()) {
+    grid_.AllesLeeren();
+    cellInputs_.clear();
+  }
+  cellInputs_.resize(rows_.size());
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const std::shared_ptr<const MemoryRow>& row = rows_[i];
+    const std::string fach = row->asString("FachKrz");
+    CellInputs now{row, kombi_.SperrMaske(fach, row->asString("StatistikKrz")), profil_.ProfilMaske(fach)};
+    CellInputs& was = cellInputs_[i];
+    if (was.row == now.row && was.blockMask == now.blockMask && was.profileMask == now.profileMask) continue;
+    ComputeRowCellStates(*row, grid_, ctx, was.row ? static_cast<int>(i) : -1);
+    was = std::move(now);
+  }
 }
 
 void MemoryPlan::check() {
@@ -225,10 +242,9 @@ void MemoryPlan::check() {
     hasQ1 = hasQ1 || (wb && !row->isNull("Kursart_Q1"));
   }
   TAbiturBelegPruefer& p = *s.pruefer;
-  RunChecker(p, s.schulform, ChooseRange(wb, s.scope, hasE2, hasQ1), s.student,
-             [this](const std::function<void(const RowView&)>& visit) {
-               for (const auto& row : rows_) visit(*row);
-             });
+  std::vector<const CheckRow*> rows;
+  for (const auto& row : checkRows_) rows.push_back(row.get());
+  RunChecker(p, s.schulform, ChooseRange(wb, s.scope, hasE2, hasQ1), s.student, rows);
   const CheckResult& result = p.Ergebnis();
   messages_ = result.Messages;
   errors_ = 0;

@@ -97,6 +97,11 @@ class MemoryPlan {
  private:
   struct Shared;
   class EditBuffer;
+  // What a row's cell states were computed from besides the constant settings.
+  struct CellInputs {
+    std::shared_ptr<const MemoryRow> row;
+    std::string blockMask, profileMask;
+  };
   MemoryPlan() = default;
   void post(int row, const MemoryRow& edited);
   void rebuildCellStates();
@@ -104,10 +109,12 @@ class MemoryPlan {
 
   std::shared_ptr<Shared> shared_;
   std::vector<std::shared_ptr<const MemoryRow>> rows_;
+  std::vector<std::shared_ptr<const CheckRow>> checkRows_;  // what the checker is given of each row
   // Asking an offer moves their column cursor (Spalte), also in a const plan.
   mutable TNMFachKombi kombi_;
   mutable TSchulprofil profil_;
   mutable TAbiturGrid grid_;
+  std::vector<CellInputs> cellInputs_;  // one per row of grid_
   std::string abiNummern_;
   std::vector<CheckMessage> messages_;
   int errors_ = 0;

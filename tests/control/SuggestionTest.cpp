@@ -9,6 +9,7 @@
 #include "control/GridController.h"
 #include "control/MainController.h"
 #include "control/MemoryPlan.h"
+#include "control/RowLocks.h"
 #include "control/Suggestion.h"
 #include "storage/Vocabulary.h"
 #include "support/PlanningFiles.h"
@@ -132,6 +133,36 @@ TEST(Suggestion, RepairsWithTheFewestChangesAndKeepsItsPromise) {
     EXPECT_TRUE(w.lists() == ListsOf(r.plan.Messages())) << c.what;
     EXPECT_TRUE(w.lists().obligations.empty() && w.lists().writtenObligations.empty()) << c.what;
     for (const CellChange& change : r.changes) EXPECT_EQ(w.cell(change.fachKrz, change.column), change.after) << c.what;
+  }
+}
+
+// A click on the plan in memory does what the same click in the grid does: the same cells, the
+// same locks and the same messages after each click, also where one subject's course types
+// lock another subject's cells (chemistry and physics may not be taken together here).
+TEST(Suggestion, AClickInMemoryDoesWhatTheGridDoes) {
+  Window w(
+      description(R"({"SW":"S S S S S S 4"})",
+                  R"({"ABP_NichtMoeglAbiFachKombi":[{"Fach1_Krz":"PH","Fach2_Krz":"CH","Phase":"Q1Q4","Typ":"-"}]})"));
+  MemoryPlan plan = MemoryPlan::FromLoaded(w.main, w.katalog);
+  // Physics leaves Q1 (chemistry opens), chemistry comes in (physics locks), and back; then
+  // cascades of advanced courses and Abitur numbers.
+  const std::pair<const char*, int> clicks[] = {{"PH", 3}, {"PH", 3}, {"PH", 3}, {"CH", 3}, {"PH", 3}, {"CH", 3},
+                                                {"CH", 3}, {"CH", 3}, {"PH", 3}, {"SW", 6}, {"SW", 7}, {"E", 3},
+                                                {"E", 3},  {"E", 3},  {"E", 3},  {"D", 7},  {"D", 5}};
+  for (const auto& [fach, column] : clicks) {
+    const std::string what = std::string(fach) + " " + std::to_string(column);
+    const bool done = plan.Click(plan.RowOf(fach), column);
+    const Outcome o = column == kAbiturCell ? w.grid.CycleAbiturFach(fach) : w.grid.CycleCourseType(fach, column);
+    ASSERT_EQ(done, o == Outcome::Done) << what;
+    for (int r = 0; r < plan.RowCount(); ++r) {
+      const std::string row = plan.Row(r).asString("FachKrz");
+      for (int c = 1; c <= kAbiturCell; ++c) {
+        EXPECT_EQ(plan.Cell(r, c), w.cell(row, c)) << what << ": " << row << " " << c;
+        const GridColumn gc = c == kAbiturCell ? GridColumn::AbiturFach : CourseTypeColumn(c);
+        EXPECT_EQ(plan.Locked(r, c), CellLocked(w.dm, row, gc)) << what << ": " << row << " " << c;
+      }
+    }
+    EXPECT_TRUE(w.lists() == ListsOf(plan.Messages())) << what;
   }
 }
 
