@@ -282,8 +282,8 @@ void TDM::RefreshStudent(long long id) {
 }
 
 void TDM::TouchTimestamp(long long id) {
-  conABP.execute(SqlFormat("update ABP_Schueler set Zeitstempel=%s where ID=%d",
-                           SqlPiece::trusted(FormatDateLiteral("MSACCESS", clock_.now())), id));
+  conABP.executeWith("update ABP_Schueler set Zeitstempel=? where ID=?",
+                     {Value(StoredDateTime(clock_.now())), Value(id)});
   RefreshStudent(id);
 }
 
