@@ -199,7 +199,8 @@ bool CheckRunner::stored(const std::string& column, const Value& value) const {
 }
 
 void CheckRunner::storeCounts(long long studentId, const std::string& scope) {
-  std::string pieces;
+  std::string assignments;
+  std::vector<Value> values;
   bool changed = !stored("PruefPhase", Value(scope));
   for (int n = 1; n <= 6; ++n) {
     const double h = view_.hourSums[n - 1];
@@ -209,14 +210,14 @@ void CheckRunner::storeCounts(long long studentId, const std::string& scope) {
     const long long courses = Value(view_.courses[n - 1].text).asInt();
     const long long hours = Value(view_.hours[n - 1].text).asInt();
     changed = changed || !stored("AnzK_" + hy, Value(courses)) || !stored("AnzS_" + hy, Value(hours));
-    if (!pieces.empty()) pieces += ",";
-    // The box texts are whole numbers; they are written as numbers, never as spliced text.
-    pieces += SqlFormat("%s=%d,%s=%d", SqlIdent("AnzK_" + hy), courses, SqlIdent("AnzS_" + hy), hours);
+    // The box texts are whole numbers; they are written as numbers.
+    assignments += SqlFormat("%s=?, %s=?, ", SqlIdent("AnzK_" + hy), SqlIdent("AnzS_" + hy));
+    values.insert(values.end(), {Value(courses), Value(hours)});
   }
   // Nothing is written when the row holds these counts already: a check changes no file for nothing.
   if (!changed) return;
-  dm_.conABP.execute(SqlFormat("update ABP_Schueler set %s, PruefPhase=%s where ID=%d", SqlPiece::trusted(pieces),
-                               QuotedStr(scope), studentId));
+  values.insert(values.end(), {Value(scope), Value(studentId)});
+  dm_.conABP.executeWith("update ABP_Schueler set " + assignments + "PruefPhase=? where ID=?", values);
 }
 
 void CheckRunner::storeTotals(long long studentId) {
@@ -224,8 +225,8 @@ void CheckRunner::storeTotals(long long studentId) {
   view_.totalCourses.text = std::to_string(view_.creditable);
   if (stored("AnzK_Summe", Value(view_.totalCourses.text)) && stored("AnzS_Summe", Value(view_.totalHours.text)))
     return;
-  dm_.conABP.execute(SqlFormat("update ABP_Schueler set AnzK_Summe=%s, AnzS_Summe=%s where ID=%d",
-                               QuotedStr(view_.totalCourses.text), QuotedStr(view_.totalHours.text), studentId));
+  dm_.conABP.executeWith("update ABP_Schueler set AnzK_Summe=?, AnzS_Summe=? where ID=?",
+                         {Value(view_.totalCourses.text), Value(view_.totalHours.text), Value(studentId)});
 }
 
 }  // namespace kesta

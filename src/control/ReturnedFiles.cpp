@@ -9,6 +9,7 @@
 #include "check/KestaMessenger.h"
 #include "control/MainController.h"
 #include "control/ParallelWorkers.h"
+#include "storage/FailureText.h"
 #include "storage/Text.h"
 #include "storage/Vocabulary.h"
 #include "workspace/DataModule.h"
@@ -125,7 +126,8 @@ ReturnedFile ReadReturnedFile(const std::string& path, bool withForm) {
     try {
       r.problem = readCopy(copy, withForm, r);
     } catch (const std::exception& e) {
-      r.problem = e.what();
+      // The German sentence first, the engine's own text after it, on the report's one line.
+      r.problem = ReplaceAll(FailureText(e, copy), "\n", " ");
     }
     // Messages name the copy; the counsellor knows the file by its own name.
     r.problem = ReplaceAll(r.problem, copy, path);

@@ -64,9 +64,9 @@ void restore(MainController& main, const UndoEntry& entry, ChangeSide side, cons
     if (entry.abiturTabBefore != entry.abiturTabAfter)
       main.abiturTabVisible = before ? entry.abiturTabBefore : entry.abiturTabAfter;
     main.RunCheck();
-  } catch (const std::exception& e) {
-    throw std::runtime_error(std::string(what) + " von \"" + entry.label +
-                             "\" ist fehlgeschlagen; die Datei ist unverändert.\n" + e.what());
+  } catch (const std::exception&) {
+    std::throw_with_nested(std::runtime_error(std::string(what) + " von \"" + entry.label +
+                                              "\" ist fehlgeschlagen; die Datei ist unverändert."));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <exception>
 #include <regex>
 #include <system_error>
 
@@ -222,6 +223,12 @@ std::string explain(Failure f, const std::string& file, const std::string& engin
 }  // namespace
 
 std::string FailureText(const std::exception& error, const std::string& fileName) {
+  // An error thrown with std::throw_with_nested says what was being done; its cause explains why.
+  try {
+    std::rethrow_if_nested(error);
+  } catch (const std::exception& cause) {
+    return std::string(error.what()) + "\n" + FailureText(cause, fileName);
+  }
   Failure f = Failure::Unexpected;
   if (const auto* db = dynamic_cast<const DbError*>(&error)) {
     f = classifyEngine(*db, fileName);

@@ -8,7 +8,8 @@ namespace kesta {
 // sentence naming the file and what went wrong, one saying what to do, and, where the engine or
 // the system gave its own text, that text on a line of its own. Knows the engine's errors
 // (DbError), the system's (std::system_error, std::filesystem::filesystem_error) and treats
-// anything else as an unexpected error.
+// anything else as an unexpected error. An error thrown with std::throw_with_nested gives its own
+// sentence first and the explanation of the error inside it after that.
 std::string FailureText(const std::exception& error, const std::string& fileName);
 
 // "Fehler beim Öffnen der Datei \"<file>\": " followed by FailureText: the error box of a file

@@ -128,17 +128,39 @@ void AddEntryLanguageGroups(Connection& c) {
   if (inserted) groups.requery();
 }
 
+namespace {
+
+const char* const kCourseTypeColumns[] = {"Kursart_E1", "Kursart_E2", "Kursart_Q1",
+                                          "Kursart_Q2", "Kursart_Q3", "Kursart_Q4"};
+
+// "Kursart_E1=' ' or … or Kursart_Q4=' '"
+std::string anyBlankCourseType() {
+  std::string blank;
+  for (const char* column : kCourseTypeColumns)
+    blank += SqlFormat(blank.empty() ? "%s=%s" : " or %s=%s", SqlIdent(column), QuotedStr(" "));
+  return blank;
+}
+
+}  // namespace
+
+SubjectRowRepairs FindSubjectRowRepairs(Connection& c) {
+  Dataset q(c);
+  q.setSql(
+      SqlFormat("select coalesce(max(AbiturFach=0),0) as AbiturNull, coalesce(max(%s),0) as Leer, "
+                "coalesce(max(FS_BeginnJg=%s),0) as BeginnEins from ABP_SchuelerFaecher",
+                SqlPiece::trusted(anyBlankCourseType()), QuotedStr("1")));
+  q.open();
+  return {q.asInt("AbiturNull") != 0, q.asInt("Leer") != 0, q.asInt("BeginnEins") != 0};
+}
+
 void NormaliseBlankCourseTypes(Connection& c) {
   // One pass over the table instead of one per column: a class file is read once, not six times.
-  std::string assignments, blank;
-  for (const char* column : {"Kursart_E1", "Kursart_E2", "Kursart_Q1", "Kursart_Q2", "Kursart_Q3", "Kursart_Q4"}) {
+  std::string assignments;
+  for (const char* column : kCourseTypeColumns)
     assignments += SqlFormat(assignments.empty() ? "%s=nullif(%s,%s)" : ", %s=nullif(%s,%s)", SqlIdent(column),
                              SqlIdent(column), QuotedStr(" "));
-    blank += SqlFormat(blank.empty() ? "%s=%s" : " or %s=%s", SqlIdent(column), QuotedStr(" "));
-  }
-  if (!AnyRow(c, SqlFormat("select 1 from ABP_SchuelerFaecher where %s limit 1", SqlPiece::trusted(blank)))) return;
   c.execute(SqlFormat("update ABP_SchuelerFaecher set %s where %s", SqlPiece::trusted(assignments),
-                      SqlPiece::trusted(blank)));
+                      SqlPiece::trusted(anyBlankCourseType())));
 }
 
 std::string SanitiseFileName(const std::string& text) {

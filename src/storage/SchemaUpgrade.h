@@ -15,6 +15,15 @@ void UpgradeSchema(Connection& connection);
 // file lacks (matched case-insensitively by statistic code).
 void AddEntryLanguageGroups(Connection& connection);
 
+// What opening puts right in the subject rows, found in one pass over them: a clean class file
+// is read once instead of once per kind of repair.
+struct SubjectRowRepairs {
+  bool abiturNumberZero = false;  // AbiturFach 0 stands for none
+  bool blankCourseTypes = false;  // the old blank course type " "
+  bool beginGradeOne = false;     // FS_BeginnJg "1", which a college file means as "10"
+};
+SubjectRowRepairs FindSubjectRowRepairs(Connection& connection);
+
 // Turns the old blank course type " " into NULL in all six course-type columns.
 void NormaliseBlankCourseTypes(Connection& connection);
 

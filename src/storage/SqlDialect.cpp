@@ -132,6 +132,12 @@ std::string FormatDateLiteral(const std::string& format, const DateTime& v) {
   return buf;
 }
 
+std::string StoredDateTime(const DateTime& v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", v.year, v.month, v.day, v.hour, v.minute, v.second);
+  return buf;
+}
+
 KeyAllocator& KeyAllocator::instance() {
   static KeyAllocator shared;
   return shared;

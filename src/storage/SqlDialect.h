@@ -32,6 +32,9 @@ bool AddColumn(Connection& connection, const std::string& format, const std::str
 
 // A date literal ready to be placed into a statement, e.g. #2013-02-20 14.05.33# or '20130220'.
 std::string FormatDateLiteral(const std::string& format, const DateTime& value);
+// The text a planning file stores for a date and time, as a translated desktop literal gives it:
+// "2013-02-20 14:05:33", midnight included.
+std::string StoredDateTime(const DateTime& value);
 
 // Primary keys as the current maximum plus one. One shared instance serves the whole program;
 // the first call remembers the database format of the connection it is given.

@@ -251,13 +251,13 @@ void TDM::InvalidateAbiturResults(long long studentId) {
     qrySchueler.setValue("Zulassung", Value("N"));
     qrySchueler.post();
   }
-  conABP.execute(
-      SqlFormat("update ABP_SchuelerFaecher set AbiPruefErgebnis=null, MdlPflichtPruefung=%s, MdlPruefErgebnis=null, "
-                "Markiert_Q1=null, Markiert_Q2=null, Markiert_Q3=null, Markiert_Q4=null where Schueler_ID=%d "
-                "and (AbiPruefErgebnis is not null or MdlPflichtPruefung is null or MdlPflichtPruefung<>%s "
-                "or MdlPruefErgebnis is not null or Markiert_Q1 is not null or Markiert_Q2 is not null "
-                "or Markiert_Q3 is not null or Markiert_Q4 is not null)",
-                QuotedStr("?"), studentId, QuotedStr("?")));
+  conABP.executeWith(
+      "update ABP_SchuelerFaecher set AbiPruefErgebnis=null, MdlPflichtPruefung=?, MdlPruefErgebnis=null, "
+      "Markiert_Q1=null, Markiert_Q2=null, Markiert_Q3=null, Markiert_Q4=null where Schueler_ID=? "
+      "and (AbiPruefErgebnis is not null or MdlPflichtPruefung is null or MdlPflichtPruefung<>? "
+      "or MdlPruefErgebnis is not null or Markiert_Q1 is not null or Markiert_Q2 is not null "
+      "or Markiert_Q3 is not null or Markiert_Q4 is not null)",
+      {Value("?"), Value(studentId), Value("?")});
 }
 
 void TDM::CancelSubjectRowEdit() {

@@ -141,11 +141,13 @@ bool TDM::CheckSchemaVersion() {
         UpgradeSchema(conABP);
       }
       AddEntryLanguageGroups(conABP);
-      // Rows of students that no longer exist; looked for first, so a clean file is not written.
-      const char* const orphaned = " SF where not exists (select S.ID from ABP_Schueler S where S.ID=SF.Schueler_ID)";
-      for (const char* table : {"ABP_SchuelerFaecher", "ABP_SchuelerSprachenfolge"})
-        if (AnyRow(conABP, std::string("select 1 from ") + table + orphaned + " limit 1"))
-          conABP.execute(std::string("delete from ") + table + orphaned);
+      // Rows of students that no longer exist; looked for first (over the distinct student
+      // numbers, which the index holds), so a clean file is neither read whole nor written.
+      const std::string orphaned = "not exists (select S.ID from ABP_Schueler S where S.ID=SF.Schueler_ID)";
+      for (const std::string table : {"ABP_SchuelerFaecher", "ABP_SchuelerSprachenfolge"})
+        if (AnyRow(conABP,
+                   "select 1 from (select distinct Schueler_ID from " + table + ") SF where " + orphaned + " limit 1"))
+          conABP.execute("delete from " + table + " SF where " + orphaned);
     });
   } catch (const std::exception& e) {
     if (!needsUpgrade) throw;
@@ -158,6 +160,7 @@ bool TDM::CheckSchemaVersion() {
 
 bool TDM::OpenPlanningFile(const std::string& fileName) {
   Close();
+  SubjectRowRepairs repairs;
   try {
     conABP.setMode(ShareMode::Shared);
     conABP.setConnectionString(PlanningConnectionString(fileName, kPlanningPassword));
@@ -175,8 +178,8 @@ bool TDM::OpenPlanningFile(const std::string& fileName) {
       Close();
       return false;
     }
-    if (AnyRow(conABP, "select 1 from ABP_SchuelerFaecher where AbiturFach=0 limit 1"))
-      conABP.execute("update ABP_SchuelerFaecher set AbiturFach=Null where AbiturFach=0");
+    repairs = FindSubjectRowRepairs(conABP);
+    if (repairs.abiturNumberZero) conABP.execute("update ABP_SchuelerFaecher set AbiturFach=Null where AbiturFach=0");
   } catch (const std::exception& e) {
     Close();
     prompter_.error(OpenFailureText(e, fileName));
@@ -191,7 +194,7 @@ bool TDM::OpenPlanningFile(const std::string& fileName) {
       Dateimodus = (mode >= '0' && mode <= '9') ? mode - '0' : 0;
       ErlaubteHalbjahre = School("AenderungenErlauben");
       if (ErlaubteHalbjahre.empty()) ErlaubteHalbjahre = vocab::kAllHalfYears;
-      NormaliseBlankCourseTypes(conABP);
+      if (repairs.blankCourseTypes) NormaliseBlankCourseTypes(conABP);
       openStudents();
       if (Dateimodus == 2) {
         Dataset seq(conABP);
@@ -204,7 +207,7 @@ bool TDM::OpenPlanningFile(const std::string& fileName) {
       qryProfil.open();
       qryFaecher.open();
       BeginGrades.AdjustForSchoolForm(Schulform());
-      SetUpperSecondaryBeginGrades(Schulform());
+      setUpperSecondaryBeginGrades(Schulform(), repairs.beginGradeOne);
     });
   } catch (const std::exception& e) {
     Close();
@@ -242,9 +245,15 @@ std::string TDM::Student(const std::string& column) const {
 }
 
 void TDM::SetUpperSecondaryBeginGrades(const std::string& schulform) {
+  setUpperSecondaryBeginGrades(
+      schulform,
+      schulform == vocab::kWeiterbildung &&
+          AnyRow(conABP, SqlFormat("select 1 from ABP_SchuelerFaecher where FS_BeginnJg=%s limit 1", QuotedStr("1"))));
+}
+
+void TDM::setUpperSecondaryBeginGrades(const std::string& schulform, bool beginGradeOneStored) {
   upperSecondaryBeginGrades_ = vocab::UpperSecondaryBeginGrades(schulform);
-  if (schulform == vocab::kWeiterbildung &&
-      AnyRow(conABP, SqlFormat("select 1 from ABP_SchuelerFaecher where FS_BeginnJg=%s limit 1", QuotedStr("1"))))
+  if (schulform == vocab::kWeiterbildung && beginGradeOneStored)
     conABP.execute(SqlFormat("update ABP_SchuelerFaecher set FS_BeginnJg=%s where FS_BeginnJg=%s", QuotedStr("10"),
                              QuotedStr("1")));
 }
@@ -273,8 +282,8 @@ void TDM::RefreshStudent(long long id) {
 }
 
 void TDM::TouchTimestamp(long long id) {
-  conABP.execute(SqlFormat("update ABP_Schueler set Zeitstempel=%s where ID=%d",
-                           SqlPiece::trusted(FormatDateLiteral("MSACCESS", clock_.now())), id));
+  conABP.executeWith("update ABP_Schueler set Zeitstempel=? where ID=?",
+                     {Value(StoredDateTime(clock_.now())), Value(id)});
   RefreshStudent(id);
 }
 

@@ -189,6 +189,8 @@ class TDM {
  private:
   void openSchoolData();
   void openStudents();
+  // The begin grades of the school form; a college file's stored "1" becomes "10" when found.
+  void setUpperSecondaryBeginGrades(const std::string& schulform, bool beginGradeOneStored);
   void bindStudentHandlers();
   void BindSubjectRowHandlers();
   void afterSubjectRowPosted(Dataset& row);

@@ -6,6 +6,7 @@
 
 #include "control/GridController.h"
 #include "control/MainController.h"
+#include "control/UndoHistory.h"
 #include "storage/Platform.h"
 #include "support/PlanningFiles.h"
 #include "support/TempDir.h"
@@ -69,6 +70,27 @@ TEST(FileFailures, AFullDiskRefusesAClickAndKeepsThePlan) {
     fs::remove(file);
     MakePlanningFile(dir.path(), "plan.kst", kOneStudent);
   }
+}
+
+// An undo that meets a full disk says which action it could not take back and, after that, why,
+// in the same words as any other full disk.
+TEST(FileFailures, AFullDiskDuringAnUndoIsToldAsAFullDisk) {
+  TempDir dir;
+  const std::string file = MakePlanningFile(dir.path(), "plan.kst", kOneStudent);
+  Window w;
+  platform::ScopedFaults faults({-1, nullptr});
+  ASSERT_TRUE(w.main.Start(file)) << w.errors();
+  const std::string before = PlanNotation(w.dm.conABP, "BI");
+  ASSERT_EQ(w.grid.CycleCourseType("BI", 3), Outcome::Done) << w.errors();
+  const std::string clicked = PlanNotation(w.dm.conABP, "BI");
+  faults.plan().growthLeft = 0;
+  EXPECT_EQ(Undo(w.main), Outcome::Failed);
+  faults.plan().growthLeft = -1;
+  EXPECT_TRUE(contains(w.errors(), "Rückgängig machen von")) << w.errors();
+  EXPECT_TRUE(contains(w.errors(), "kein Platz mehr frei")) << w.errors();
+  EXPECT_EQ(PlanNotation(w.dm.conABP, "BI"), clicked);
+  EXPECT_EQ(Undo(w.main), Outcome::Done) << w.errors();
+  EXPECT_EQ(PlanNotation(w.dm.conABP, "BI"), before);
 }
 
 // Reducing a class file when the disk fills at some step ends in the error box, never in an

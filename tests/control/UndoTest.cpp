@@ -157,9 +157,9 @@ TEST(Undo, FailuresLeaveFileAndHistoryAsTheyWere) {
   EXPECT_EQ(Undo(s.main), Outcome::Failed);
   EXPECT_EQ(difference(s.stored(), after), "");
   ASSERT_FALSE(s.prompter.shown.empty());
-  EXPECT_NE(s.prompter.shown.back().text.find("Rückgängig machen von \"Hochschreiben EF.1 bis Q2.2\""),
-            std::string::npos)
-      << s.prompter.shown.back().text;
+  const std::string& told = s.prompter.shown.back().text;
+  EXPECT_EQ(told.rfind("Rückgängig machen von \"Hochschreiben EF.1 bis Q2.2\"", 0), 0u) << told;
+  EXPECT_NE(told.find("(Datenträger voll)"), std::string::npos) << told;
   ASSERT_TRUE(s.main.history.CanUndo());
   EXPECT_EQ(s.main.history.NextUndo().label, "Hochschreiben EF.1 bis Q2.2");
 }
