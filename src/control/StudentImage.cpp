@@ -1,28 +1,25 @@
 #include "control/StudentImage.h"
 
+#include <algorithm>
 #include <map>
 
 #include "storage/Dataset.h"
 #include "storage/SqlText.h"
+#include "storage/Text.h"
 
 namespace kesta {
 
 namespace {
 
-TableImage capture(Connection& connection, const char* table, const char* keyedBy, long long studentId) {
-  TableImage image;
-  image.table = table;
-  Dataset rows(connection);
-  rows.setSql(SqlFormat("select * from %s where %s=%d order by ID", SqlIdent(table), SqlIdent(keyedBy), studentId));
-  rows.open();
-  image.columns = rows.fieldNames();
+void readRows(Dataset& rows, TableImage& image) {
+  image.rows.clear();
   for (rows.first(); !rows.eof(); rows.next()) {
     std::vector<Value> values;
     values.reserve(image.columns.size());
     for (const std::string& c : image.columns) values.push_back(rows.value(c));
     image.rows.emplace_back(rows.asInt("ID"), std::move(values));
   }
-  return image;
+  rows.first();
 }
 
 void compareTables(const TableImage& before, const TableImage& after, StudentChanges& out) {
@@ -61,9 +58,35 @@ std::string columnList(const std::vector<std::string>& columns) {
 
 }  // namespace
 
+TableImage CaptureTable(Connection& connection, const std::string& table, const std::string& keyedBy,
+                        long long studentId) {
+  TableImage image;
+  image.table = table;
+  Dataset rows(connection);
+  rows.setSql(SqlFormat("select * from %s where %s=%d order by ID", SqlIdent(table), SqlIdent(keyedBy), studentId));
+  rows.open();
+  image.columns = rows.fieldNames();
+  readRows(rows, image);
+  return image;
+}
+
 StudentImage CaptureStudent(Connection& connection, long long studentId) {
-  return {capture(connection, "ABP_SchuelerFaecher", "Schueler_ID", studentId),
-          capture(connection, "ABP_Schueler", "ID", studentId)};
+  return {CaptureTable(connection, "ABP_SchuelerFaecher", "Schueler_ID", studentId),
+          CaptureTable(connection, "ABP_Schueler", "ID", studentId)};
+}
+
+bool ImageFromDataset(Dataset& rows, const std::string& table, const std::vector<std::string>& columns,
+                      TableImage& image) {
+  const std::vector<std::string>& fields = rows.fieldNames();
+  if (columns.empty() || fields.size() < columns.size() || !std::equal(columns.begin(), columns.end(), fields.begin()))
+    return false;
+  for (size_t i = columns.size(); i < fields.size(); ++i)
+    for (const std::string& c : columns)
+      if (EqualsIgnoreCase(fields[i], c)) return false;
+  image.table = table;
+  image.columns = columns;
+  readRows(rows, image);
+  return true;
 }
 
 StudentChanges CompareImages(const StudentImage& before, const StudentImage& after) {

@@ -7,6 +7,7 @@
 namespace kesta {
 
 class Connection;
+class Dataset;
 
 // Every column of some rows of one table, in the table's column order, keyed by "ID".
 struct TableImage {
@@ -22,6 +23,14 @@ struct StudentImage {
   TableImage student;
 };
 StudentImage CaptureStudent(Connection& connection, long long studentId);
+// Every column of the rows of a table whose column keyedBy holds the student's number.
+TableImage CaptureTable(Connection& connection, const std::string& table, const std::string& keyedBy,
+                        long long studentId);
+// The image of a table's rows from a dataset that selects the table's columns first, as "T.*"
+// does, and maybe more after them. False when its fields do not begin with the columns or name
+// one of them again (a value could then come from the other field).
+bool ImageFromDataset(Dataset& rows, const std::string& table, const std::vector<std::string>& columns,
+                      TableImage& image);
 
 // One row that differs between two images: only the differing columns for a row in both, every
 // column for a row that exists on one side only (the other side then holds NULLs).

@@ -11,6 +11,17 @@ namespace kesta {
 void UndoHistory::Clear() {
   entries_.clear();
   done_ = 0;
+  kept_ = {};
+}
+
+void UndoHistory::KeepImage(long long studentId, std::uint64_t writes, StudentImage image) {
+  kept_ = {studentId, writes, std::move(image)};
+}
+
+bool UndoHistory::ReuseImage(long long studentId, std::uint64_t writes, StudentImage& image) const {
+  if (kept_.studentId != studentId || kept_.writes != writes) return false;
+  image = kept_.image;
+  return true;
 }
 
 void UndoHistory::Record(UndoEntry entry) {
@@ -19,6 +30,22 @@ void UndoHistory::Record(UndoEntry entry) {
   done_ = entries_.size();
 }
 
+namespace {
+
+// The student's image after an action: the subject rows from the data module's check rows while
+// they are what the file holds (a click has just read its row back), the student's row from the file.
+StudentImage imageAfterAction(TDM& dm, long long id, const StudentImage& before) {
+  StudentImage after;
+  if (dm.CheckRowsCurrent(id) &&
+      ImageFromDataset(dm.qrySF_Pruefen, before.subjects.table, before.subjects.columns, after.subjects)) {
+    after.student = CaptureTable(dm.conABP, before.student.table, "ID", id);
+    return after;
+  }
+  return CaptureStudent(dm.conABP, id);
+}
+
+}  // namespace
+
 Outcome RunUndoableAction(MainController& main, const std::string& label, const std::function<Outcome()>& action) {
   Connection& connection = main.Data().conABP;
   // An action run inside another one (the clicks of a taken-over proposal) belongs to the outer
@@ -26,15 +53,21 @@ Outcome RunUndoableAction(MainController& main, const std::string& label, const 
   if (connection.inTransaction()) return RunUserAction(main, action);
   const long long id = main.currentStudentId;
   UndoEntry entry{label, {}, main.Checks().Scope(), {}, main.abiturTabVisible, false};
+  auto writes = [&] { return connection.writeCount("ABP_SchuelerFaecher") + connection.writeCount("ABP_Schueler"); };
   StudentImage before, after;
+  std::uint64_t writesAfter = 0;
   const Outcome outcome = RunUserAction(main, [&] {
-    before = CaptureStudent(connection, id);
+    if (!main.history.ReuseImage(id, writes(), before)) before = CaptureStudent(connection, id);
     const Outcome done = action();
-    if (done == Outcome::Done) after = CaptureStudent(connection, id);
+    if (done == Outcome::Done) {
+      after = imageAfterAction(main.Data(), id, before);
+      writesAfter = writes();
+    }
     return done;
   });
   if (outcome != Outcome::Done) return outcome;
   entry.changes = CompareImages(before, after);
+  main.history.KeepImage(id, writesAfter, std::move(after));
   entry.scopeAfter = main.Checks().Scope();
   entry.abiturTabAfter = main.abiturTabVisible;
   main.history.Record(std::move(entry));

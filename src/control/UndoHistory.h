@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,9 +35,20 @@ class UndoHistory {
   void Undone() { --done_; }
   void Redone() { ++done_; }
 
+  // The image the last recorded action left behind, kept with the file's write count of the
+  // student's tables at that moment: while the count has not moved, it is what the file holds,
+  // and the next action takes it as its before-image instead of reading it again.
+  void KeepImage(long long studentId, std::uint64_t writes, StudentImage image);
+  bool ReuseImage(long long studentId, std::uint64_t writes, StudentImage& image) const;
+
  private:
   std::vector<UndoEntry> entries_;
   size_t done_ = 0;  // entries_[0 .. done_) are in effect
+  struct KeptImage {
+    long long studentId = -1;
+    std::uint64_t writes = 0;
+    StudentImage image;
+  } kept_;
 };
 
 // Runs a user action like RunUserAction and, when it is Done, records under label what it changed

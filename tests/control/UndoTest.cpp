@@ -192,3 +192,22 @@ TEST(Undo, ATakenOverProposalIsOneAction) {
   EXPECT_EQ(difference(s.stored(), before), "");
   EXPECT_FALSE(s.main.history.CanUndo());
 }
+
+// An action takes the image the previous one left as its before-image only while nothing else
+// wrote to the student's rows: a change made outside the recorded actions is not taken back
+// with the next action's undo.
+TEST(Undo, AChangeBetweenActionsIsNotUndoneWithTheNextAction) {
+  Session s;
+  auto cell = [&](const char* fach) {
+    return Scalar(s.dm.conABP, std::string("select coalesce(Kursart_Q4,'-') from ABP_SchuelerFaecher "
+                                           "where Schueler_ID=7 and FachKrz='") +
+                                   fach + "'");
+  };
+  ASSERT_EQ(s.grid.CycleCourseType("BI", 6), Outcome::Done);
+  const std::string biology = cell("BI");
+  s.dm.conABP.execute("update ABP_SchuelerFaecher set Kursart_Q4='S' where Schueler_ID=7 and FachKrz='KR'");
+  ASSERT_EQ(s.grid.CycleCourseType("BI", 6), Outcome::Done);
+  ASSERT_EQ(Undo(s.main), Outcome::Done);
+  EXPECT_EQ(cell("BI"), biology);
+  EXPECT_EQ(cell("KR"), "S");
+}
