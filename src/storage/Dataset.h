@@ -46,6 +46,9 @@ class Dataset {
   void setParam(const std::string& name, const Value& value);
   // Makes the dataset editable: rows are written to table and identified by keyField.
   void setBaseTable(const std::string& table, const std::string& keyField);
+  // The field that tells rows apart, so that refreshRow reads one row again instead of all; a
+  // read-only dataset needs no base table for that.
+  void setKeyField(const std::string& keyField) { keyField_ = keyField; }
   // A field whose value the calc-fields handler computes for each row.
   void addCalculatedField(const std::string& name);
 

@@ -57,6 +57,7 @@ TDM::TDM(Prompter& prompter, const Clock& clock)
   qryNMFachKombi.setSql("select * from ABP_NichtMoeglAbiFachKombi\r\nwhere Typ='-'\r\norder by Fach1_Krz");
   qryProfil.setSql("select * from ABP_NichtMoeglAbiFachKombi\r\nwhere Typ='+'\r\norder by Fach1_Krz");
   qrySF_Pruefen.setSql(StudentRowsSql());
+  qrySF_Pruefen.setKeyField("ID");
   qrySchuelerFaecher.setSql(StudentRowsSql());
   qrySchuelerFaecher.setBaseTable("ABP_SchuelerFaecher", "ID");
   BindSubjectRowHandlers();
