@@ -14,6 +14,8 @@ MessageWriter::MessageWriter(Connection* verbindung, const std::string& schulfor
                              CheckResult& ergebnis)
     : verbindung_(verbindung), schulform_(schulform), katalog_(katalog), ergebnis_(ergebnis) {}
 
+MessageWriter::~MessageWriter() = default;
+
 void MessageWriter::Start(int schuelerID) {
   SchuelerID = schuelerID;
   ergebnis_.FehlerAnzahl = 0;
@@ -38,12 +40,15 @@ bool sameRow(const CheckMessage& stored, const CheckMessage& now) {
 void MessageWriter::Finish() {
   if (!verbindung_) return;
   std::vector<StoredRow> stored;
-  Dataset q(*verbindung_);
-  q.setSql(
-      "select rowid as RowNr, Fehlercode, Fehlertext, Fehlergruppe, Sortierung from ABP_SchuelerFehlermeldungen "
-      "where Schueler_ID=:ID order by rowid");
+  if (!stored_) {
+    stored_ = std::make_unique<Dataset>(*verbindung_);
+    stored_->setSql(
+        "select rowid as RowNr, Fehlercode, Fehlertext, Fehlergruppe, Sortierung from ABP_SchuelerFehlermeldungen "
+        "where Schueler_ID=:ID order by rowid");
+  }
+  Dataset& q = *stored_;
   q.setParam(":ID", Value(static_cast<long long>(SchuelerID)));
-  q.open();
+  q.requery();
   for (q.first(); !q.eof(); q.next()) {
     const bool direkt = q.isNull("Fehlergruppe") && q.isNull("Sortierung");
     stored.push_back(

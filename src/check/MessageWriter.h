@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "check/CheckResult.h"
@@ -7,6 +8,7 @@
 namespace kesta {
 
 class Connection;
+class Dataset;
 
 // Writes the messages of one check: looks the text up in the catalogue, counts the errors and
 // stores one row per message in ABP_SchuelerFehlermeldungen (at Finish). Every row is also kept in the
@@ -16,6 +18,9 @@ class MessageWriter {
  public:
   MessageWriter(Connection* verbindung, const std::string& schulform, const TKestaMessenger& katalog,
                 CheckResult& ergebnis);
+  ~MessageWriter();
+  MessageWriter(const MessageWriter&) = delete;
+  MessageWriter& operator=(const MessageWriter&) = delete;
 
   // Starts a student's messages: empties Messages and FehlerAnzahl.
   void Start(int schuelerID);
@@ -41,6 +46,8 @@ class MessageWriter {
   const std::string schulform_;
   const TKestaMessenger& katalog_;
   CheckResult& ergebnis_;
+  // The stored rows of the student, read at every Finish; kept, so its statement is prepared once.
+  std::unique_ptr<Dataset> stored_;
 };
 
 }  // namespace kesta
