@@ -11,15 +11,28 @@ namespace kesta {
 
 namespace {
 
+void readRow(const Dataset& rows, TableImage& image) {
+  std::vector<Value> values;
+  values.reserve(image.columns.size());
+  for (const std::string& c : image.columns) values.push_back(rows.value(c));
+  image.rows.emplace_back(rows.asInt("ID"), std::move(values));
+}
+
 void readRows(Dataset& rows, TableImage& image) {
   image.rows.clear();
-  for (rows.first(); !rows.eof(); rows.next()) {
-    std::vector<Value> values;
-    values.reserve(image.columns.size());
-    for (const std::string& c : image.columns) values.push_back(rows.value(c));
-    image.rows.emplace_back(rows.asInt("ID"), std::move(values));
-  }
+  for (rows.first(); !rows.eof(); rows.next()) readRow(rows, image);
   rows.first();
+}
+
+// The dataset's fields begin with the table's columns and name none of them again.
+bool holdsColumns(const Dataset& rows, const std::vector<std::string>& columns) {
+  const std::vector<std::string>& fields = rows.fieldNames();
+  if (columns.empty() || fields.size() < columns.size() || !std::equal(columns.begin(), columns.end(), fields.begin()))
+    return false;
+  for (size_t i = columns.size(); i < fields.size(); ++i)
+    for (const std::string& c : columns)
+      if (EqualsIgnoreCase(fields[i], c)) return false;
+  return true;
 }
 
 void compareTables(const TableImage& before, const TableImage& after, StudentChanges& out) {
@@ -77,15 +90,20 @@ StudentImage CaptureStudent(Connection& connection, long long studentId) {
 
 bool ImageFromDataset(Dataset& rows, const std::string& table, const std::vector<std::string>& columns,
                       TableImage& image) {
-  const std::vector<std::string>& fields = rows.fieldNames();
-  if (columns.empty() || fields.size() < columns.size() || !std::equal(columns.begin(), columns.end(), fields.begin()))
-    return false;
-  for (size_t i = columns.size(); i < fields.size(); ++i)
-    for (const std::string& c : columns)
-      if (EqualsIgnoreCase(fields[i], c)) return false;
+  if (!holdsColumns(rows, columns)) return false;
   image.table = table;
   image.columns = columns;
   readRows(rows, image);
+  return true;
+}
+
+bool ImageFromCurrentRow(const Dataset& rows, const std::string& table, const std::vector<std::string>& columns,
+                         TableImage& image) {
+  if (rows.eof() || !holdsColumns(rows, columns)) return false;
+  image.table = table;
+  image.columns = columns;
+  image.rows.clear();
+  readRow(rows, image);
   return true;
 }
 

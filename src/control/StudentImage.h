@@ -31,6 +31,9 @@ TableImage CaptureTable(Connection& connection, const std::string& table, const 
 // one of them again (a value could then come from the other field).
 bool ImageFromDataset(Dataset& rows, const std::string& table, const std::vector<std::string>& columns,
                       TableImage& image);
+// The same for the dataset's current row alone.
+bool ImageFromCurrentRow(const Dataset& rows, const std::string& table, const std::vector<std::string>& columns,
+                         TableImage& image);
 
 // One row that differs between two images: only the differing columns for a row in both, every
 // column for a row that exists on one side only (the other side then holds NULLs).

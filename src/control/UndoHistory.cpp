@@ -32,16 +32,17 @@ void UndoHistory::Record(UndoEntry entry) {
 
 namespace {
 
-// The student's image after an action: the subject rows from the data module's check rows while
-// they are what the file holds (a click has just read its row back), the student's row from the file.
+// The student's image after an action, from the rows the data module holds while they are what
+// the file holds (a click has just read them back), else from the file.
 StudentImage imageAfterAction(TDM& dm, long long id, const StudentImage& before) {
   StudentImage after;
-  if (dm.CheckRowsCurrent(id) &&
-      ImageFromDataset(dm.qrySF_Pruefen, before.subjects.table, before.subjects.columns, after.subjects)) {
+  if (!dm.CheckRowsCurrent(id) ||
+      !ImageFromDataset(dm.qrySF_Pruefen, before.subjects.table, before.subjects.columns, after.subjects))
+    after.subjects = CaptureTable(dm.conABP, before.subjects.table, "Schueler_ID", id);
+  if (!dm.StudentRowCurrent(id) ||
+      !ImageFromCurrentRow(dm.qrySchueler, before.student.table, before.student.columns, after.student))
     after.student = CaptureTable(dm.conABP, before.student.table, "ID", id);
-    return after;
-  }
-  return CaptureStudent(dm.conABP, id);
+  return after;
 }
 
 }  // namespace

@@ -280,6 +280,13 @@ void TDM::RefreshStudents(long long id) {
 void TDM::RefreshStudent(long long id) {
   qrySchueler.refreshRow(Value(id));
   LocateStudent(id);
+  studentRowId_ = id;
+  studentRowWrites_ = conABP.writeCount("ABP_Schueler");
+}
+
+bool TDM::StudentRowCurrent(long long studentId) const {
+  return studentRowId_ == studentId && studentRowWrites_ == conABP.writeCount("ABP_Schueler") && qrySchueler.active() &&
+         !qrySchueler.eof() && qrySchueler.asInt("ID") == studentId;
 }
 
 void TDM::TouchTimestamp(long long id) {

@@ -96,6 +96,9 @@ class TDM {
   // The check rows hold what the file holds for the student: no subject row and no subject was
   // written since they were read, except by posts they took over.
   bool CheckRowsCurrent(long long studentId) const;
+  // The student query stands on the student's row and holds what the file holds for it: no
+  // student row was written since it was read.
+  bool StudentRowCurrent(long long studentId) const;
 
   // --- combination rules, school profile and cell states ---
 
@@ -211,6 +214,9 @@ class TDM {
   // they were current when the row being posted began its save.
   std::uint64_t checkRowsWrites_ = 0;
   bool checkRowsCurrentBeforePost_ = false;
+  // The student whose row was read last on its own, and the writes to ABP_Schueler then.
+  long long studentRowId_ = -1;
+  std::uint64_t studentRowWrites_ = 0;
   std::uint64_t studentRowWrites() const;
   CellStateContext cellStateContext() const;
 

@@ -206,8 +206,10 @@ TEST(Undo, AChangeBetweenActionsIsNotUndoneWithTheNextAction) {
   ASSERT_EQ(s.grid.CycleCourseType("BI", 6), Outcome::Done);
   const std::string biology = cell("BI");
   s.dm.conABP.execute("update ABP_SchuelerFaecher set Kursart_Q4='S' where Schueler_ID=7 and FachKrz='KR'");
+  s.dm.conABP.execute("update ABP_Schueler set Klasse='Q1' where ID=7");
   ASSERT_EQ(s.grid.CycleCourseType("BI", 6), Outcome::Done);
   ASSERT_EQ(Undo(s.main), Outcome::Done);
   EXPECT_EQ(cell("BI"), biology);
   EXPECT_EQ(cell("KR"), "S");
+  EXPECT_EQ(Scalar(s.dm.conABP, "select Klasse from ABP_Schueler where ID=7"), "Q1");
 }
