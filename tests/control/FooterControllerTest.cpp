@@ -4,27 +4,15 @@
 #include "control/FooterController.h"
 #include "control/MainController.h"
 #include "storage/Vocabulary.h"
-#include "support/PlanningFiles.h"
-#include "support/TempDir.h"
+#include "support/LoadedStudent.h"
 
 using namespace kesta;
 using namespace kesta::test;
 
 namespace {
 
-struct Window {
-  TempDir dir;
-  ScriptedPrompter prompter;
-  Clock clock;
-  TKestaMessenger katalog;
-  TDM dm{prompter, clock};
-  MainController main{dm, katalog};
-  FooterController footer{main};
-
-  explicit Window(const std::string& description) {
-    EXPECT_TRUE(main.OpenFile(MakePlanningFile(dir.path(), "f.kst", description)));
-    main.LoadStudent();
-  }
+struct Window : LoadedStudent {
+  using LoadedStudent::LoadedStudent;
 
   std::string plan(const std::string& fach) { return PlanNotation(dm.conABP, fach); }
 };

@@ -7,8 +7,7 @@
 #include "control/GridController.h"
 #include "control/MainController.h"
 #include "storage/Vocabulary.h"
-#include "support/PlanningFiles.h"
-#include "support/TempDir.h"
+#include "support/LoadedStudent.h"
 
 using namespace kesta;
 using namespace kesta::test;
@@ -16,19 +15,8 @@ using namespace kesta::test;
 namespace {
 
 // The main window's objects on a real file with one student, loaded and checked.
-struct Window {
-  TempDir dir;
-  ScriptedPrompter prompter;
-  Clock clock;
-  TKestaMessenger katalog;
-  TDM dm{prompter, clock};
-  MainController main{dm, katalog};
-  GridController grid{main};
-
-  explicit Window(const std::string& description) {
-    EXPECT_TRUE(main.OpenFile(MakePlanningFile(dir.path(), "f.kst", description)));
-    main.LoadStudent();
-  }
+struct Window : LoadedStudent {
+  using LoadedStudent::LoadedStudent;
 
   std::string cell(const std::string& fach, const std::string& column) {
     return Scalar(dm.conABP,
