@@ -24,22 +24,21 @@ void MessageWriter::Start(int schuelerID) {
 
 namespace {
 
-// A stored row, as read back for the comparison with the new messages.
-struct StoredRow {
-  long long rowId;
-  CheckMessage message;
-};
+const char* const kMessageTable = "ABP_SchuelerFehlermeldungen";
 
 bool sameRow(const CheckMessage& stored, const CheckMessage& now) {
   return stored.Code == now.Code && stored.Text == now.Text && stored.Direkt == now.Direkt &&
          (now.Direkt || (stored.Gruppe == now.Gruppe && stored.Sortierung == now.Sortierung));
 }
 
+// A direct row has neither group nor sort key.
+Value groupOf(const CheckMessage& m) { return m.Direkt ? Value() : Value(m.Gruppe); }
+Value sortKeyOf(const CheckMessage& m) { return m.Direkt ? Value() : Value(static_cast<long long>(m.Sortierung)); }
+
 }  // namespace
 
-void MessageWriter::Finish() {
-  if (!verbindung_) return;
-  std::vector<StoredRow> stored;
+const std::vector<MessageWriter::StoredRow>& MessageWriter::storedRows() {
+  if (kept_.studentId == SchuelerID && kept_.writes == verbindung_->writeCount(kMessageTable)) return kept_.rows;
   if (!stored_) {
     stored_ = std::make_unique<Dataset>(*verbindung_);
     stored_->setSql(
@@ -49,33 +48,58 @@ void MessageWriter::Finish() {
   Dataset& q = *stored_;
   q.setParam(":ID", Value(static_cast<long long>(SchuelerID)));
   q.requery();
+  kept_ = {SchuelerID, verbindung_->writeCount(kMessageTable), {}};
   for (q.first(); !q.eof(); q.next()) {
     const bool direkt = q.isNull("Fehlergruppe") && q.isNull("Sortierung");
-    stored.push_back(
+    kept_.rows.push_back(
         {q.asInt("RowNr"), CheckMessage{q.asString("Fehlercode"), q.asString("Fehlertext"), q.asString("Fehlergruppe"),
                                         static_cast<int>(q.asInt("Sortierung")), direkt}});
   }
-  // The rows that are still right stay; from the first difference on, the rows are written anew,
-  // so the stored order (by row number) remains the writing order.
+  return kept_.rows;
+}
+
+void MessageWriter::Finish() {
+  if (!verbindung_) return;
+  const std::vector<StoredRow>& stored = storedRows();
   const std::vector<CheckMessage>& now = ergebnis_.Messages;
   size_t same = 0;
   while (same < stored.size() && same < now.size() && sameRow(stored[same].message, now[same])) ++same;
   if (same == stored.size() && same == now.size()) return;
+  // Whatever fails on the way leaves the kept rows unusable; the transaction rolls back anyway.
+  kept_.studentId = -1;
+  rewriteFrom(same);
+  kept_.studentId = SchuelerID;
+  kept_.writes = verbindung_->writeCount(kMessageTable);
+}
+
+void MessageWriter::rewriteFrom(size_t same) {
+  std::vector<StoredRow>& rows = kept_.rows;
+  const std::vector<CheckMessage>& now = ergebnis_.Messages;
   const long long id = SchuelerID;
-  if (same < stored.size())
-    verbindung_->executeWith("delete from ABP_SchuelerFehlermeldungen where Schueler_ID=? and rowid>=?",
-                             {Value(id), Value(stored[same].rowId)});
-  for (size_t i = same; i < now.size(); ++i) {
+  // Rows that exist are changed in place (their row numbers and the index stay as they are),
+  // surplus rows go, and missing ones are added after them.
+  size_t i = same;
+  for (; i < rows.size() && i < now.size(); ++i) {
     const CheckMessage& m = now[i];
-    if (m.Direkt)
+    if (!sameRow(rows[i].message, m))
       verbindung_->executeWith(
-          "insert into ABP_SchuelerFehlermeldungen (Schueler_ID, Fehlercode, Fehlertext) values (?,?,?)",
-          {Value(id), Value(m.Code), Value(m.Text)});
-    else
-      verbindung_->executeWith(
-          "insert into ABP_SchuelerFehlermeldungen (Schueler_ID, Fehlercode, Fehlertext, Fehlergruppe, Sortierung) "
-          "values (?,?,?,?,?)",
-          {Value(id), Value(m.Code), Value(m.Text), Value(m.Gruppe), Value(static_cast<long long>(m.Sortierung))});
+          "update ABP_SchuelerFehlermeldungen set Fehlercode=?, Fehlertext=?, Fehlergruppe=?, Sortierung=? "
+          "where rowid=?",
+          {Value(m.Code), Value(m.Text), groupOf(m), sortKeyOf(m), Value(rows[i].rowId)});
+    rows[i].message = m;
+  }
+  if (i < rows.size()) {
+    verbindung_->executeWith("delete from ABP_SchuelerFehlermeldungen where Schueler_ID=? and rowid>=?",
+                             {Value(id), Value(rows[i].rowId)});
+    rows.resize(i);
+  }
+  for (; i < now.size(); ++i) {
+    const CheckMessage& m = now[i];
+    verbindung_->executeWith(
+        "insert into ABP_SchuelerFehlermeldungen (Schueler_ID, Fehlercode, Fehlertext, Fehlergruppe, Sortierung) "
+        "values (?,?,?,?,?)",
+        {Value(id), Value(m.Code), Value(m.Text), groupOf(m), sortKeyOf(m)});
+    rows.push_back({verbindung_->lastInsertRowId(), m});
   }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "check/CheckResult.h"
 #include "check/KestaMessenger.h"
@@ -26,7 +28,8 @@ class MessageWriter {
   void Start(int schuelerID);
   // Stores the messages of the check: the student's rows in ABP_SchuelerFehlermeldungen become
   // the rows of Messages, in their order. Rows that are already right are not written again, so
-  // a check whose messages did not change writes nothing.
+  // a check whose messages did not change writes nothing; a changed row is rewritten in place,
+  // so the row numbers keep the writing order.
   void Finish();
   // Catalogue text, group and sort key for "GY", "GE", "WB" (not-found text on a miss);
   // the fallback text with group "B" and sort key 0 for every other school form.
@@ -46,8 +49,24 @@ class MessageWriter {
   const std::string schulform_;
   const TKestaMessenger& katalog_;
   CheckResult& ergebnis_;
-  // The stored rows of the student, read at every Finish; kept, so its statement is prepared once.
+  // A stored message row and its row number.
+  struct StoredRow {
+    long long rowId;
+    CheckMessage message;
+  };
+  // The student's stored rows in writing order: those kept from the last Finish while nothing
+  // else wrote the table since, else read from the file.
+  const std::vector<StoredRow>& storedRows();
+  // Makes the stored rows from position `same` on the rows of Messages.
+  void rewriteFrom(size_t same);
+
+  // The read of the stored rows; kept, so its statement is prepared once.
   std::unique_ptr<Dataset> stored_;
+  struct Kept {
+    long long studentId = -1;
+    std::uint64_t writes = 0;  // the table's write count when the rows were current
+    std::vector<StoredRow> rows;
+  } kept_;
 };
 
 }  // namespace kesta

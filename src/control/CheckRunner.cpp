@@ -1,5 +1,7 @@
 #include "control/CheckRunner.h"
 
+#include <algorithm>
+
 #include "control/CheckFeed.h"
 #include "control/CountDisplay.h"
 #include "storage/SqlText.h"
@@ -89,14 +91,10 @@ void CheckRunner::checkRows(Dataset& rows, long long studentId, int range) {
                        : "Ergebnisse der Prüfung für EF.1";
   }
 
-  RunChecker(p, schulform, range, ReadStudentFacts(dm_, studentId),
-             [&rows](const std::function<void(const RowView&)>& visit) {
-               for (rows.first(); !rows.eof(); rows.next()) visit(DatasetView(rows));
-               rows.first();
-             });
-  ReadMessages(studentId);
-
+  RunChecker(p, schulform, range, ReadStudentFacts(dm_, studentId), checkInput(rows));
   const CheckResult& result = p.Ergebnis();
+  showMessages(result);
+
   for (int n = 1; n <= 6; ++n) {
     view_.courseCounts[n - 1] = result.KursAnzahl[n];
     view_.hourSums[n - 1] = result.StundenSumme[n];
@@ -108,6 +106,39 @@ void CheckRunner::checkRows(Dataset& rows, long long studentId, int range) {
     showCountsWB(studentId, view_.scope);
   else
     showCountsGOSt(studentId, view_.scope);
+}
+
+std::vector<const CheckRow*> CheckRunner::checkInput(Dataset& rows) {
+  std::unordered_map<std::uint64_t, CheckRow> kept;
+  std::vector<const CheckRow*> input;
+  for (rows.first(); !rows.eof(); rows.next()) {
+    const std::uint64_t stamp = rows.rowStamp();
+    auto earlier = checkRowsByStamp_.extract(stamp);
+    auto at =
+        earlier ? kept.insert(std::move(earlier)).position : kept.emplace(stamp, ReadCheckRow(DatasetView(rows))).first;
+    input.push_back(&at->second);
+  }
+  rows.first();
+  // The map's nodes move with the swap, so the pointers stay valid.
+  checkRowsByStamp_.swap(kept);
+  return input;
+}
+
+// The stored rows are the result's messages in writing order (the message writer keeps them so);
+// the lists show groups B, S and I, each ordered by sort key, as ReadMessages reads them.
+void CheckRunner::showMessages(const CheckResult& result) {
+  std::vector<const CheckMessage*> shown;
+  for (const CheckMessage& m : result.Messages)
+    if (!m.Direkt && (m.Gruppe == "B" || m.Gruppe == "S" || m.Gruppe == "I")) shown.push_back(&m);
+  std::stable_sort(shown.begin(), shown.end(),
+                   [](const CheckMessage* a, const CheckMessage* b) { return a->Sortierung < b->Sortierung; });
+  view_.obligations.clear();
+  view_.writtenObligations.clear();
+  view_.information.clear();
+  for (const CheckMessage* m : shown) {
+    auto& list = m->Gruppe == "B" ? view_.obligations : m->Gruppe == "S" ? view_.writtenObligations : view_.information;
+    list.push_back(m->Text);
+  }
 }
 
 StudentFacts ReadStudentFacts(TDM& dm, long long studentId) {

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "check/AbiturBelegPruefer.h"
@@ -52,6 +54,10 @@ class CheckRunner {
   // The student's rows for the checker, read again only when the data module's are not current.
   Dataset& studentRows(long long studentId);
   void checkRows(Dataset& rows, long long studentId, int range);
+  // The checker's reading of each row, taken over from the last check for rows read no later.
+  std::vector<const CheckRow*> checkInput(Dataset& rows);
+  // The three lists from the messages the check has just stored.
+  void showMessages(const CheckResult& result);
   void showCountsGOSt(long long studentId, const std::string& scope);
   void showCountsWB(long long studentId, const std::string& scope);
   // Fills the count and hour boxes' texts and stores them with the scope.
@@ -65,6 +71,8 @@ class CheckRunner {
   // Kept open between checks, so each check re-runs prepared statements.
   Dataset rows_;
   Dataset messages_;
+  // By the row stamp of the dataset the rows were read from; only the last check's rows are kept.
+  std::unordered_map<std::uint64_t, CheckRow> checkRowsByStamp_;
   std::unique_ptr<TAbiturBelegPruefer> pruefer_;
   std::vector<std::pair<std::string, std::string>> scopeChoices_;
   std::string scope_ = "E1";

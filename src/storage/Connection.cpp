@@ -203,6 +203,8 @@ bool Connection::readOnly() const { return db_ && sqlite3_db_readonly(db_, "main
 
 int Connection::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
 
+long long Connection::lastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+
 void Connection::beginTransaction() {
   if (!db_) throw DbError("Die Datenbank ist nicht geöffnet.");
   // Inner levels are savepoints, so a failing step (an existing column, say) can be undone

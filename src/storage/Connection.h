@@ -65,9 +65,13 @@ class Connection {
   void executeWith(const std::string& sql, const std::vector<Value>& values);
   // Rows changed by the last execute().
   int changes() const;
+  // The row number the last insert gave its row.
+  long long lastInsertRowId() const;
   // How often rows of a table of the main database were inserted, changed or deleted through
   // this connection, plus every rollback (which may take any of that back). Whoever keeps rows
   // in memory knows they still are what the file holds while the count has not moved.
+  // Not seen: a DELETE without WHERE, which the engine carries out by emptying the table at
+  // once; tables whose rows are kept are only ever deleted from with a condition.
   std::uint64_t writeCount(const std::string& table) const;
 
   // Explicit transactions. A begin() inside a transaction opens a savepoint: its rollback()

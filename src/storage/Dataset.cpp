@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <stdexcept>
 
@@ -17,6 +18,12 @@ namespace kesta {
 namespace {
 
 bool sameName(const std::string& a, const std::string& b) { return EqualsIgnoreCase(a, b); }
+
+// Row stamps are unique across datasets and threads (collecting reads files in a worker pool).
+std::uint64_t nextStamp() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
 
 Value columnValue(sqlite3_stmt* stmt, int i) {
   switch (sqlite3_column_type(stmt, i)) {
@@ -80,6 +87,7 @@ void Dataset::close() {
   finalizeStatement();
   state_ = State::Inactive;
   rows_.clear();
+  stamps_.clear();
   visible_.clear();
   cursor_ = -1;
   eof_ = bof_ = true;
@@ -137,6 +145,7 @@ void Dataset::loadRows() {
   baseField_ = std::move(base);
 
   rows_.clear();
+  stamps_.clear();
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     std::vector<Value> row;
@@ -144,6 +153,7 @@ void Dataset::loadRows() {
     for (int i = 0; i < n; ++i) row.push_back(columnValue(stmt, i));
     row.resize(names_.size());
     rows_.push_back(std::move(row));
+    stamps_.push_back(nextStamp());
   }
   if (rc != SQLITE_DONE) throw EngineError(db);
   if (onCalcFields && !calcFields_.empty())
@@ -240,9 +250,10 @@ bool Dataset::reloadRow(const Value& key) {
   for (int i = 0; i < n; ++i) fresh.push_back(columnValue(rowStmt_, i));
   fresh.resize(names_.size());
   if (onCalcFields && !calcFields_.empty()) computeCalcFields(fresh);
-  for (auto& row : rows_) {
-    if (equalText(row[keyIndex], key, false)) {
-      row = std::move(fresh);
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    if (equalText(rows_[i][keyIndex], key, false)) {
+      rows_[i] = std::move(fresh);
+      stamps_[i] = nextStamp();
       return true;
     }
   }
@@ -340,6 +351,18 @@ const std::vector<Value>& Dataset::currentRow() const {
 }
 
 const Value& Dataset::value(const std::string& name) const { return currentRow()[requireField(name)]; }
+
+const Value& Dataset::valueAt(int field) const {
+  const std::vector<Value>& row = currentRow();
+  if (field < 0 || static_cast<size_t>(field) >= row.size())
+    throw DbError("Feld Nr. " + std::to_string(field) + " nicht gefunden", DbError::kMissingField);
+  return row[static_cast<size_t>(field)];
+}
+
+std::uint64_t Dataset::rowStamp() const {
+  if (cursor_ < 0 || cursor_ >= recordCount()) throw DbError("Kein aktueller Datensatz");
+  return stamps_[static_cast<size_t>(visible_[cursor_])];
+}
 
 bool Dataset::isBaseField(const std::string& name) const {
   int i = fieldIndex(name);

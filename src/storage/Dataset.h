@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -78,9 +79,15 @@ class Dataset {
   bool hasField(const std::string& name) const;
   const std::vector<std::string>& fieldNames() const { return names_; }
   const Value& value(const std::string& name) const;
+  // The field at a place of fieldNames(), for loops over many rows that know their columns' places.
+  const Value& valueAt(int field) const;
   std::string asString(const std::string& name) const { return value(name).asString(); }
   long long asInt(const std::string& name, long long fallback = 0) const { return value(name).asInt(fallback); }
   bool isNull(const std::string& name) const { return value(name).isNull(); }
+  // Tells apart the readings of the current row: unique in the process and renewed whenever the
+  // row is read from the file again, so whoever derived something from a row may keep it while
+  // the stamp stays the same.
+  std::uint64_t rowStamp() const;
   // Needs Edit or Insert state (or a calc-fields handler for calculated fields); fires the
   // field's change handler afterwards. Throws std::logic_error for read-only or unknown fields.
   void setValue(const std::string& name, const Value& value);
@@ -148,6 +155,7 @@ class Dataset {
   std::vector<bool> baseField_;
   std::vector<bool> readOnly_;
   std::vector<std::vector<Value>> rows_;
+  std::vector<std::uint64_t> stamps_;  // rowStamp() of rows_[i]
   std::vector<int> visible_;
   int cursor_ = -1;
   bool eof_ = true;

@@ -305,9 +305,10 @@ TEST(GridTransactions, AFailingClickLeavesTheFileAsItWas) {
   const std::string messages = Scalar(db, "select group_concat(Fehlercode) from ABP_SchuelerFehlermeldungen");
   const std::string student =
       Scalar(db, "select coalesce(Zeitstempel,'-') || coalesce(Zulassung,'-') from ABP_Schueler");
-  db.execute(
-      "create trigger refuse before insert on ABP_SchuelerFehlermeldungen "
-      "begin select raise(abort, 'Datenträger voll'); end");
+  // Changed message rows may be rewritten in place or added: both fail.
+  for (const char* change : {"insert", "update"})
+    db.execute(std::string("create trigger refuse_") + change + " before " + change +
+               " on ABP_SchuelerFehlermeldungen begin select raise(abort, 'Datenträger voll'); end");
   EXPECT_EQ(w.grid.CycleCourseType("BI", 3), Outcome::Failed);
   ASSERT_FALSE(w.prompter.shown.empty());
   EXPECT_EQ(w.prompter.shown.back().kind, "error");
@@ -321,7 +322,8 @@ TEST(GridTransactions, AFailingClickLeavesTheFileAsItWas) {
   EXPECT_EQ(rows.asString("FachKrz"), "BI");
   EXPECT_EQ(rows.asString("Kursart_Q1"), "S");
   EXPECT_EQ(w.dm.CascadeSource(), "");
-  db.execute("drop trigger refuse");
+  db.execute("drop trigger refuse_insert");
+  db.execute("drop trigger refuse_update");
   EXPECT_EQ(w.grid.CycleCourseType("BI", 3), Outcome::Done);
   EXPECT_EQ(w.plan("BI"), "S S LK LK LK LK 1");
 }
@@ -362,13 +364,19 @@ TEST(GridTransactions, ClicksLeaveTheCellStatesAndResultsOfAFreshLoad) {
     w.dm.PrepareStudentChecks();
     w.main.Checks().RunCheck(w.main.currentStudentId);
     EXPECT_EQ(states, cellStates(w.dm)) << fach << " " << halfYear;
-    EXPECT_EQ(shown.obligations, w.main.Checks().View().obligations) << fach << " " << halfYear;
     EXPECT_EQ(shown.courseCounts, w.main.Checks().View().courseCounts) << fach << " " << halfYear;
+    // The lists shown after the click are the message rows the file holds.
+    w.main.Checks().ReadMessages(w.main.currentStudentId);
+    const CheckView& stored = w.main.Checks().View();
+    EXPECT_EQ(shown.obligations, stored.obligations) << fach << " " << halfYear;
+    EXPECT_EQ(shown.writtenObligations, stored.writtenObligations) << fach << " " << halfYear;
+    EXPECT_EQ(shown.information, stored.information) << fach << " " << halfYear;
   }
 }
 
-// The check reuses the rows the grid holds only while nothing else wrote to them: a row changed
-// behind the grid's back, or a click taken back by a rollback, is read again.
+// The check reuses the rows the grid holds, and the message rows it wrote, only while nothing
+// else wrote to them: a row changed behind the grid's back, or a click taken back by a rollback,
+// is read again.
 TEST(GridTransactions, TheCheckReadsRowsAgainAfterOtherWrites) {
   Window w(file(R"({"BI":"S S S S S M","D":"S S S S S M","M":"S S S S S M"})"));
   const long long id = w.main.currentStudentId;
@@ -383,4 +391,11 @@ TEST(GridTransactions, TheCheckReadsRowsAgainAfterOtherWrites) {
   w.dm.conABP.rollback();
   w.main.Checks().RunCheck(id);
   EXPECT_EQ(w.main.Checks().View().courseCounts[2], q1 - 1);
+
+  // Message rows deleted behind the checker's back are written again by the next check.
+  const std::string messages = Scalar(w.dm.conABP, "select count(*) from ABP_SchuelerFehlermeldungen");
+  ASSERT_NE(messages, "0");
+  w.dm.conABP.execute("delete from ABP_SchuelerFehlermeldungen where Schueler_ID=" + std::to_string(id));
+  w.main.Checks().RunCheck(id);
+  EXPECT_EQ(Scalar(w.dm.conABP, "select count(*) from ABP_SchuelerFehlermeldungen"), messages);
 }

@@ -103,12 +103,19 @@ TEST_F(DatasetTest, PostedAndRefreshedRowsReadBackWhatIsStored) {
   EXPECT_EQ(q->asString("FachKrz"), "M") << "the query ran again in its new order";
 
   const Value mathId = q->value("ID");
+  const std::uint64_t mathStamp = q->rowStamp();
   conn->execute("update ABP_SchuelerFaecher set Bemerkungen='neu' where FachKrz='M' and Schueler_ID=1");
   q->last();
+  const std::uint64_t germanStamp = q->rowStamp();
   q->refreshRow(mathId);
   EXPECT_EQ(q->asString("FachKrz"), "D") << "the cursor stays where it was";
+  EXPECT_EQ(q->rowStamp(), germanStamp) << "a row not read again keeps its stamp";
   q->first();
   EXPECT_EQ(q->asString("Bemerkungen"), "neu");
+  EXPECT_NE(q->rowStamp(), mathStamp) << "the row read again has a new stamp";
+  const std::uint64_t refreshed = q->rowStamp();
+  q->requery();
+  EXPECT_NE(q->rowStamp(), refreshed);
 }
 
 TEST_F(DatasetTest, EventsAndRefusedPost) {
