@@ -11,10 +11,12 @@ namespace kesta {
 
 namespace {
 
+// The dataset's fields begin with the image's columns (see holdsColumns), so they are read by place.
 void readRow(const Dataset& rows, TableImage& image) {
   std::vector<Value> values;
+  const int n = static_cast<int>(image.columns.size());
   values.reserve(image.columns.size());
-  for (const std::string& c : image.columns) values.push_back(rows.value(c));
+  for (int c = 0; c < n; ++c) values.push_back(rows.valueAt(c));
   image.rows.emplace_back(rows.asInt("ID"), std::move(values));
 }
 

@@ -18,9 +18,10 @@ void UndoHistory::KeepImage(long long studentId, std::uint64_t writes, StudentIm
   kept_ = {studentId, writes, std::move(image)};
 }
 
-bool UndoHistory::ReuseImage(long long studentId, std::uint64_t writes, StudentImage& image) const {
+bool UndoHistory::TakeImage(long long studentId, std::uint64_t writes, StudentImage& image) {
   if (kept_.studentId != studentId || kept_.writes != writes) return false;
-  image = kept_.image;
+  image = std::move(kept_.image);
+  kept_ = {};
   return true;
 }
 
@@ -56,9 +57,10 @@ Outcome RunUndoableAction(MainController& main, const std::string& label, const 
   UndoEntry entry{label, {}, main.Checks().Scope(), {}, main.abiturTabVisible, false};
   auto writes = [&] { return connection.writeCount("ABP_SchuelerFaecher") + connection.writeCount("ABP_Schueler"); };
   StudentImage before, after;
-  std::uint64_t writesAfter = 0;
+  std::uint64_t writesBefore = 0, writesAfter = 0;
   const Outcome outcome = RunUserAction(main, [&] {
-    if (!main.history.ReuseImage(id, writes(), before)) before = CaptureStudent(connection, id);
+    writesBefore = writes();
+    if (!main.history.TakeImage(id, writesBefore, before)) before = CaptureStudent(connection, id);
     const Outcome done = action();
     if (done == Outcome::Done) {
       after = imageAfterAction(main.Data(), id, before);
@@ -66,7 +68,12 @@ Outcome RunUndoableAction(MainController& main, const std::string& label, const 
     }
     return done;
   });
-  if (outcome != Outcome::Done) return outcome;
+  if (outcome != Outcome::Done) {
+    // A refused action wrote nothing: the image it took over is still what the file holds.
+    if (outcome == Outcome::Refused && !before.subjects.table.empty() && writes() == writesBefore)
+      main.history.KeepImage(id, writesBefore, std::move(before));
+    return outcome;
+  }
   entry.changes = CompareImages(before, after);
   main.history.KeepImage(id, writesAfter, std::move(after));
   entry.scopeAfter = main.Checks().Scope();

@@ -39,7 +39,8 @@ class UndoHistory {
   // student's tables at that moment: while the count has not moved, it is what the file holds,
   // and the next action takes it as its before-image instead of reading it again.
   void KeepImage(long long studentId, std::uint64_t writes, StudentImage image);
-  bool ReuseImage(long long studentId, std::uint64_t writes, StudentImage& image) const;
+  // Hands the kept image over (it is then no longer kept); false when it is not current.
+  bool TakeImage(long long studentId, std::uint64_t writes, StudentImage& image);
 
  private:
   std::vector<UndoEntry> entries_;
