@@ -195,7 +195,6 @@ void CheckRunner::showCountsGOSt(long long studentId, const std::string& scope) 
     view_.courses[n - 1].colour = CountColourGOSt(g8, n, view_.courseCounts[n - 1]);
   }
   storeCounts(studentId, scope);
-  storeTotals(studentId);
   view_.totalCourses.colour = TotalCoursesColourGOSt(g8, view_.creditable);
   view_.totalHours.colour = TotalHoursColourGOSt(g8, view_.annualHours);
 
@@ -213,7 +212,6 @@ void CheckRunner::showCountsWB(long long studentId, const std::string& scope) {
     view_.courses[n - 1].colour = CountColourWB(t, n, view_.courseCounts[n - 1]);
   }
   storeCounts(studentId, scope);
-  storeTotals(studentId);
   // An unknown regulation leaves the total boxes as they were.
   if (t.known) {
     view_.totalCourses.colour = TotalCoursesColourWB(t, view_.creditable);
@@ -245,19 +243,27 @@ void CheckRunner::storeCounts(long long studentId, const std::string& scope) {
     assignments += SqlFormat("%s=?, %s=?, ", SqlIdent("AnzK_" + hy), SqlIdent("AnzS_" + hy));
     values.insert(values.end(), {Value(courses), Value(hours)});
   }
+  assignments += "PruefPhase=?";
+  values.push_back(Value(scope));
   // Nothing is written when the row holds these counts already: a check changes no file for nothing.
-  if (!changed) return;
-  values.insert(values.end(), {Value(scope), Value(studentId)});
-  dm_.conABP.executeWith("update ABP_Schueler set " + assignments + "PruefPhase=? where ID=?", values);
+  if (!changed) {
+    assignments.clear();
+    values.clear();
+  }
+  storeTotals(studentId, std::move(assignments), std::move(values));
 }
 
-void CheckRunner::storeTotals(long long studentId) {
+void CheckRunner::storeTotals(long long studentId, std::string assignments, std::vector<Value> values) {
   view_.totalHours.text = TotalHoursText(view_.annualHours, decimalSeparator);
   view_.totalCourses.text = std::to_string(view_.creditable);
-  if (stored("AnzK_Summe", Value(view_.totalCourses.text)) && stored("AnzS_Summe", Value(view_.totalHours.text)))
-    return;
-  dm_.conABP.executeWith("update ABP_Schueler set AnzK_Summe=?, AnzS_Summe=? where ID=?",
-                         {Value(view_.totalCourses.text), Value(view_.totalHours.text), Value(studentId)});
+  if (!stored("AnzK_Summe", Value(view_.totalCourses.text)) || !stored("AnzS_Summe", Value(view_.totalHours.text))) {
+    assignments += std::string(assignments.empty() ? "" : ", ") + "AnzK_Summe=?, AnzS_Summe=?";
+    values.insert(values.end(), {Value(view_.totalCourses.text), Value(view_.totalHours.text)});
+  }
+  if (assignments.empty()) return;
+  values.push_back(Value(studentId));
+  // One statement for counts and totals: each statement rewrites the whole row.
+  dm_.conABP.executeWith("update ABP_Schueler set " + assignments + " where ID=?", values);
 }
 
 }  // namespace kesta

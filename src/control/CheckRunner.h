@@ -60,10 +60,11 @@ class CheckRunner {
   void showMessages(const CheckResult& result);
   void showCountsGOSt(long long studentId, const std::string& scope);
   void showCountsWB(long long studentId, const std::string& scope);
-  // Fills the count and hour boxes' texts and stores them with the scope.
+  // Fills the count and hour boxes' texts and the total boxes' and stores those the student's
+  // row does not hold yet, with the scope.
   void storeCounts(long long studentId, const std::string& scope);
-  // Fills the two total boxes' texts and stores them.
-  void storeTotals(long long studentId);
+  // The total boxes' part: adds their columns to the counts' assignments and stores them all.
+  void storeTotals(long long studentId, std::string assignments, std::vector<Value> values);
   bool stored(const std::string& column, const Value& value) const;
 
   TDM& dm_;

@@ -169,6 +169,10 @@ void Connection::execute(const std::string& sql) {
 void Connection::executeWith(const std::string& sql, const std::vector<Value>& values) {
   if (!db_) throw DbError("Die Datenbank ist nicht geöffnet.");
   checkTransaction();
+  runPrepared(sql, values);
+}
+
+void Connection::runPrepared(const std::string& sql, const std::vector<Value>& values) {
   sqlite3_stmt*& stmt = statements_[sql];
   if (!stmt && sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
     const DbError error = EngineError(db_);
@@ -211,9 +215,9 @@ void Connection::beginTransaction() {
   // without losing the enclosing user action.
   // A read-only file takes no write lock; a transaction there only reads (or fails on writing).
   if (transactionDepth_ == 0)
-    runStatements(db_, readOnly() ? "BEGIN;" : "BEGIN IMMEDIATE;");
+    runPrepared(readOnly() ? "BEGIN" : "BEGIN IMMEDIATE", {});
   else
-    runStatements(db_, "SAVEPOINT kesta_" + std::to_string(transactionDepth_) + ";");
+    runPrepared("SAVEPOINT kesta_" + std::to_string(transactionDepth_), {});
   ++transactionDepth_;
 }
 
@@ -223,9 +227,9 @@ void Connection::commit() {
   try {
     checkTransaction();
     if (level == 0)
-      runStatements(db_, "COMMIT;");
+      runPrepared("COMMIT", {});
     else
-      runStatements(db_, "RELEASE kesta_" + std::to_string(level) + ";");
+      runPrepared("RELEASE kesta_" + std::to_string(level), {});
   } catch (...) {
     // A failed commit must not leave the engine's transaction open behind our back.
     rollback();

@@ -103,6 +103,8 @@ class Connection {
   void lockFile();
   void watchWrites(sqlite3* db);
   void finalizeStatements();
+  // Runs one statement through the kept prepared statements (see executeWith).
+  void runPrepared(const std::string& sql, const std::vector<Value>& values);
 
   std::string connectionString_;
   std::string fileName_;
