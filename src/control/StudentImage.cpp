@@ -18,12 +18,28 @@ void readRow(const Dataset& rows, TableImage& image) {
   values.reserve(image.columns.size());
   for (int c = 0; c < n; ++c) values.push_back(rows.valueAt(c));
   image.rows.emplace_back(rows.asInt("ID"), std::move(values));
+  image.stamps.push_back(rows.rowStamp());
 }
 
-void readRows(Dataset& rows, TableImage& image) {
+// A row of `earlier` at the same place with the same stamp is moved over instead of read.
+void readRows(Dataset& rows, TableImage& image, TableImage* earlier) {
   image.rows.clear();
-  for (rows.first(); !rows.eof(); rows.next()) readRow(rows, image);
+  image.stamps.clear();
+  for (rows.first(); !rows.eof(); rows.next()) {
+    const size_t at = image.rows.size();
+    if (earlier && at < earlier->rows.size() && earlier->stamps.size() == earlier->rows.size() &&
+        earlier->stamps[at] == rows.rowStamp()) {
+      image.rows.emplace_back(earlier->rows[at].first, std::move(earlier->rows[at].second));
+      image.stamps.push_back(earlier->stamps[at]);
+    } else {
+      readRow(rows, image);
+    }
+  }
   rows.first();
+}
+
+bool sameReading(const TableImage& a, size_t i, const TableImage& b, size_t j) {
+  return i < a.stamps.size() && j < b.stamps.size() && a.stamps[i] == b.stamps[j];
 }
 
 // The dataset's fields begin with the table's columns and name none of them again.
@@ -38,22 +54,28 @@ bool holdsColumns(const Dataset& rows, const std::vector<std::string>& columns) 
 }
 
 void compareTables(const TableImage& before, const TableImage& after, StudentChanges& out) {
-  std::map<long long, const std::vector<Value>*> earlier;
-  for (const auto& [key, values] : before.rows) earlier[key] = &values;
+  std::map<long long, size_t> earlier;  // key, place in before
+  for (size_t i = 0; i < before.rows.size(); ++i) earlier[before.rows[i].first] = i;
   const size_t n = before.columns.size();
-  for (const auto& [key, values] : after.rows) {
+  for (size_t a = 0; a < after.rows.size(); ++a) {
+    const auto& [key, values] = after.rows[a];
     RowChange change{before.table, key, true, true, {}, {}, {}};
     auto found = earlier.find(key);
+    if (found != earlier.end() && sameReading(before, found->second, after, a)) {
+      earlier.erase(found);
+      continue;
+    }
     if (found == earlier.end()) {
       change.before = false;
       change.columns = after.columns;
       change.beforeValues.assign(n, Value());
       change.afterValues = values;
     } else {
+      const std::vector<Value>& was = before.rows[found->second].second;
       for (size_t c = 0; c < n; ++c) {
-        if ((*found->second)[c] == values[c]) continue;
+        if (was[c] == values[c]) continue;
         change.columns.push_back(before.columns[c]);
-        change.beforeValues.push_back((*found->second)[c]);
+        change.beforeValues.push_back(was[c]);
         change.afterValues.push_back(values[c]);
       }
       earlier.erase(found);
@@ -61,8 +83,9 @@ void compareTables(const TableImage& before, const TableImage& after, StudentCha
     }
     out.push_back(std::move(change));
   }
-  for (const auto& [key, values] : earlier)
-    out.push_back(RowChange{before.table, key, true, false, before.columns, *values, std::vector<Value>(n, Value())});
+  for (const auto& [key, at] : earlier)
+    out.push_back(RowChange{before.table, key, true, false, before.columns, before.rows[at].second,
+                            std::vector<Value>(n, Value())});
 }
 
 std::string columnList(const std::vector<std::string>& columns) {
@@ -81,7 +104,7 @@ TableImage CaptureTable(Connection& connection, const std::string& table, const 
   rows.setSql(SqlFormat("select * from %s where %s=%d order by ID", SqlIdent(table), SqlIdent(keyedBy), studentId));
   rows.open();
   image.columns = rows.fieldNames();
-  readRows(rows, image);
+  readRows(rows, image, nullptr);
   return image;
 }
 
@@ -91,11 +114,11 @@ StudentImage CaptureStudent(Connection& connection, long long studentId) {
 }
 
 bool ImageFromDataset(Dataset& rows, const std::string& table, const std::vector<std::string>& columns,
-                      TableImage& image) {
+                      TableImage& image, TableImage* earlier) {
   if (!holdsColumns(rows, columns)) return false;
   image.table = table;
   image.columns = columns;
-  readRows(rows, image);
+  readRows(rows, image, earlier && earlier->columns == columns ? earlier : nullptr);
   return true;
 }
 
@@ -105,6 +128,7 @@ bool ImageFromCurrentRow(const Dataset& rows, const std::string& table, const st
   image.table = table;
   image.columns = columns;
   image.rows.clear();
+  image.stamps.clear();
   readRow(rows, image);
   return true;
 }

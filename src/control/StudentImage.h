@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ struct TableImage {
   std::string table;
   std::vector<std::string> columns;
   std::vector<std::pair<long long, std::vector<Value>>> rows;  // key, values
+  // The dataset row stamp each row was read with (see Dataset::rowStamp): two images holding a
+  // row with the same stamp hold the same values.
+  std::vector<std::uint64_t> stamps;
 };
 
 // What the file holds for one student: the subject rows (ABP_SchuelerFaecher) and the student's
@@ -29,8 +33,11 @@ TableImage CaptureTable(Connection& connection, const std::string& table, const 
 // The image of a table's rows from a dataset that selects the table's columns first, as "T.*"
 // does, and maybe more after them. False when its fields do not begin with the columns or name
 // one of them again (a value could then come from the other field).
+// Rows that still carry the stamp they have in `earlier` are moved over from there instead of
+// copied, leaving only their key and stamp behind: `earlier` is then good for nothing but
+// CompareImages against this image.
 bool ImageFromDataset(Dataset& rows, const std::string& table, const std::vector<std::string>& columns,
-                      TableImage& image);
+                      TableImage& image, TableImage* earlier = nullptr);
 // The same for the dataset's current row alone.
 bool ImageFromCurrentRow(const Dataset& rows, const std::string& table, const std::vector<std::string>& columns,
                          TableImage& image);
@@ -46,7 +53,8 @@ struct RowChange {
 };
 using StudentChanges = std::vector<RowChange>;
 
-// The rows and columns in which after differs from before (images of the same student).
+// The rows and columns in which after differs from before (images of the same student). Rows
+// with the same stamp on both sides are the same and not compared.
 StudentChanges CompareImages(const StudentImage& before, const StudentImage& after);
 
 // Writes one side of the changes back into the file: the "before" side undoes them, the "after"

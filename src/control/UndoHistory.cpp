@@ -34,11 +34,12 @@ void UndoHistory::Record(UndoEntry entry) {
 namespace {
 
 // The student's image after an action, from the rows the data module holds while they are what
-// the file holds (a click has just read them back), else from the file.
-StudentImage imageAfterAction(TDM& dm, long long id, const StudentImage& before) {
+// the file holds (a click has just read them back), else from the file. Rows the action did not
+// touch are moved over from before, which is then only good for comparing.
+StudentImage imageAfterAction(TDM& dm, long long id, StudentImage& before) {
   StudentImage after;
-  if (!dm.CheckRowsCurrent(id) ||
-      !ImageFromDataset(dm.qrySF_Pruefen, before.subjects.table, before.subjects.columns, after.subjects))
+  if (!dm.CheckRowsCurrent(id) || !ImageFromDataset(dm.qrySF_Pruefen, before.subjects.table, before.subjects.columns,
+                                                    after.subjects, &before.subjects))
     after.subjects = CaptureTable(dm.conABP, before.subjects.table, "Schueler_ID", id);
   if (!dm.StudentRowCurrent(id) ||
       !ImageFromCurrentRow(dm.qrySchueler, before.student.table, before.student.columns, after.student))
