@@ -183,7 +183,12 @@ void MainController::ReadStudentRows(long long id) {
 }
 
 void MainController::RunCheck() {
-  InTransaction(dm_.conABP, [&] { checks_.RunCheck(currentStudentId); });
+  // Inside an action the check is part of the action's transaction: a failure takes the whole
+  // action back, so a savepoint of its own would only add journal copies of the pages it writes.
+  if (dm_.conABP.inTransaction())
+    checks_.RunCheck(currentStudentId);
+  else
+    InTransaction(dm_.conABP, [&] { checks_.RunCheck(currentStudentId); });
   dm_.RefreshStudent(currentStudentId);
 }
 

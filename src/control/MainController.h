@@ -30,7 +30,8 @@ class MainController {
   void LoadStudent(const std::optional<std::string>& scope = std::nullopt);
   void ReadStudentRows(long long studentId);
   void ApplySchoolSettings(bool preset);
-  // Runs the check for the loaded student inside one transaction.
+  // Runs the check for the loaded student inside one transaction: its own, or the running
+  // action's, which a failing check then takes back as a whole.
   void RunCheck();
   void TouchTimestamp();
   // A value picked in the check-scope box ("E1", "E2", "G"): the check runs with it.
