@@ -269,6 +269,23 @@ void Dataset::refreshRow(const Value& key) {
   applyFilter(current);
 }
 
+bool Dataset::takeRow(const Dataset& from) {
+  const int keyIndex = keyField_.empty() ? -1 : fieldIndex(keyField_);
+  // The same query yields the same columns; the other dataset may add calculated fields after them.
+  if (keyIndex < 0 || !active() || !calcFields_.empty() || from.state_ != State::Browse || from.cursor_ < 0 ||
+      from.sql_ != sql_ || from.params_ != params_ || from.names_.size() < names_.size() || from.stmtDb_ != stmtDb_)
+    return false;
+  const std::vector<Value>& row = from.currentRow();
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    if (!equalText(rows_[i][keyIndex], row[keyIndex], false)) continue;
+    rows_[i].assign(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(names_.size()));
+    stamps_[i] = nextStamp();
+    applyFilter(cursor_ >= 0 ? value(keyField_) : Value());
+    return true;
+  }
+  return false;
+}
+
 void Dataset::requery() {
   if (!active()) {
     open();

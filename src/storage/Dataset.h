@@ -61,6 +61,10 @@ class Dataset {
   // Reads the row with the key again after it was changed by a statement of its own (its place in
   // the query unchanged); runs the whole query again when the row cannot be read alone.
   void refreshRow(const Value& key);
+  // Takes over the current row of another dataset that runs the same query with the same
+  // parameters, as the row with the same key, instead of reading it again: for a row the other
+  // dataset has just posted and read back. False (nothing changed) when that cannot be done.
+  bool takeRow(const Dataset& from);
 
   // Navigation over the rows the filter accepts.
   void first();

@@ -233,7 +233,7 @@ void TDM::afterSubjectRowPosted(Dataset& row) {
     // The post changed this one row; when nothing else changed since the check rows were read,
     // they take it over the same way the grid did, and only the cell states it can alter change.
     if (checkRowsCurrentBeforePost_ && row.lastPostReadAlone()) {
-      qrySF_Pruefen.refreshRow(posted_.rowId);
+      if (!qrySF_Pruefen.takeRow(row)) qrySF_Pruefen.refreshRow(posted_.rowId);
       checkRowsWrites_ = studentRowWrites();
       RecomputeCellStatesAfterPost(posted_.fach);
     } else {

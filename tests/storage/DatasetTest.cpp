@@ -118,6 +118,26 @@ TEST_F(DatasetTest, PostedAndRefreshedRowsReadBackWhatIsStored) {
   EXPECT_NE(q->rowStamp(), refreshed);
 }
 
+// A second dataset of the same query takes a posted row over instead of reading it again; one of
+// another student's rows cannot.
+TEST_F(DatasetTest, APostedRowIsTakenOverByADatasetOfTheSameQuery) {
+  auto grid = studentRows(1), check = studentRows(1), other = studentRows(2);
+  ASSERT_TRUE(check->locate("FachKrz", Value("M")));
+  const std::uint64_t before = check->rowStamp();
+  ASSERT_TRUE(grid->locate("FachKrz", Value("D")));
+  grid->edit();
+  grid->setValue("Kursart_Q1", Value("LK"));
+  grid->post();
+  EXPECT_FALSE(other->takeRow(*grid));
+  ASSERT_TRUE(check->takeRow(*grid));
+  EXPECT_EQ(check->asString("FachKrz"), "M") << "the cursor stays where it was";
+  EXPECT_EQ(check->rowStamp(), before);
+  ASSERT_TRUE(check->locate("FachKrz", Value("D")));
+  EXPECT_EQ(check->asString("Kursart_Q1"), "LK");
+  EXPECT_EQ(check->asString("Bezeichnung"), "Deutsch");
+  EXPECT_NE(check->rowStamp(), grid->rowStamp()) << "a reading of its own";
+}
+
 TEST_F(DatasetTest, EventsAndRefusedPost) {
   auto q = studentRows(1);
   std::vector<std::string> seen;
