@@ -117,7 +117,8 @@ bool GridController::ApplyRowReadOnly(const std::string& fachKrz) {
 
 void GridController::finishStep(bool touchTimestamp) {
   dm_.qrySchuelerFaecher.post();
-  if (touchTimestamp) main_.TouchTimestamp();
+  // The check reads the student's row back when it has stored its counts.
+  if (touchTimestamp) dm_.WriteTimestamp(main_.currentStudentId);
   main_.RunCheck();
   ApplyRowLocks(dm_);
 }

@@ -53,39 +53,55 @@ bool holdsColumns(const Dataset& rows, const std::vector<std::string>& columns) 
   return true;
 }
 
+// The place of the row with the key in before: mostly the same place as in after, else looked up.
+class RowPlaces {
+ public:
+  explicit RowPlaces(const TableImage& before) : before_(before) {}
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  size_t find(size_t place, long long key) {
+    if (place < before_.rows.size() && before_.rows[place].first == key) return place;
+    if (byKey_.empty())
+      for (size_t i = 0; i < before_.rows.size(); ++i) byKey_[before_.rows[i].first] = i;
+    const auto found = byKey_.find(key);
+    return found == byKey_.end() ? kNone : found->second;
+  }
+
+ private:
+  const TableImage& before_;
+  std::map<long long, size_t> byKey_;
+};
+
 void compareTables(const TableImage& before, const TableImage& after, StudentChanges& out) {
-  std::map<long long, size_t> earlier;  // key, place in before
-  for (size_t i = 0; i < before.rows.size(); ++i) earlier[before.rows[i].first] = i;
+  RowPlaces places(before);
+  std::vector<bool> matched(before.rows.size(), false);
   const size_t n = before.columns.size();
   for (size_t a = 0; a < after.rows.size(); ++a) {
     const auto& [key, values] = after.rows[a];
+    const size_t b = places.find(a, key);
+    if (b != RowPlaces::kNone) matched[b] = true;
+    if (b != RowPlaces::kNone && sameReading(before, b, after, a)) continue;
     RowChange change{before.table, key, true, true, {}, {}, {}};
-    auto found = earlier.find(key);
-    if (found != earlier.end() && sameReading(before, found->second, after, a)) {
-      earlier.erase(found);
-      continue;
-    }
-    if (found == earlier.end()) {
+    if (b == RowPlaces::kNone) {
       change.before = false;
       change.columns = after.columns;
       change.beforeValues.assign(n, Value());
       change.afterValues = values;
     } else {
-      const std::vector<Value>& was = before.rows[found->second].second;
+      const std::vector<Value>& was = before.rows[b].second;
       for (size_t c = 0; c < n; ++c) {
         if (was[c] == values[c]) continue;
         change.columns.push_back(before.columns[c]);
         change.beforeValues.push_back(was[c]);
         change.afterValues.push_back(values[c]);
       }
-      earlier.erase(found);
       if (change.columns.empty()) continue;
     }
     out.push_back(std::move(change));
   }
-  for (const auto& [key, at] : earlier)
-    out.push_back(RowChange{before.table, key, true, false, before.columns, before.rows[at].second,
-                            std::vector<Value>(n, Value())});
+  for (size_t b = 0; b < before.rows.size(); ++b)
+    if (!matched[b])
+      out.push_back(RowChange{before.table, before.rows[b].first, true, false, before.columns, before.rows[b].second,
+                              std::vector<Value>(n, Value())});
 }
 
 std::string columnList(const std::vector<std::string>& columns) {

@@ -290,9 +290,13 @@ bool TDM::StudentRowCurrent(long long studentId) const {
 }
 
 void TDM::TouchTimestamp(long long id) {
+  WriteTimestamp(id);
+  RefreshStudent(id);
+}
+
+void TDM::WriteTimestamp(long long id) {
   conABP.executeWith("update ABP_Schueler set Zeitstempel=? where ID=?",
                      {Value(StoredDateTime(clock_.now())), Value(id)});
-  RefreshStudent(id);
 }
 
 void TDM::OpenStudentRows(long long studentId) {

@@ -80,6 +80,8 @@ class TDM {
   void RefreshStudent(long long id);
   // "update ABP_Schueler set Zeitstempel=…" with now, then back to the student.
   void TouchTimestamp(long long id);
+  // The same without reading the row back, for a caller that reads it back anyway.
+  void WriteTimestamp(long long id);
   std::string Student(const std::string& column) const;
 
   // --- a student's subject rows ---

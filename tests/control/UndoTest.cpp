@@ -213,3 +213,27 @@ TEST(Undo, AChangeBetweenActionsIsNotUndoneWithTheNextAction) {
   EXPECT_EQ(cell("KR"), "S");
   EXPECT_EQ(Scalar(s.dm.conABP, "select Klasse from ABP_Schueler where ID=7"), "Q1");
 }
+
+// Rows are matched by key wherever they stand; a row read with the same stamp on both sides is the
+// same and is not compared (here its values were moved away), the others show what differs.
+TEST(StudentImages, ComparisonFindsChangedAddedAndRemovedRows) {
+  StudentImage before, after;
+  before.subjects = {"T",
+                     {"ID", "Kursart_Q1"},
+                     {{1, {Value(1LL), Value("GK")}}, {2, {Value(2LL), Value("GK")}}, {3, {Value(3LL), Value("GK")}}},
+                     {10, 11, 12}};
+  after.subjects = {"T",
+                    {"ID", "Kursart_Q1"},
+                    {{3, {Value(3LL), Value("LK")}}, {1, {}}, {4, {Value(4LL), Value("M")}}},
+                    {20, 10, 21}};
+  const StudentChanges changes = CompareImages(before, after);
+  ASSERT_EQ(changes.size(), 3u);
+  EXPECT_EQ(changes[0].key, 3);
+  EXPECT_EQ(changes[0].columns, std::vector<std::string>{"Kursart_Q1"});
+  EXPECT_EQ(changes[0].afterValues, std::vector<Value>{Value("LK")});
+  EXPECT_EQ(changes[1].key, 4);
+  EXPECT_FALSE(changes[1].before);
+  EXPECT_EQ(changes[2].key, 2);
+  EXPECT_FALSE(changes[2].after);
+  EXPECT_EQ(changes[2].beforeValues, (std::vector<Value>{Value(2LL), Value("GK")}));
+}
