@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "storage/SqlText.h"
 #include "storage/Text.h"
 #include "storage/Vocabulary.h"
@@ -15,6 +17,30 @@ const char* const kLockableFields[] = {"Kursart_E1", "Kursart_E2", "Kursart_Q1",
 std::string q(int n) { return "Kursart_Q" + std::to_string(n); }
 
 bool isReligionLike(const std::string& group) { return group == "RE" || group == "MS" || group == "ME"; }
+
+// Whether some row holds what InvalidateAbiturResults resets: the same conditions as its statement.
+bool anyRowHoldsResults(Dataset& rows) {
+  const std::vector<std::string>& names = rows.fieldNames();
+  auto place = [&](const char* column) {
+    const auto at = std::find(names.begin(), names.end(), column);
+    return at == names.end() ? -1 : static_cast<int>(at - names.begin());
+  };
+  const int required = place("MdlPflichtPruefung");
+  std::vector<int> cleared;
+  for (const char* column :
+       {"AbiPruefErgebnis", "MdlPruefErgebnis", "Markiert_Q1", "Markiert_Q2", "Markiert_Q3", "Markiert_Q4"})
+    cleared.push_back(place(column));
+  // A column the rows lack cannot be told: the statement decides.
+  if (required < 0 || std::find(cleared.begin(), cleared.end(), -1) != cleared.end()) return true;
+  bool found = false;
+  for (rows.first(); !rows.eof() && !found; rows.next()) {
+    const Value& mdl = rows.valueAt(required);
+    found = mdl.isNull() || mdl.asString() != "?" ||
+            std::any_of(cleared.begin(), cleared.end(), [&](int c) { return !rows.valueAt(c).isNull(); });
+  }
+  rows.first();
+  return found;
+}
 
 }  // namespace
 
@@ -251,6 +277,8 @@ void TDM::InvalidateAbiturResults(long long studentId) {
     qrySchueler.setValue("Zulassung", Value("N"));
     qrySchueler.post();
   }
+  // The check rows, while they are what the file holds, show whether there is anything to reset.
+  if (CheckRowsCurrent(studentId) && !anyRowHoldsResults(qrySF_Pruefen)) return;
   conABP.executeWith(
       "update ABP_SchuelerFaecher set AbiPruefErgebnis=null, MdlPflichtPruefung=?, MdlPruefErgebnis=null, "
       "Markiert_Q1=null, Markiert_Q2=null, Markiert_Q3=null, Markiert_Q4=null where Schueler_ID=? "

@@ -208,6 +208,24 @@ TEST(AfterPost, EveryCourseChangeInvalidatesTheAbiturCalculation) {
   EXPECT_FALSE(af->Gesperrt);
 }
 
+// Each thing the reset clears, held by one other row alone, is cleared by a click.
+TEST(AfterPost, EachAbiturResultAnotherRowHoldsIsReset) {
+  const char* const held[] = {"Markiert_Q3='J'", "AbiPruefErgebnis=12", "MdlPruefErgebnis=9", "MdlPflichtPruefung='N'",
+                              "MdlPflichtPruefung=null"};
+  const std::string reset =
+      "select coalesce(MdlPflichtPruefung,'null') || coalesce(Markiert_Q3,'null') || coalesce(AbiPruefErgebnis,'null') "
+      "|| coalesce(MdlPruefErgebnis,'null') from ABP_SchuelerFaecher where FachKrz='D'";
+  for (const char* h : held) {
+    Student s(file(R"({"M":"S S S S S S","D":"S S S S S S"})"));
+    s.dm.conABP.execute("update ABP_SchuelerFaecher set MdlPflichtPruefung='?'");
+    s.dm.conABP.execute(std::string("update ABP_SchuelerFaecher set ") + h + " where FachKrz='D'");
+    s.dm.OpenStudentRows(1);
+    s.dm.PrepareStudentChecks();
+    s.set("M", "Kursart_Q4", Value("M"));
+    EXPECT_EQ(Scalar(s.dm.conABP, reset), "?nullnullnull") << h;
+  }
+}
+
 TEST(AfterEdit, CascadesWriteIntoCellsTheGridShowsLockedAndTheLocksComeBack) {
   Student s(file(R"({"M":"S S - - - -"})"));
   Dataset& rows = s.dm.qrySchuelerFaecher;
