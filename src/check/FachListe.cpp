@@ -15,6 +15,27 @@ std::string Join(const std::vector<std::string>& members) {
   }
   return list;
 }
+
+// LEnthaelt for a member taken from another list (it holds no separator), without copying it.
+bool hasMember(std::string_view list, std::string_view x) {
+  if (list.empty()) return x.empty();
+  return AnyMember(list, [x](std::string_view m) { return KrzGleich(m, x); });
+}
+
+// The members of a for which keep holds, joined again in their order.
+template <typename Keep>
+std::string keptMembers(const std::string& a, Keep&& keep) {
+  std::string kept;
+  bool first = true;
+  AnyMember(a, [&](std::string_view m) {
+    if (!keep(m)) return false;
+    if (!first) kept += kSeparator;
+    kept += m;
+    first = false;
+    return false;
+  });
+  return kept;
+}
 }  // namespace
 
 std::vector<std::string> LMitglieder(const std::string& list) {
@@ -57,24 +78,26 @@ void LRemove(std::string& list, const std::string& x) {
   list = Join(kept);
 }
 
+// The checker combines lists on every check, so these walk the members in place instead of
+// splitting the lists into copies.
 std::string LUnion(const std::string& a, const std::string& b) {
   std::string result = a;
-  for (const std::string& m : LMitglieder(b)) LAdd(result, m);
+  AnyMember(b, [&](std::string_view m) {
+    if (!hasMember(result, m)) {
+      if (!result.empty()) result += kSeparator;
+      result += m;
+    }
+    return false;
+  });
   return result;
 }
 
 std::string LSchnitt(const std::string& a, const std::string& b) {
-  std::vector<std::string> kept;
-  for (const std::string& m : LMitglieder(a))
-    if (LEnthaelt(m, b)) kept.push_back(m);
-  return Join(kept);
+  return keptMembers(a, [&b](std::string_view m) { return hasMember(b, m); });
 }
 
 std::string LOhne(const std::string& a, const std::string& b) {
-  std::vector<std::string> kept;
-  for (const std::string& m : LMitglieder(a))
-    if (!LEnthaelt(m, b)) kept.push_back(m);
-  return Join(kept);
+  return keptMembers(a, [&b](std::string_view m) { return !hasMember(b, m); });
 }
 
 std::string UnionOf(std::initializer_list<std::string> lists) {

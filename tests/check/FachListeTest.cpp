@@ -65,6 +65,10 @@ TEST(ListText, SetOperationsKeepTheOrderOfTheFirstList) {
   EXPECT_EQ(LSchnitt("F;E", ""), "");
   EXPECT_EQ(LOhne("F;E;D", "E"), "F;D");
   EXPECT_EQ(LOhne("F;E", "E;F"), "");
+  // Empty members count like any other.
+  EXPECT_EQ(LUnion("a;", "b;;a"), "a;;b");
+  EXPECT_EQ(LSchnitt(";x;y", "x;"), ";x");
+  EXPECT_EQ(LOhne(";x;y", "x"), ";y");
 }
 
 }  // namespace
