@@ -17,7 +17,8 @@ constexpr std::uint64_t kLongCode = ~std::uint64_t{0};
 std::uint64_t PackedCode(std::string_view krz) {
   if (krz.size() > 8) return kLongCode;
   std::uint64_t value = 0;
-  for (char c : ToUpper(krz)) value = (value << 8) | static_cast<unsigned char>(c);
+  // Upper-cased as ToUpper does (ASCII letters only), without building the upper-case copy.
+  for (char c : krz) value = (value << 8) | static_cast<unsigned char>((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c);
   return value;
 }
 
