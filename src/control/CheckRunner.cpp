@@ -109,18 +109,21 @@ void CheckRunner::checkRows(Dataset& rows, long long studentId, int range) {
 }
 
 std::vector<const CheckRow*> CheckRunner::checkInput(Dataset& rows) {
-  std::unordered_map<std::uint64_t, CheckRow> kept;
-  std::vector<const CheckRow*> input;
-  for (rows.first(); !rows.eof(); rows.next()) {
+  // A row keeps its place between checks unless the rows were read anew, and then every stamp is
+  // new: matching by place finds every row that can be taken over.
+  size_t place = 0;
+  for (rows.first(); !rows.eof(); rows.next(), ++place) {
     const std::uint64_t stamp = rows.rowStamp();
-    auto earlier = checkRowsByStamp_.extract(stamp);
-    auto at =
-        earlier ? kept.insert(std::move(earlier)).position : kept.emplace(stamp, ReadCheckRow(DatasetView(rows))).first;
-    input.push_back(&at->second);
+    if (place == checkRows_.size())
+      checkRows_.emplace_back(stamp, ReadCheckRow(DatasetView(rows)));
+    else if (checkRows_[place].first != stamp)
+      checkRows_[place] = {stamp, ReadCheckRow(DatasetView(rows))};
   }
   rows.first();
-  // The map's nodes move with the swap, so the pointers stay valid.
-  checkRowsByStamp_.swap(kept);
+  checkRows_.resize(place);
+  std::vector<const CheckRow*> input;
+  input.reserve(place);
+  for (const auto& kept : checkRows_) input.push_back(&kept.second);
   return input;
 }
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "check/AbiturBelegPruefer.h"
@@ -72,8 +72,8 @@ class CheckRunner {
   // Kept open between checks, so each check re-runs prepared statements.
   Dataset rows_;
   Dataset messages_;
-  // By the row stamp of the dataset the rows were read from; only the last check's rows are kept.
-  std::unordered_map<std::uint64_t, CheckRow> checkRowsByStamp_;
+  // The last check's rows in their order, each with the row stamp it was read with.
+  std::vector<std::pair<std::uint64_t, CheckRow>> checkRows_;
   std::unique_ptr<TAbiturBelegPruefer> pruefer_;
   std::vector<std::pair<std::string, std::string>> scopeChoices_;
   std::string scope_ = "E1";
