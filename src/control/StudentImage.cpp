@@ -5,7 +5,6 @@
 
 #include "storage/Dataset.h"
 #include "storage/SqlText.h"
-#include "storage/Text.h"
 
 namespace kesta {
 
@@ -48,8 +47,7 @@ bool holdsColumns(const Dataset& rows, const std::vector<std::string>& columns) 
   if (columns.empty() || fields.size() < columns.size() || !std::equal(columns.begin(), columns.end(), fields.begin()))
     return false;
   for (size_t i = columns.size(); i < fields.size(); ++i)
-    for (const std::string& c : columns)
-      if (EqualsIgnoreCase(fields[i], c)) return false;
+    if (rows.firstFieldNamedAs(static_cast<int>(i)) < static_cast<int>(columns.size())) return false;
   return true;
 }
 

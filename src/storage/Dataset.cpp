@@ -136,9 +136,10 @@ void Dataset::loadRows() {
     readOnly_.assign(names.size(), false);
     exactIndex_.clear();
     lowerIndex_.clear();
+    firstSameName_.clear();
     for (size_t i = 0; i < names.size(); ++i) {
       exactIndex_.emplace(names[i], static_cast<int>(i));
-      lowerIndex_.emplace(ToLower(names[i]), static_cast<int>(i));
+      firstSameName_.push_back(lowerIndex_.emplace(ToLower(names[i]), static_cast<int>(i)).first->second);
     }
   }
   names_ = std::move(names);

@@ -82,6 +82,9 @@ class Dataset {
   // Field access on the current row (or the edit buffer while editing).
   bool hasField(const std::string& name) const;
   const std::vector<std::string>& fieldNames() const { return names_; }
+  // The place of the first field whose name equals that of the field at `field`, ignoring case
+  // (`field` itself unless an earlier field has the name).
+  int firstFieldNamedAs(int field) const { return firstSameName_.at(static_cast<size_t>(field)); }
   const Value& value(const std::string& name) const;
   // The field at a place of fieldNames(), for loops over many rows that know their columns' places.
   const Value& valueAt(int field) const;
@@ -156,6 +159,7 @@ class Dataset {
   std::vector<std::string> names_;
   std::unordered_map<std::string, int> exactIndex_;  // field name as the query spells it
   std::unordered_map<std::string, int> lowerIndex_;  // lower-case, for any other spelling
+  std::vector<int> firstSameName_;                   // see firstFieldNamedAs
   std::vector<bool> baseField_;
   std::vector<bool> readOnly_;
   std::vector<std::vector<Value>> rows_;

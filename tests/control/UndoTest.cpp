@@ -237,3 +237,20 @@ TEST(StudentImages, ComparisonFindsChangedAddedAndRemovedRows) {
   EXPECT_FALSE(changes[2].after);
   EXPECT_EQ(changes[2].beforeValues, (std::vector<Value>{Value(2LL), Value("GK")}));
 }
+
+// An image is taken from a dataset only while its leading fields are the table's columns and no
+// later field repeats one of them (its value could differ from the table's).
+TEST(StudentImages, ADatasetThatRepeatsAColumnGivesNoImage) {
+  Session s;
+  const std::vector<std::string> columns = s.dm.conABP.columnNames("ABP_SchuelerFaecher");
+  auto imageOf = [&](const std::string& extra) {
+    Dataset q(s.dm.conABP);
+    q.setSql("select SF.*" + extra + " from ABP_SchuelerFaecher SF where Schueler_ID=7 order by ID");
+    q.open();
+    TableImage image;
+    return ImageFromDataset(q, "ABP_SchuelerFaecher", columns, image) && !image.rows.empty();
+  };
+  EXPECT_TRUE(imageOf(""));
+  EXPECT_TRUE(imageOf(", 'x' as Zusatz"));
+  EXPECT_FALSE(imageOf(", 'x' as kursart_q1"));
+}
