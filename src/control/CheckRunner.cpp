@@ -135,13 +135,18 @@ void CheckRunner::showMessages(const CheckResult& result) {
     if (!m.Direkt && (m.Gruppe == "B" || m.Gruppe == "S" || m.Gruppe == "I")) shown.push_back(&m);
   std::stable_sort(shown.begin(), shown.end(),
                    [](const CheckMessage* a, const CheckMessage* b) { return a->Sortierung < b->Sortierung; });
+  clearLists();
+  for (const CheckMessage* m : shown) listFor(m->Gruppe).push_back(m->Text);
+}
+
+void CheckRunner::clearLists() {
   view_.obligations.clear();
   view_.writtenObligations.clear();
   view_.information.clear();
-  for (const CheckMessage* m : shown) {
-    auto& list = m->Gruppe == "B" ? view_.obligations : m->Gruppe == "S" ? view_.writtenObligations : view_.information;
-    list.push_back(m->Text);
-  }
+}
+
+std::vector<std::string>& CheckRunner::listFor(const std::string& group) {
+  return group == "B" ? view_.obligations : group == "S" ? view_.writtenObligations : view_.information;
 }
 
 StudentFacts ReadStudentFacts(TDM& dm, long long studentId) {
@@ -157,17 +162,11 @@ StudentFacts ReadStudentFacts(TDM& dm, long long studentId) {
 }
 
 void CheckRunner::ReadMessages(long long studentId) {
-  view_.obligations.clear();
-  view_.writtenObligations.clear();
-  view_.information.clear();
+  clearLists();
   Dataset& q = messages_;
   q.setParam(":ID", Value(studentId));
   q.requery();
-  for (q.first(); !q.eof(); q.next()) {
-    const std::string g = q.asString("Fehlergruppe");
-    auto& list = g == "B" ? view_.obligations : g == "S" ? view_.writtenObligations : view_.information;
-    list.push_back(q.asString("Fehlertext"));
-  }
+  for (q.first(); !q.eof(); q.next()) listFor(q.asString("Fehlergruppe")).push_back(q.asString("Fehlertext"));
 }
 
 std::vector<MessageRow> CheckRunner::AllMessages(long long studentId) {

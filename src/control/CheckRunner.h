@@ -58,6 +58,9 @@ class CheckRunner {
   std::vector<const CheckRow*> checkInput(Dataset& rows);
   // The three lists from the messages the check has just stored.
   void showMessages(const CheckResult& result);
+  // Empties the three lists; the list a message of the group ("B", "S", else "I") goes into.
+  void clearLists();
+  std::vector<std::string>& listFor(const std::string& group);
   void showCountsGOSt(long long studentId, const std::string& scope);
   void showCountsWB(long long studentId, const std::string& scope);
   // Fills the count and hour boxes' texts and the total boxes' and stores those the student's

@@ -251,9 +251,13 @@ bool Dataset::reloadRow(const Value& key) {
   for (int i = 0; i < n; ++i) fresh.push_back(columnValue(rowStmt_, i));
   fresh.resize(names_.size());
   if (onCalcFields && !calcFields_.empty()) computeCalcFields(fresh);
+  return replaceRow(keyIndex, key, std::move(fresh));
+}
+
+bool Dataset::replaceRow(int keyIndex, const Value& key, std::vector<Value> values) {
   for (size_t i = 0; i < rows_.size(); ++i) {
     if (equalText(rows_[i][keyIndex], key, false)) {
-      rows_[i] = std::move(fresh);
+      rows_[i] = std::move(values);
       stamps_[i] = nextStamp();
       return true;
     }
@@ -277,14 +281,10 @@ bool Dataset::takeRow(const Dataset& from) {
       from.sql_ != sql_ || from.params_ != params_ || from.names_.size() < names_.size() || from.stmtDb_ != stmtDb_)
     return false;
   const std::vector<Value>& row = from.currentRow();
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    if (!equalText(rows_[i][keyIndex], row[keyIndex], false)) continue;
-    rows_[i].assign(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(names_.size()));
-    stamps_[i] = nextStamp();
-    applyFilter(cursor_ >= 0 ? value(keyField_) : Value());
-    return true;
-  }
-  return false;
+  if (!replaceRow(keyIndex, row[keyIndex], {row.begin(), row.begin() + static_cast<std::ptrdiff_t>(names_.size())}))
+    return false;
+  applyFilter(cursor_ >= 0 ? value(keyField_) : Value());
+  return true;
 }
 
 void Dataset::requery() {

@@ -81,6 +81,8 @@ class Dataset {
 
   // Field access on the current row (or the edit buffer while editing).
   bool hasField(const std::string& name) const;
+  // The field's place in fieldNames() (found in any spelling), -1 when there is none.
+  int fieldPlace(const std::string& name) const { return fieldIndex(name); }
   const std::vector<std::string>& fieldNames() const { return names_; }
   // The place of the first field whose name equals that of the field at `field`, ignoring case
   // (`field` itself unless an earlier field has the name).
@@ -148,6 +150,8 @@ class Dataset {
   void finalizeStatement();
   // Reads the row with the key again in place; false when that cannot be done.
   bool reloadRow(const Value& key);
+  // Puts values in the place of the row whose key field holds the key, with a new stamp.
+  bool replaceRow(int keyIndex, const Value& key, std::vector<Value> values);
   // Whether a column of these decides which rows the query yields or their order.
   bool writesSelection(const std::vector<int>& columns) const;
 

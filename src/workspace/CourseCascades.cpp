@@ -20,16 +20,11 @@ bool isReligionLike(const std::string& group) { return group == "RE" || group ==
 
 // Whether some row holds what InvalidateAbiturResults resets: the same conditions as its statement.
 bool anyRowHoldsResults(Dataset& rows) {
-  const std::vector<std::string>& names = rows.fieldNames();
-  auto place = [&](const char* column) {
-    const auto at = std::find(names.begin(), names.end(), column);
-    return at == names.end() ? -1 : static_cast<int>(at - names.begin());
-  };
-  const int required = place("MdlPflichtPruefung");
+  const int required = rows.fieldPlace("MdlPflichtPruefung");
   std::vector<int> cleared;
   for (const char* column :
        {"AbiPruefErgebnis", "MdlPruefErgebnis", "Markiert_Q1", "Markiert_Q2", "Markiert_Q3", "Markiert_Q4"})
-    cleared.push_back(place(column));
+    cleared.push_back(rows.fieldPlace(column));
   // A column the rows lack cannot be told: the statement decides.
   if (required < 0 || std::find(cleared.begin(), cleared.end(), -1) != cleared.end()) return true;
   bool found = false;
