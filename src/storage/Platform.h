@@ -121,4 +121,20 @@ class FileLock {
   bool exclusive_ = false;
 };
 
+// A new folder below the temporary folder ("<TempFolder>/<prefix>-XXXXXX"), private to the user;
+// removed with everything in it when this object ends. Throws std::system_error when it cannot
+// be made.
+class PrivateFolder {
+ public:
+  explicit PrivateFolder(const std::string& prefix);
+  ~PrivateFolder();
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 }  // namespace kesta::platform
