@@ -26,7 +26,7 @@ void kesta_session_free(KestaSession* session);
 void kesta_free(void* block);
 
 /* Opens a planning file (or a send-back package) given as bytes; request: {"name": file name,
- * "student": id?, "scope": "E1"|"E2"|"G"?}. A file of several students answers
+ * "student": id?, "answers": [...]?}. A file of several students answers
  * {"needsStudent": true, "students": [...]} until kesta_choose_student picks one. */
 char* kesta_open_bytes(KestaSession* session, const unsigned char* bytes, size_t size, const char* request);
 /* The same for a file on disk, which is then worked on in place. */
