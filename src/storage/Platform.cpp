@@ -4,10 +4,12 @@
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -414,6 +416,17 @@ void FileLock::unlock() {
     ::close(fd_);
     fd_ = -1;
   }
+}
+
+double ThreadProcessorSeconds() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+  const clockid_t clock = CLOCK_THREAD_CPUTIME_ID;
+#else
+  const clockid_t clock = CLOCK_PROCESS_CPUTIME_ID;
+#endif
+  timespec t{};
+  if (clock_gettime(clock, &t) != 0) return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 }  // namespace kesta::platform
