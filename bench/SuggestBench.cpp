@@ -84,6 +84,14 @@ bool randomAction(MemoryPlan& p, std::mt19937& rng) {
   return !codes.empty() && p.Pick(r, c, codes[rng() % codes.size()]);
 }
 
+// The window's budget of processor time; the clock may take longer on a machine shared with
+// other work, which the window's stop at twice the budget would cut short.
+SearchSettings benchSettings() {
+  SearchSettings s;
+  s.wallSeconds = 60;
+  return s;
+}
+
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -97,12 +105,14 @@ struct Detail {
   Detail() {
     if (const char* f = getenv("KESTA_VORSCHLAG_DETAIL")) out.open(f, std::ios::app);
   }
-  void write(const std::string& corpus, const std::string& what, const SearchResult& r) {
+  void write(const std::string& corpus, const std::string& what, const SearchResult& r,
+             const std::vector<CellChange>& broken = {}) {
     if (!out.is_open()) return;
     nlohmann::json line{{"corpus", corpus},     {"what", what},         {"repaired", r.repaired()},
                         {"before", r.errorsBefore}, {"after", r.errorsAfter}, {"tried", r.plansTried},
                         {"timedOut", r.timedOut}, {"cpu", r.processorSeconds}};
     for (const CellChange& c : r.changes) line["changes"].push_back(DescribeChange(c));
+    for (const CellChange& c : broken) line["broken"].push_back(DescribeChange(c));
     for (const UnrepairableMessage& u : r.unrepairable) line["unrepairable"].push_back(u.code + ": " + u.reason);
     for (const CheckMessage& m : r.plan.Messages())
       if (m.Gruppe == "B" || m.Gruppe == "S") line["remaining"].push_back(m.Code + " " + m.Text);
@@ -116,6 +126,9 @@ void BM_VorschlagKlickKorpus(benchmark::State& state) {
   Detail detail;
   std::vector<double> processor, wall, ratios;
   int plans = 0, repaired = 0, flagged = 0;
+  // KESTA_VORSCHLAG_PER_SCHOOL=N: a smaller corpus for looking into it.
+  const int perSchool = getenv("KESTA_VORSCHLAG_PER_SCHOOL") ? atoi(getenv("KESTA_VORSCHLAG_PER_SCHOOL"))
+                                                             : kClickCorpusPerSchool;
   for (auto _ : state) {
     std::mt19937 rng(kSeed);
     for (const auto& [school, students] : valid.items()) {
@@ -124,21 +137,22 @@ void BM_VorschlagKlickKorpus(benchmark::State& state) {
       OpenedFile file(description, dir + "/" + school + ".kst");
       std::vector<MemoryPlan> starts;
       for (size_t i = 0; i < students.size(); ++i) starts.push_back(file.student(static_cast<int>(i) + 1));
-      for (int n = 0, drawn = 0; n < kClickCorpusPerSchool && drawn < 20 * kClickCorpusPerSchool; ++drawn) {
+      for (int n = 0, drawn = 0; n < perSchool && drawn < 20 * perSchool; ++drawn) {
         MemoryPlan plan = starts[static_cast<size_t>(drawn) % starts.size()];
         const int clicks = 1 + static_cast<int>(rng() % 8);
         for (int k = 0; k < clicks;)
           if (randomAction(plan, rng)) ++k;
         if (plan.Errors() == 0) continue;  // the clicks happened to leave the plan valid
         ++n;
-        const SearchResult r = FindSuggestion(plan, SearchSettings{});
+        const SearchResult r = FindSuggestion(plan, benchSettings());
         ++plans;
         repaired += r.repaired();
         flagged += !r.unrepairable.empty();
         processor.push_back(r.processorSeconds);
         wall.push_back(r.seconds);
         ratios.push_back(static_cast<double>(r.changes.size()) / clicks);
-        detail.write("clicks", school + " " + std::to_string(drawn), r);
+        detail.write("clicks", school + " " + std::to_string(drawn), r,
+                     PlanDifferences(starts[static_cast<size_t>(drawn) % starts.size()], plan));
       }
     }
   }
@@ -281,7 +295,7 @@ void BM_VorschlagSchulKorpus(benchmark::State& state) {
           OpenedFile file(description, dir + "/m" + std::to_string(++fileNo) + ".kst");
           const MemoryPlan start = file.student(1);
           if (start.Errors() == 0) continue;
-          const SearchResult r = FindSuggestion(start, SearchSettings{});
+          const SearchResult r = FindSuggestion(start, benchSettings());
           ++plans;
           processor.push_back(r.processorSeconds);
           if (r.repaired())

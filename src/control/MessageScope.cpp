@@ -1,5 +1,6 @@
 #include "control/MessageScope.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "control/MemoryPlan.h"
@@ -122,6 +123,57 @@ MessageScope ScopeOf(const CheckMessage& message, const MemoryPlan& plan) {
     break;
   }
   return scope;
+}
+
+namespace {
+
+// Subjects the regulation lets begin after EF.1, and history or social sciences that are only
+// a supplementary course or not taken in Q.
+bool mayBeginLater(const RowView& row) {
+  static const char* const kLater[] = {"LI", "IV", "RE", "KR", "ER", "HR", "IR", "AR", "YR", "VX", "PX", "SP", "PL"};
+  const std::string s = row.asString("StatistikKrz");
+  for (const char* k : kLater)
+    if (s == k) return true;
+  if (s == vocab::kHistory || s == vocab::kSocialSciences) {
+    bool q = false;
+    for (int h = 3; h <= 6; ++h) q = q || !row.asString(CellField(h)).empty();
+    for (int h = 3; h <= 6; ++h)
+      if (row.asString(CellField(h)) == "ZK") return true;
+    return !q;
+  }
+  return false;
+}
+
+int laterBeginnings(const MemoryPlan& plan) {
+  int n = 0;
+  for (int r = 0; r < plan.RowCount(); ++r) {
+    const RowView& row = plan.Row(r);
+    if (mayBeginLater(row)) continue;
+    for (int h = 2; h <= 6; ++h)
+      if (!row.asString(CellField(h)).empty() && row.asString(CellField(h - 1)).empty()) {
+        ++n;
+        break;
+      }
+  }
+  return n;
+}
+
+}  // namespace
+
+int WeightOf(const CheckMessage& message, const MemoryPlan& plan) {
+  if (message.Code == "E1BEL_10") return std::max(1, laterBeginnings(plan));
+  const MessageScope scope = ScopeOf(message, plan);
+  if (scope.kind != Kind::Forbid) return 1;
+  int rows = 0;
+  for (int r : scope.rows) {
+    bool causes = false;
+    for (char c : scope.columns) {
+      const std::string v = plan.Cell(r, c - '0');
+      causes = causes || (!v.empty() && scope.values.find(v[0]) != std::string::npos);
+    }
+    rows += causes;
+  }
+  return std::max(1, rows - scope.allowed);
 }
 
 std::vector<std::vector<bool>> FocusOf(const std::vector<CheckMessage>& messages, const MemoryPlan& plan) {

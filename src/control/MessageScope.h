@@ -28,6 +28,12 @@ struct MessageScope {
 
 MessageScope ScopeOf(const CheckMessage& message, const MemoryPlan& plan);
 
+// How far the plan is from clearing the message, for ordering the search: the subjects that
+// cause it where that is plain to see (a subject that begins after EF.1, more courses than a
+// rule allows), else 1. A message that needs several subjects put right then weighs more, and
+// each one put right is a step forward.
+int WeightOf(const CheckMessage& message, const MemoryPlan& plan);
+
 // The plan columns 1..9 the messages of a plan name or imply, by row: true where a move should
 // be tried first. Rows of messages about the plan as a whole count with the columns named.
 std::vector<std::vector<bool>> FocusOf(const std::vector<CheckMessage>& messages, const MemoryPlan& plan);

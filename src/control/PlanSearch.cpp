@@ -23,7 +23,9 @@ struct Node {
   int parent = -1;
   std::vector<PlanMove> moves;  // from the parent
   int errors = 0;     // messages of group "B" or "S" the student can clear
+  int weight = 0;     // the same, each weighed by the subjects that cause it
   int cost = 0;       // cells that differ from the start
+  int depth = 0;      // actions from the start (the clicks on one cell and the row's restoring count once)
   int lost = 0;       // advanced-course and Abitur subjects of the start given up
   int unoffered = 0;  // cells holding a value no click gives
   double hourGap = 0;
@@ -74,6 +76,9 @@ class Judge {
   std::string measure(const MemoryPlan& p, Node& n) const {
     std::string key;
     n.errors = repairableErrors(p);
+    n.weight = 0;
+    for (const CheckMessage& m : p.Messages())
+      if ((m.Gruppe == "B" || m.Gruppe == "S") && !IsListed(m, unrepairable_)) n.weight += WeightOf(m, p);
     n.unoffered = p.Unoffered();
     n.cost = 0;
     n.lost = 0;
@@ -126,17 +131,23 @@ class Judge {
 // A message weighs as much as this many changed cells when choosing what to try next.
 constexpr int kMessageWeight = 2;
 
-// What to try next: the plans with the fewest changes and messages first. A cell that holds
-// a value no click gives counts as one more change to come: such values are what was changed
-// outside the grid, and putting one right is then tried before any other change that leaves
-// the messages as they are.
-int priorityOf(const Node& n) { return kMessageWeight * n.errors + n.cost + n.unoffered; }
+// What to try next: the plans with the fewest changes and messages first. A change counts as
+// the changed cells or the actions that made them, whichever is fewer: one click on Q1.1 sets a
+// whole row, and undoing it is one click again. A cell that holds a value no click gives counts
+// as one more change to come: such values are what was changed outside the grid, and putting one
+// right is then tried before any other change that leaves the messages as they are.
+int priorityOf(const Node& n) { return kMessageWeight * n.weight + std::min(n.cost, n.depth) + n.unoffered; }
 
+// A node to expand: first by the moves on the cells its messages name or imply (`rest` false);
+// the moves on the other cells come back later, as one more change to come (`rest` true).
 struct Open {
   int priority;
   int cost;
   int node;
-  bool operator>(const Open& o) const { return std::tie(priority, cost, node) > std::tie(o.priority, o.cost, o.node); }
+  bool rest = false;
+  bool operator>(const Open& o) const {
+    return std::tie(priority, cost, node, rest) > std::tie(o.priority, o.cost, o.node, o.rest);
+  }
 };
 
 class Search {
@@ -153,15 +164,21 @@ class Search {
     seen_.insert(judge_.measure(start_, root));
     nodes_.push_back(root);
     best_ = 0;
-    open_.push({priorityOf(root), 0, 0});
+    open_.push({priorityOf(root), 0, 0, false});
     // Nothing the student can clear: no search at all.
     while (root.errors > 0 && !open_.empty() && !stopped()) {
       const Open top = open_.top();
       open_.pop();
       const Node& best = nodes_[static_cast<size_t>(best_)];
-      // Nothing left that promises a repaired plan with fewer changes.
-      if (best.errors == 0 && top.priority > best.cost) break;
-      expand(top.node);
+      if (best.errors == 0) {
+        // Nothing left that promises a repaired plan with fewer changes.
+        if (top.priority > best.cost) break;
+        // A plan that already differs in more cells than the repair found only comes closer by
+        // undoing its own changes: not worth a step.
+        const Node& n = nodes_[static_cast<size_t>(top.node)];
+        if (kMessageWeight * n.weight + n.cost + n.unoffered > best.cost) continue;
+      }
+      expand(top);
     }
     return result();
   }
@@ -175,7 +192,8 @@ class Search {
     } else {
       const double cpu = platform::ThreadProcessorSeconds() - beganCpu_;
       const double wall = std::chrono::duration<double>(SteadyClock::now() - began_).count();
-      used = std::max(cpu, wall / 2) / settings_.seconds;
+      const double wallLimit = settings_.wallSeconds > 0 ? settings_.wallSeconds : 2 * settings_.seconds;
+      used = std::max(cpu / settings_.seconds, wall / wallLimit);
     }
     if (used >= 1)
       timedOut_ = true;
@@ -211,27 +229,34 @@ class Search {
     return plan;
   }
 
-  // Tries every open cell of the plan, those the plan's messages name or imply first: one, two, …
-  // clicks until the cell comes round again, each also with the row's other cells clicked back
-  // to where the student had them; Delete; the picks of the sequence and begin-grade lists.
-  void expand(int node) {
+  // Tries the open cells of the plan, first those the plan's messages name or imply, the others
+  // when the node comes round again: one, two, … clicks until the cell comes round again, each
+  // also with the row's other cells clicked back to where the student had them; Delete; the
+  // picks of the sequence and begin-grade lists.
+  void expand(const Open& entry) {
+    const int node = entry.node;
+    const bool focused = !entry.rest;
     const MemoryPlan plan = replay(node);
     const std::vector<std::vector<bool>> focus = FocusOf(plan.Messages(), plan);
     std::vector<Round> rounds;
-    for (const bool focused : {true, false}) {
-      for (int r = 0; r < plan.RowCount(); ++r) {
-        for (int c = 1; c <= kLastCell; ++c) {
-          if (focus[static_cast<size_t>(r)][static_cast<size_t>(c)] != focused || plan.Frozen(r, c)) continue;
-          bool emptied = false;
-          if (c <= kAbiturCell && !tryClicks(node, plan, r, c, rounds, emptied)) return;
-          // Delete gives what clicks give where the offer holds "no course"; it matters where
-          // the offer does not (German and mathematics) and in the language lists.
-          if (c != kAbiturCell && !emptied && !plan.Cell(r, c).empty() && !tryDelete(node, plan, r, c)) return;
-          // The lists hold many codes: only where a message points to the languages.
-          if (c >= kSequenceCell && focused && !tryPicks(node, plan, r, c)) return;
+    bool othersLeft = false;
+    for (int r = 0; r < plan.RowCount(); ++r) {
+      for (int c = 1; c <= kLastCell; ++c) {
+        if (plan.Frozen(r, c)) continue;
+        if (focus[static_cast<size_t>(r)][static_cast<size_t>(c)] != focused) {
+          othersLeft = othersLeft || focused;
+          continue;
         }
+        bool emptied = false;
+        if (c <= kAbiturCell && !tryClicks(node, plan, r, c, rounds, emptied)) return;
+        // Delete gives what clicks give where the offer holds "no course"; it matters where
+        // the offer does not (German and mathematics) and in the language lists.
+        if (c != kAbiturCell && !emptied && !plan.Cell(r, c).empty() && !tryDelete(node, plan, r, c)) return;
+        // The lists hold many codes: only where a message points to the languages.
+        if (c >= kSequenceCell && focused && !tryPicks(node, plan, r, c)) return;
       }
     }
+    if (othersLeft) open_.push({entry.priority + 1, entry.cost, node, true});
     for (const Round& round : rounds) {
       if (stopped()) return;
       addWithRestored(node, round.plan, {PlanMove::Kind::Click, fachOf(plan, round.row), round.column, round.clicks, {}},
@@ -329,13 +354,14 @@ class Search {
     if (!judge_.keepsFrozenCells(plan)) return;
     Node child;
     child.parent = parent;
+    child.depth = nodes_[static_cast<size_t>(parent)].depth + 1;
     child.moves = moves;
     if (!seen_.insert(judge_.measure(plan, child)).second) return;
     nodes_.push_back(std::move(child));
     const int id = static_cast<int>(nodes_.size()) - 1;
     const Node& added = nodes_.back();
     if (Judge::better(added, nodes_[static_cast<size_t>(best_)])) best_ = id;
-    open_.push({priorityOf(added), added.cost, id});
+    open_.push({priorityOf(added), added.cost, id, false});
   }
 
   SearchResult result() const {

@@ -14,6 +14,9 @@ struct SearchSettings {
   // wall clock ends it at twice this, so nobody waits longer. The best plan found so far is
   // offered when it runs out.
   double seconds = 2.0;
+  // The wall-clock stop; 0 means twice `seconds`. A benchmark on a shared machine sets it wide so
+  // that the search, not the other work on the machine, decides what is found.
+  double wallSeconds = 0;
   // When above 0, the budget is this many plans tried instead of time: the same file then gives
   // the same proposal on every machine.
   long long maxPlans = 0;
