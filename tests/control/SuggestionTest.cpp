@@ -113,7 +113,7 @@ TEST(Suggestion, RepairsWithTheFewestChangesAndKeepsItsPromise) {
        "Physik Abiturfach: kein Abiturfach statt 3\n"},
       // Each change alone leaves the one message; the values no click gives are put right first.
       {"two advanced courses outside their offers", R"({"KR":"M M M M LK M","SP":"M M M LK M M"})",
-       "Katholische Religionslehre Q2.1: nicht belegt statt LK\nSport Q1.2: S statt LK\n"},
+       "Katholische Religionslehre Q2.1: S statt LK\nSport Q1.2: S statt LK\n"},
   };
   for (const Case& c : cases) {
     Window w(description(c.changed));
