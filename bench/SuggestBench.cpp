@@ -108,9 +108,9 @@ struct Detail {
   void write(const std::string& corpus, const std::string& what, const SearchResult& r,
              const std::vector<CellChange>& broken = {}) {
     if (!out.is_open()) return;
-    nlohmann::json line{{"corpus", corpus},     {"what", what},         {"repaired", r.repaired()},
-                        {"before", r.errorsBefore}, {"after", r.errorsAfter}, {"tried", r.plansTried},
-                        {"timedOut", r.timedOut}, {"cpu", r.processorSeconds}};
+    nlohmann::json line{
+        {"corpus", corpus},       {"what", what},          {"repaired", r.repaired()}, {"before", r.errorsBefore},
+        {"after", r.errorsAfter}, {"tried", r.plansTried}, {"timedOut", r.timedOut},   {"cpu", r.processorSeconds}};
     for (const CellChange& c : r.changes) line["changes"].push_back(DescribeChange(c));
     for (const CellChange& c : broken) line["broken"].push_back(DescribeChange(c));
     for (const UnrepairableMessage& u : r.unrepairable) line["unrepairable"].push_back(u.code + ": " + u.reason);
@@ -127,8 +127,8 @@ void BM_VorschlagKlickKorpus(benchmark::State& state) {
   std::vector<double> processor, wall, ratios;
   int plans = 0, repaired = 0, flagged = 0;
   // KESTA_VORSCHLAG_PER_SCHOOL=N: a smaller corpus for looking into it.
-  const int perSchool = getenv("KESTA_VORSCHLAG_PER_SCHOOL") ? atoi(getenv("KESTA_VORSCHLAG_PER_SCHOOL"))
-                                                             : kClickCorpusPerSchool;
+  const int perSchool =
+      getenv("KESTA_VORSCHLAG_PER_SCHOOL") ? atoi(getenv("KESTA_VORSCHLAG_PER_SCHOOL")) : kClickCorpusPerSchool;
   for (auto _ : state) {
     std::mt19937 rng(kSeed);
     for (const auto& [school, students] : valid.items()) {
@@ -177,7 +177,8 @@ struct SchoolChange {
 };
 
 // The subject codes of the student's plan whose description matches.
-std::vector<std::string> subjectsWhere(const nlohmann::json& student, const std::function<bool(const std::string&, const std::string&)>& f) {
+std::vector<std::string> subjectsWhere(const nlohmann::json& student,
+                                       const std::function<bool(const std::string&, const std::string&)>& f) {
   std::vector<std::string> out;
   for (const auto& [fach, plan] : student["plan"].items())
     if (f(fach, plan.get<std::string>())) out.push_back(fach);
@@ -210,7 +211,7 @@ std::vector<SchoolChange> schoolChanges() {
   };
   std::vector<SchoolChange> out;
   out.push_back({"EF gesperrt, Projektkurs in EF.1", efClosed, [](json& s) {
-                   for (const std::string& px : subjectsWhere(s, [](auto& f, auto&) { return f.rfind("PX", 0) == 0; })) {
+                   for (const std::string& px : subjectsWhere(s, [](auto&f, auto&) { return f.rfind("PX", 0) == 0; })) {
                      auto c = cells(s["plan"][px]);
                      c[0] = "M";
                      s["plan"][px] = joined(c);
@@ -233,7 +234,7 @@ std::vector<SchoolChange> schoolChanges() {
                    return true;
                  }});
   out.push_back({"dritter Leistungskurs mit gesperrten Punkten", json::object(), [points](json& s) {
-                   for (const std::string& f : subjectsWhere(s, [](auto& fach, auto& plan) {
+                   for (const std::string& f : subjectsWhere(s, [](auto&fach, auto&plan) {
                           return (fach == "BI" || fach == "CH") && plan.find("LK") == std::string::npos;
                         })) {
                      auto c = cells(s["plan"][f]);
@@ -246,7 +247,8 @@ std::vector<SchoolChange> schoolChanges() {
                    return false;
                  }});
   out.push_back({"Leistungskurspaar nicht kombinierbar, Punkte gesperrt", json::object(), [points](json& s) {
-                   const auto lks = subjectsWhere(s, [](auto&, auto& plan) { return plan.find("LK LK LK LK") != std::string::npos; });
+                   const auto lks = subjectsWhere(
+                       s, [](auto&, auto& plan) { return plan.find("LK LK LK LK") != std::string::npos; });
                    if (lks.size() != 2) return false;
                    s["tables"]["ABP_NichtMoeglAbiFachKombi"] =
                        json::array({{{"Fach1_Krz", lks[0]}, {"Fach2_Krz", lks[1]}, {"Phase", "Q1Q4"}, {"Typ", "-"}}});
@@ -254,9 +256,10 @@ std::vector<SchoolChange> schoolChanges() {
                    return true;
                  }});
   out.push_back({"andere Prüfungsordnung", json::object(), [](json& s) {
-                   static const std::pair<const char*, const char*> swaps[] = {
-                       {"APO-GOSt(C)10/G9", "APO-GOSt(B)10/G8"}, {"APO-GOSt(B)10/G8", "APO-GOSt(C)10/G9"},
-                       {"APO-WBK10-KL", "APO-WBK10-AG"}, {"APO-WBK10-AG", "APO-WBK10-KL"}};
+                   static const std::pair<const char*, const char*> swaps[] = {{"APO-GOSt(C)10/G9", "APO-GOSt(B)10/G8"},
+                                                                               {"APO-GOSt(B)10/G8", "APO-GOSt(C)10/G9"},
+                                                                               {"APO-WBK10-KL", "APO-WBK10-AG"},
+                                                                               {"APO-WBK10-AG", "APO-WBK10-KL"}};
                    for (const auto& [from, to] : swaps)
                      if (s.value("PruefOrdnung", "") == from) {
                        s["PruefOrdnung"] = to;

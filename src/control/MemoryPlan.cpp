@@ -20,7 +20,7 @@ struct MemoryPlan::Shared {
   std::string erlaubteHalbjahre;
   bool fsNurMitSF = false;
   StudentFacts student;
-  std::string scope;                             // the check-scope box
+  std::string scope;  // the check-scope box
   std::vector<std::string> sequenceCodes, beginGradeCodes;
   std::unique_ptr<TAbiturBelegPruefer> pruefer;  // without a connection: writes nothing
 };
@@ -241,9 +241,8 @@ LockCause MemoryPlan::CauseOf(int row, int column, std::string* partner) const {
   const RowView& r = Row(row);
   if (column >= kSequenceCell) return LockCause::RecordedBySchool;
   const bool language = r.asString("IstFS") == "J";
-  if (!IsBeginGradePlausible(r, shared_->upperGrades) ||
-      (language && HasSekIStatDigit(r.asString("StatistikKrz")) && shared_->fsNurMitSF &&
-       r.asString("Sprachenfolge").empty()))
+  if (!IsBeginGradePlausible(r, shared_->upperGrades) || (language && HasSekIStatDigit(r.asString("StatistikKrz")) &&
+                                                          shared_->fsNurMitSF && r.asString("Sprachenfolge").empty()))
     return LockCause::RowClosed;
   if (column == kAbiturCell) return LockCause::AbiturByCourses;
   if (shared_->erlaubteHalbjahre.find(static_cast<char>('0' + column)) == std::string::npos)

@@ -71,10 +71,10 @@ struct Prefix {
   const char* rows;
 };
 const Prefix kPrefixes[] = {
-    {"KU_MU", "KUMU"}, {"FS_NW", "ALL"}, {"NW_FS", "ALL"}, {"M_NW", "ALL"}, {"SW_RE", "ALL"}, {"LI_IV", "ALL"},
-    {"D_", "D"},       {"M_", "M"},      {"FS", "FS"},     {"BIL", "FS"},   {"L_", "L"},       {"SP_", "SP"},
-    {"PF_", "PX"},     {"VF_", "VX"},    {"NW_", "NW"},    {"GE_", "GE"},   {"SW_", "SW"},     {"RE_", "RE"},
-    {"GW_", "GW"},     {"ZK_", "GESW"},
+    {"KU_MU", "KUMU"}, {"FS_NW", "ALL"}, {"NW_FS", "ALL"}, {"M_NW", "ALL"}, {"SW_RE", "ALL"},
+    {"LI_IV", "ALL"},  {"D_", "D"},      {"M_", "M"},      {"FS", "FS"},    {"BIL", "FS"},
+    {"L_", "L"},       {"SP_", "SP"},    {"PF_", "PX"},    {"VF_", "VX"},   {"NW_", "NW"},
+    {"GE_", "GE"},     {"SW_", "SW"},    {"RE_", "RE"},    {"GW_", "GW"},   {"ZK_", "GESW"},
 };
 
 bool formMatches(const char* forms, bool college) {
@@ -87,7 +87,10 @@ std::string columnsOf(const std::string& code) {
   const size_t digits = code.find_first_of("0123456789");
   const bool introductory = digits != std::string::npos && code.size() - digits == 1;
   std::string columns = introductory ? "12" : "123456";
-  if (code.rfind("ABI", 0) == 0 || code.rfind("LK1", 0) == 0 || code.rfind("BIL_13", 0) == 0) columns = "3456" "7";
+  if (code.rfind("ABI", 0) == 0 || code.rfind("LK1", 0) == 0 || code.rfind("BIL_13", 0) == 0)
+    columns =
+        "3456"
+        "7";
   return columns;
 }
 

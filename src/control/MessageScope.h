@@ -23,7 +23,7 @@ struct MessageScope {
   std::string columns;    // plan columns as digits, "1".."6" the half-years, "7" the Abitur cell
   std::string values;     // first letters of course types ("MSLZ") or Abitur digits
   int allowed = 0;
-  std::string subjects;   // the kind of subject in words, for a message about none the school offers
+  std::string subjects;  // the kind of subject in words, for a message about none the school offers
 };
 
 MessageScope ScopeOf(const CheckMessage& message, const MemoryPlan& plan);

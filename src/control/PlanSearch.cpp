@@ -1,7 +1,7 @@
 #include "control/PlanSearch.h"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <queue>
 #include <tuple>
@@ -22,12 +22,12 @@ using SteadyClock = std::chrono::steady_clock;
 struct Node {
   int parent = -1;
   std::vector<PlanMove> moves;  // from the parent
-  int errors = 0;     // messages of group "B" or "S" the student can clear
-  int weight = 0;     // the same, each weighed by the subjects that cause it
-  int cost = 0;       // cells that differ from the start
-  int depth = 0;      // actions from the start (the clicks on one cell and the row's restoring count once)
-  int lost = 0;       // advanced-course and Abitur subjects of the start given up
-  int unoffered = 0;  // cells holding a value no click gives
+  int errors = 0;               // messages of group "B" or "S" the student can clear
+  int weight = 0;               // the same, each weighed by the subjects that cause it
+  int cost = 0;                 // cells that differ from the start
+  int depth = 0;                // actions from the start (the clicks on one cell and the row's restoring count once)
+  int lost = 0;                 // advanced-course and Abitur subjects of the start given up
+  int unoffered = 0;            // cells holding a value no click gives
   double hourGap = 0;
 };
 
@@ -106,8 +106,7 @@ class Judge {
   // Messages of group "B" or "S" of the plan that are not among the unrepairable ones.
   int repairableErrors(const MemoryPlan& p) const {
     int n = 0;
-    for (const CheckMessage& m : p.Messages())
-      n += (m.Gruppe == "B" || m.Gruppe == "S") && !IsListed(m, unrepairable_);
+    for (const CheckMessage& m : p.Messages()) n += (m.Gruppe == "B" || m.Gruppe == "S") && !IsListed(m, unrepairable_);
     return n;
   }
 
@@ -259,8 +258,9 @@ class Search {
     if (othersLeft) open_.push({entry.priority + 1, entry.cost, node, true});
     for (const Round& round : rounds) {
       if (stopped()) return;
-      addWithRestored(node, round.plan, {PlanMove::Kind::Click, fachOf(plan, round.row), round.column, round.clicks, {}},
-                      round.row, round.column);
+      addWithRestored(node, round.plan,
+                      {PlanMove::Kind::Click, fachOf(plan, round.row), round.column, round.clicks, {}}, round.row,
+                      round.column);
     }
   }
 

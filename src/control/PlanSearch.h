@@ -31,9 +31,9 @@ struct PlanMove {
   enum class Kind { Click, Delete, Pick };
   Kind kind = Kind::Click;
   std::string fachKrz;
-  int column = 0;   // 1..6, kAbiturCell, kSequenceCell or kBeginGradeCell
-  int clicks = 1;   // Click: how many times in a row
-  std::string code; // Pick: the code picked in the list
+  int column = 0;    // 1..6, kAbiturCell, kSequenceCell or kBeginGradeCell
+  int clicks = 1;    // Click: how many times in a row
+  std::string code;  // Pick: the code picked in the list
 };
 
 // One cell whose stored value differs between the student's plan and the proposal.

@@ -57,8 +57,8 @@ std::string SummaryOf(const SearchResult& r) {
   const std::string changes = n == 1 ? "1 Änderung" : std::to_string(n) + " Änderungen";
   if (r.repaired()) return "Vorschlag: " + changes + ", danach keine Fehler.";
   const size_t u = r.unrepairable.size();
-  const std::string schoolOnly =
-      u == 1 ? "den übrigen Fehler kann nur die Schule beheben" : "die übrigen " + std::to_string(u) + " Fehler kann nur die Schule beheben";
+  const std::string schoolOnly = u == 1 ? "den übrigen Fehler kann nur die Schule beheben"
+                                        : "die übrigen " + std::to_string(u) + " Fehler kann nur die Schule beheben";
   if (r.repairedAsFarAsPossible())
     return n == 0 ? std::string(u == 1 ? "Diesen Fehler" : "Diese Fehler") +
                         " kann nur die Schule beheben (Gründe unten); selbst ändern lässt sich daran nichts."
@@ -68,7 +68,9 @@ std::string SummaryOf(const SearchResult& r) {
                                        : "Ohne gesperrte Felder zu ändern, lässt sich kein fehlerfreier Plan erreichen";
   std::string text = why + "; bester gefundener Plan: " + changes + ", danach noch " + std::to_string(r.errorsAfter) +
                      " von " + std::to_string(r.errorsBefore) + " Fehlern.";
-  if (u > 0) text += " Darunter " + std::string(u == 1 ? "einer, den" : "welche, die") + " nur die Schule beheben kann (Gründe unten).";
+  if (u > 0)
+    text += " Darunter " + std::string(u == 1 ? "einer, den" : "welche, die") +
+            " nur die Schule beheben kann (Gründe unten).";
   return text;
 }
 

@@ -85,9 +85,7 @@ std::string joined(const std::vector<std::string>& parts) {
   return out;
 }
 
-std::string sentence(std::string text) {
-  return text + ": bitte wenden Sie sich an Ihre Beratungslehrkraft.";
-}
+std::string sentence(std::string text) { return text + ": bitte wenden Sie sich an Ihre Beratungslehrkraft."; }
 
 // A Need message: every row that could clear it has a frozen cell without a wanted value.
 std::string needReason(const MemoryPlan& plan, const MessageScope& scope) {

@@ -356,8 +356,7 @@ TEST(SuggestCommand, PrintsAppliesAndRefusesBadArguments) {
 TEST(SuggestCommand, ListsTheUnrepairableMessages) {
   TempDir dir;
   const std::string file =
-      MakePlanningFile(dir.path(), "s.kst",
-                       description(R"({"PXBI":"M - - - - -","SW":"S S S S S S 4"})"));
+      MakePlanningFile(dir.path(), "s.kst", description(R"({"PXBI":"M - - - - -","SW":"S S S S S S 4"})"));
   std::string out, err;
   ASSERT_EQ(RunCli("suggest " + ShellQuote(file) + " --json --plans 20000", &out, &err), 0) << err;
   const nlohmann::json j = nlohmann::json::parse(out);
