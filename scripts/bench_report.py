@@ -168,6 +168,15 @@ if coll and "tree_peak_MB" in coll:
     print(f"\n`collect` over 300 files: peak memory {coll['tree_peak_MB']:.1f} MB at most (this process and one "
           f"largest worker per core, {coll['worker_peak_MB']:.1f} MB each; target < 100 MB, "
           f"{'met' if coll['tree_peak_MB'] < 100 else 'missed'}).")
+if clicks or school:
+    print("\nVorschlag: both corpora are seeded and built from every sample school's error-free plans "
+          "(`bench/data/valid-plans.json`). The click-broken plans had 1 to 8 random actions of the student "
+          "(clicks, Delete, the language lists where open); the school-changed plans had one change on the "
+          "school's side each (a closed EF, a subject no longer offered in a half-year, locked points under a "
+          "third advanced course, an advanced-course pair the school does not combine with locked points, "
+          "another regulation, a begin grade no course can follow). The budget is the window's 2 s of the "
+          "search's processor time; the window also stops at twice that on the clock, which the benchmark "
+          "widens to 60 s so that the other work on the shared machine does not decide what is found.")
 click = medians.get("BM_KlickImKursplan")
 if click and "commits_per_click" in click:
     print(f"\nDurable commits per click: {click['commits_per_click']:.0f} (target: 1).")
