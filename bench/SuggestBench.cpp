@@ -1,17 +1,23 @@
-// The proposal search over a fixed corpus of broken plans: every sample school's error-free
-// plans (bench/data/valid-plans.json) with 1 to 4 random cell edits, drawn with a fixed seed.
-// Reports the share of plans repaired to no message of group "B" or "S", the median of changed
-// cells per edit, and the median and 95th percentile of the search time (wall clock and the
-// search thread's processor time; the budget of 2 s counts processor time here).
+// The proposal search over two seeded corpora built from every sample school's error-free plans
+// (bench/data/valid-plans.json):
+// - click-broken: each plan after 1 to 8 random actions of the student (clicks on course-type
+//   and Abitur cells, Delete, the language lists where open), so a repair by the student's own
+//   actions exists. Reports the share repaired, the median and 95th percentile of the search's
+//   processor time and the median of changed cells per breaking click.
+// - school-changed: each plan in a file the school changed (closed half-years, subjects no
+//   longer offered, locked points, a combination rule, the regulation, a begin grade). Reports
+//   how many were repaired, how many keep only messages listed as unrepairable with a reason,
+//   and how many keep a message neither repaired nor explained.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,106 +32,65 @@
 namespace kesta {
 namespace {
 
-constexpr int kCorpusSize = 200;
-constexpr unsigned kSeed = 20261212;
+constexpr int kClickCorpusPerSchool = 64;  // five bases: 320 plans
+constexpr unsigned kSeed = 20261213;
 
-// The values a cell of a plan description may take: six course types and the Abitur number.
-const std::vector<std::string> kCourseValues = {"-", "S", "M", "LK"};
-const std::vector<std::string> kIntroValues = {"-", "S", "M"};
-const std::vector<std::string> kAbiturValues = {"", "1", "2", "3", "4"};
-
-std::vector<std::string> split(const std::string& plan) {
-  std::istringstream in(plan);
-  std::vector<std::string> cells;
-  for (std::string w; in >> w;) cells.push_back(w);
-  cells.resize(7);  // the Abitur number is optional
-  return cells;
+nlohmann::json validPlans() {
+  std::ifstream in(std::string(KESTA_BENCH_DATA_DIR) + "/valid-plans.json");
+  return nlohmann::json::parse(in);
 }
 
-std::string join(const std::vector<std::string>& cells) {
-  std::string out;
-  for (size_t i = 0; i < 6; ++i) out += (i ? " " : "") + cells[i];
-  if (!cells[6].empty()) out += " " + cells[6];
-  return out;
-}
+// A planning file built from a description and opened as the window opens it.
+struct OpenedFile {
+  ScriptedPrompter prompter;
+  Clock clock;
+  TKestaMessenger katalog;
+  TDM dm{prompter, clock};
+  MainController main{dm, katalog};
 
-// One student with `edits` cells of the plan set to another value, chosen by rng.
-nlohmann::json broken(const nlohmann::json& student, int edits, std::mt19937& rng) {
-  nlohmann::json out = student;
-  std::vector<std::string> subjects;
-  for (const auto& [fach, plan] : student["plan"].items()) subjects.push_back(fach);
-  for (int e = 0; e < edits; ++e) {
-    const std::string fach = subjects[rng() % subjects.size()];
-    std::vector<std::string> cells = split(out["plan"][fach].get<std::string>());
-    const size_t column = rng() % 7;
-    const auto& values = column == 6 ? kAbiturValues : column < 2 ? kIntroValues : kCourseValues;
-    std::string value;
-    do value = values[rng() % values.size()];
-    while (value == cells[column]);
-    cells[column] = value;
-    out["plan"][fach] = join(cells);
+  OpenedFile(const nlohmann::json& description, const std::string& path) {
+    std::filesystem::remove(path);
+    BuildPlanningFile(description.dump(), path);
+    if (!main.OpenFile(path)) throw std::runtime_error("file not opened: " + path);
   }
-  return out;
-}
-
-// Optional detail for looking into the corpus (not used by scripts/bench.sh):
-// KESTA_VORSCHLAG_DETAIL=FILE writes one JSON line per broken plan (edits, changes, remaining
-// messages, plans tried, whether the budget ended the search); KESTA_VORSCHLAG_ONLY=school:id,...
-// searches only those plans; KESTA_VORSCHLAG_SECONDS=N sets another budget.
-struct Detail {
-  std::ofstream out;
-  std::string only;
-  double seconds = 2.0;
-  Detail() {
-    if (const char* f = getenv("KESTA_VORSCHLAG_DETAIL")) out.open(f);
-    if (const char* o = getenv("KESTA_VORSCHLAG_ONLY")) only = "," + std::string(o) + ",";
-    if (const char* s = getenv("KESTA_VORSCHLAG_SECONDS")) seconds = atof(s);
-  }
-  bool wanted(const std::string& school, int id) const {
-    return only.empty() || only.find("," + school + ":" + std::to_string(id) + ",") != std::string::npos;
-  }
-  void write(const std::string& school, int id, const nlohmann::json& valid, const nlohmann::json& edited,
-             const SearchResult& r, bool open) {
-    if (!out.is_open()) return;
-    nlohmann::json line{{"school", school},
-                        {"id", id},
-                        {"repaired", r.repaired()},
-                        {"before", r.errorsBefore},
-                        {"after", r.errorsAfter},
-                        {"tried", r.plansTried},
-                        {"timedOut", r.timedOut},
-                        {"cpu", r.processorSeconds},
-                        {"open", open}};
-    for (const auto& [fach, plan] : edited["plan"].items())
-      if (valid["plan"][fach] != plan)
-        line["edits"][fach] = valid["plan"][fach].get<std::string>() + " -> " + plan.get<std::string>();
-    for (const CellChange& c : r.changes) line["changes"].push_back(DescribeChange(c));
-    for (const CheckMessage& m : r.plan.Messages())
-      if (m.Gruppe == "B" || m.Gruppe == "S") line["remaining"].push_back(m.Code + " " + m.Text);
-    out << line.dump() << std::endl;
+  MemoryPlan student(int id) {
+    dm.LocateStudent(id);
+    main.LoadStudent();
+    return MemoryPlan::FromLoaded(main, katalog);
   }
 };
 
-// Whether every cell the edits changed is open to a click in the broken plan. An edit may write
-// into a cell the grid locks (a project course in EF, an Abitur number where none is offered);
-// the student cannot undo such an edit cell by cell, and may not be able to undo it at all.
-bool editsOpen(const MemoryPlan& start, const nlohmann::json& valid, const nlohmann::json& edited) {
-  for (const auto& [fach, plan] : edited["plan"].items()) {
-    const std::vector<std::string> was = split(valid["plan"][fach].get<std::string>()), now = split(plan);
-    const int row = start.RowOf(fach);
-    for (int c = 0; c < 7; ++c)
-      if (was[static_cast<size_t>(c)] != now[static_cast<size_t>(c)] && (row < 0 || start.Frozen(row, c + 1)))
-        return false;
-  }
-  return true;
+std::string benchFolder() {
+  std::string dir = (std::filesystem::current_path() / "kesta-suggest-XXXXXX").string();
+  if (!mkdtemp(dir.data())) throw std::runtime_error("no temporary folder");
+  return dir;
 }
 
-struct Outcome {
-  bool repaired;
-  bool open;     // every edited cell open to a click
-  double ratio;  // changed cells per edit
-  double seconds, processorSeconds;
-};
+// One random action of the student on an open cell; false when the drawn one was refused.
+bool randomAction(MemoryPlan& p, std::mt19937& rng) {
+  const int r = static_cast<int>(rng() % static_cast<unsigned>(p.RowCount()));
+  const unsigned kind = rng() % 20;
+  if (kind < 16) {  // clicks on course types, a few on the Abitur cell
+    const int c = kind < 14 ? 1 + static_cast<int>(rng() % 6) : kAbiturCell;
+    return !p.Frozen(r, c) && p.Click(r, c);
+  }
+  if (kind < 18) {
+    const int c = 1 + static_cast<int>(rng() % 6);
+    return !p.Frozen(r, c) && !p.Cell(r, c).empty() && p.Delete(r, c);
+  }
+  if (p.Row(r).asString("IstFS") != "J") return false;
+  const int c = kind == 18 ? kSequenceCell : kBeginGradeCell;
+  const std::vector<std::string>& codes = p.PickCodes(c);
+  return !codes.empty() && p.Pick(r, c, codes[rng() % codes.size()]);
+}
+
+// The window's budget of processor time; the clock may take longer on a machine shared with
+// other work, which the window's stop at twice the budget would cut short.
+SearchSettings benchSettings() {
+  SearchSettings s;
+  s.wallSeconds = 60;
+  return s;
+}
 
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
@@ -133,89 +98,231 @@ double percentile(std::vector<double> v, double p) {
   return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
-void BM_VorschlagKorpus(benchmark::State& state) {
-  std::ifstream in(std::string(KESTA_BENCH_DATA_DIR) + "/valid-plans.json");
-  const nlohmann::json valid = nlohmann::json::parse(in);
-  std::string dir = (std::filesystem::current_path() / "kesta-suggest-XXXXXX").string();
-  if (!mkdtemp(dir.data())) {
-    state.SkipWithError("no temporary folder");
-    return;
+// Optional detail for looking into a corpus (not used by scripts/bench.sh): one JSON line per
+// plan to the file KESTA_VORSCHLAG_DETAIL names.
+struct Detail {
+  std::ofstream out;
+  Detail() {
+    if (const char* f = getenv("KESTA_VORSCHLAG_DETAIL")) out.open(f, std::ios::app);
   }
-  std::vector<Outcome> outcomes;
+  void write(const std::string& corpus, const std::string& what, const SearchResult& r,
+             const std::vector<CellChange>& broken = {}) {
+    if (!out.is_open()) return;
+    nlohmann::json line{
+        {"corpus", corpus},       {"what", what},          {"repaired", r.repaired()}, {"before", r.errorsBefore},
+        {"after", r.errorsAfter}, {"tried", r.plansTried}, {"timedOut", r.timedOut},   {"cpu", r.processorSeconds}};
+    for (const CellChange& c : r.changes) line["changes"].push_back(DescribeChange(c));
+    for (const CellChange& c : broken) line["broken"].push_back(DescribeChange(c));
+    for (const UnrepairableMessage& u : r.unrepairable) line["unrepairable"].push_back(u.code + ": " + u.reason);
+    for (const CheckMessage& m : r.plan.Messages())
+      if (m.Gruppe == "B" || m.Gruppe == "S") line["remaining"].push_back(m.Code + " " + m.Text);
+    out << line.dump() << std::endl;
+  }
+};
+
+void BM_VorschlagKlickKorpus(benchmark::State& state) {
+  const nlohmann::json valid = validPlans();
+  const std::string dir = benchFolder();
   Detail detail;
+  std::vector<double> processor, wall, ratios;
+  int plans = 0, repaired = 0, flagged = 0;
+  // KESTA_VORSCHLAG_PER_SCHOOL=N: a smaller corpus for looking into it.
+  const int perSchool =
+      getenv("KESTA_VORSCHLAG_PER_SCHOOL") ? atoi(getenv("KESTA_VORSCHLAG_PER_SCHOOL")) : kClickCorpusPerSchool;
   for (auto _ : state) {
-    outcomes.clear();
     std::mt19937 rng(kSeed);
-    const int perSchool = kCorpusSize / static_cast<int>(valid.size());
     for (const auto& [school, students] : valid.items()) {
-      // The school's broken plans as the students of one class file, each with its edit count.
-      nlohmann::json description{{"base", school}, {"students", nlohmann::json::array()}};
-      std::vector<int> edits;
-      std::vector<nlohmann::json> edited;
-      // Twice as many as needed: edits that leave a plan without errors do not count.
-      for (int i = 0; i < 2 * perSchool; ++i) {
-        const nlohmann::json& student = students[static_cast<size_t>(i) % students.size()];
-        edits.push_back(1 + static_cast<int>(rng() % 4));
-        nlohmann::json one = broken(student, edits.back(), rng);
-        one["ID"] = i + 1;
-        edited.push_back(one);
-        description["students"].push_back(one);
-      }
-      const std::string file = dir + "/" + school + ".kst";
-      std::filesystem::remove(file);
-      BuildPlanningFile(description.dump(), file);
-      ScriptedPrompter prompter;
-      Clock clock;
-      TKestaMessenger katalog;
-      TDM dm(prompter, clock);
-      MainController main(dm, katalog);
-      if (!main.OpenFile(file)) {
-        state.SkipWithError("file not opened");
-        return;
-      }
-      for (int i = 0, used = 0; i < 2 * perSchool && used < perSchool; ++i) {
-        dm.LocateStudent(i + 1);
-        main.LoadStudent();
-        const MemoryPlan start = MemoryPlan::FromLoaded(main, katalog);
-        if (start.Errors() == 0) continue;  // the edits happened to leave the plan valid
-        ++used;
-        if (!detail.wanted(school, i + 1)) continue;
-        // The budget counts processor time: other programs on the machine must not cut a search short.
-        SearchSettings settings;
-        settings.processorTime = true;
-        settings.seconds = detail.seconds;
-        const SearchResult r = FindSuggestion(start, settings);
-        const nlohmann::json& validPlan = students[static_cast<size_t>(i) % students.size()];
-        outcomes.push_back({r.repaired(), editsOpen(start, validPlan, edited[static_cast<size_t>(i)]),
-                            static_cast<double>(r.changes.size()) / edits[static_cast<size_t>(i)], r.seconds,
-                            r.processorSeconds});
-        detail.write(school, i + 1, validPlan, edited[static_cast<size_t>(i)], r, outcomes.back().open);
+      nlohmann::json description{{"base", school}, {"students", students}};
+      for (size_t i = 0; i < students.size(); ++i) description["students"][i]["ID"] = i + 1;
+      OpenedFile file(description, dir + "/" + school + ".kst");
+      std::vector<MemoryPlan> starts;
+      for (size_t i = 0; i < students.size(); ++i) starts.push_back(file.student(static_cast<int>(i) + 1));
+      for (int n = 0, drawn = 0; n < perSchool && drawn < 20 * perSchool; ++drawn) {
+        MemoryPlan plan = starts[static_cast<size_t>(drawn) % starts.size()];
+        const int clicks = 1 + static_cast<int>(rng() % 8);
+        for (int k = 0; k < clicks;)
+          if (randomAction(plan, rng)) ++k;
+        if (plan.Errors() == 0) continue;  // the clicks happened to leave the plan valid
+        ++n;
+        const SearchResult r = FindSuggestion(plan, benchSettings());
+        ++plans;
+        repaired += r.repaired();
+        flagged += !r.unrepairable.empty();
+        processor.push_back(r.processorSeconds);
+        wall.push_back(r.seconds);
+        ratios.push_back(static_cast<double>(r.changes.size()) / clicks);
+        detail.write("clicks", school + " " + std::to_string(drawn), r,
+                     PlanDifferences(starts[static_cast<size_t>(drawn) % starts.size()], plan));
       }
     }
   }
   std::filesystem::remove_all(dir);
-  std::vector<double> ratios, seconds, processor;
-  double repaired = 0, open = 0, openRepaired = 0;
-  for (const Outcome& o : outcomes) {
-    repaired += o.repaired;
-    open += o.open;
-    openRepaired += o.open && o.repaired;
-    ratios.push_back(o.ratio);
-    seconds.push_back(o.seconds);
-    processor.push_back(o.processorSeconds);
+  state.counters["plans"] = plans;
+  state.counters["repaired_share"] = plans ? static_cast<double>(repaired) / plans : 0;
+  state.counters["unrepairable_flagged"] = flagged;
+  state.counters["median_cells_per_click"] = percentile(ratios, 0.5);
+  state.counters["median_cpu_seconds"] = percentile(processor, 0.5);
+  state.counters["p95_cpu_seconds"] = percentile(processor, 0.95);
+  state.counters["median_seconds"] = percentile(wall, 0.5);
+  state.counters["p95_seconds"] = percentile(wall, 0.95);
+}
+BENCHMARK(BM_VorschlagKlickKorpus)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+
+// A change the school made to its file, applied to one valid student; false when it does not
+// apply to the student.
+struct SchoolChange {
+  const char* name;
+  nlohmann::json tables;
+  std::function<bool(nlohmann::json& student)> student;
+};
+
+// The subject codes of the student's plan whose description matches.
+std::vector<std::string> subjectsWhere(const nlohmann::json& student,
+                                       const std::function<bool(const std::string&, const std::string&)>& f) {
+  std::vector<std::string> out;
+  for (const auto& [fach, plan] : student["plan"].items())
+    if (f(fach, plan.get<std::string>())) out.push_back(fach);
+  return out;
+}
+
+std::vector<std::string> cells(const std::string& plan) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < plan.size()) {
+    const size_t end = plan.find(' ', at);
+    out.push_back(plan.substr(at, end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
   }
-  state.counters["plans"] = static_cast<double>(outcomes.size());
-  state.counters["repaired_share"] = outcomes.empty() ? 0 : repaired / static_cast<double>(outcomes.size());
-  state.counters["plans_open"] = open;
-  state.counters["repaired_share_open"] = open == 0 ? 0 : openRepaired / open;
-  state.counters["median_cells_per_edit"] = percentile(ratios, 0.5);
-  state.counters["median_seconds"] = percentile(seconds, 0.5);
-  state.counters["p95_seconds"] = percentile(seconds, 0.95);
+  return out;
+}
+
+std::string joined(const std::vector<std::string>& c) {
+  std::string out;
+  for (const std::string& v : c) out += (out.empty() ? "" : " ") + v;
+  return out;
+}
+
+std::vector<SchoolChange> schoolChanges() {
+  using json = nlohmann::json;
+  const json efClosed = json::parse(R"({"ABP_Schuldaten":[{"AenderungenErlauben":"3456"}]})");
+  auto points = [](json& s, const std::string& fach) {
+    for (int q = 1; q <= 4; ++q) s["rows"][fach]["Aendern_Q" + std::to_string(q)] = "0";
+  };
+  std::vector<SchoolChange> out;
+  out.push_back({"EF gesperrt, Projektkurs in EF.1", efClosed, [](json& s) {
+                   for (const std::string& px : subjectsWhere(s, [](auto&f, auto&) { return f.rfind("PX", 0) == 0; })) {
+                     auto c = cells(s["plan"][px]);
+                     c[0] = "M";
+                     s["plan"][px] = joined(c);
+                     return true;
+                   }
+                   return false;
+                 }});
+  out.push_back({"EF gesperrt, Deutsch in EF fehlt", efClosed, [](json& s) {
+                   auto c = cells(s["plan"]["D"]);
+                   c[0] = c[1] = "-";
+                   s["plan"]["D"] = joined(c);
+                   return true;
+                 }});
+  out.push_back({"Deutsch in Q2.2 nicht mehr angeboten", json::parse(R"({"ABP_Faecher":[{"FachKrz":"D","Q4":"N"}]})"),
+                 [](json& s) {
+                   auto c = cells(s["plan"]["D"]);
+                   c[5] = "-";
+                   c.resize(6);
+                   s["plan"]["D"] = joined(c);
+                   return true;
+                 }});
+  out.push_back({"dritter Leistungskurs mit gesperrten Punkten", json::object(), [points](json& s) {
+                   for (const std::string& f : subjectsWhere(s, [](auto&fach, auto&plan) {
+                          return (fach == "BI" || fach == "CH") && plan.find("LK") == std::string::npos;
+                        })) {
+                     auto c = cells(s["plan"][f]);
+                     c[2] = c[3] = c[4] = c[5] = "LK";
+                     c.resize(6);
+                     s["plan"][f] = joined(c);
+                     points(s, f);
+                     return true;
+                   }
+                   return false;
+                 }});
+  out.push_back({"Leistungskurspaar nicht kombinierbar, Punkte gesperrt", json::object(), [points](json& s) {
+                   const auto lks = subjectsWhere(
+                       s, [](auto&, auto& plan) { return plan.find("LK LK LK LK") != std::string::npos; });
+                   if (lks.size() != 2) return false;
+                   s["tables"]["ABP_NichtMoeglAbiFachKombi"] =
+                       json::array({{{"Fach1_Krz", lks[0]}, {"Fach2_Krz", lks[1]}, {"Phase", "Q1Q4"}, {"Typ", "-"}}});
+                   for (const std::string& f : lks) points(s, f);
+                   return true;
+                 }});
+  out.push_back({"andere Prüfungsordnung", json::object(), [](json& s) {
+                   static const std::pair<const char*, const char*> swaps[] = {{"APO-GOSt(C)10/G9", "APO-GOSt(B)10/G8"},
+                                                                               {"APO-GOSt(B)10/G8", "APO-GOSt(C)10/G9"},
+                                                                               {"APO-WBK10-KL", "APO-WBK10-AG"},
+                                                                               {"APO-WBK10-AG", "APO-WBK10-KL"}};
+                   for (const auto& [from, to] : swaps)
+                     if (s.value("PruefOrdnung", "") == from) {
+                       s["PruefOrdnung"] = to;
+                       return true;
+                     }
+                   return false;
+                 }});
+  out.push_back({"Beginnjahrgang der 2. Fremdsprache falsch eingetragen", json::object(), [](json& s) {
+                   if (!s["rows"].contains("F")) return false;
+                   s["rows"]["F"]["FS_BeginnJg"] = "4";
+                   return true;
+                 }});
+  return out;
+}
+
+void BM_VorschlagSchulKorpus(benchmark::State& state) {
+  const nlohmann::json valid = validPlans();
+  const std::string dir = benchFolder();
+  Detail detail;
+  int plans = 0, repaired = 0, explained = 0, open = 0, silent = 0;
+  std::vector<double> processor;
+  for (auto _ : state) {
+    int fileNo = 0;
+    for (const SchoolChange& change : schoolChanges()) {
+      for (const auto& [school, students] : valid.items()) {
+        for (const nlohmann::json& valid1 : students) {
+          nlohmann::json student = valid1;
+          student["ID"] = 1;
+          if (!change.student(student)) continue;
+          nlohmann::json tables = change.tables;
+          if (student.contains("tables")) {
+            for (const auto& [t, rows] : student["tables"].items()) tables[t] = rows;
+            student.erase("tables");
+          }
+          const nlohmann::json description{{"base", school}, {"tables", tables}, {"students", {student}}};
+          OpenedFile file(description, dir + "/m" + std::to_string(++fileNo) + ".kst");
+          const MemoryPlan start = file.student(1);
+          if (start.Errors() == 0) continue;
+          const SearchResult r = FindSuggestion(start, benchSettings());
+          ++plans;
+          processor.push_back(r.processorSeconds);
+          if (r.repaired())
+            ++repaired;
+          else if (r.repairedAsFarAsPossible())
+            ++explained;
+          else
+            ++open;
+          silent += r.changes.empty() && !r.repaired() && r.unrepairable.empty();
+          detail.write("school", std::string(change.name) + " " + school + " " + valid1["Name"].get<std::string>(), r);
+        }
+      }
+    }
+  }
+  std::filesystem::remove_all(dir);
+  state.counters["plans"] = plans;
+  state.counters["repaired"] = repaired;
+  state.counters["explained"] = explained;
+  state.counters["open"] = open;
+  state.counters["silent"] = silent;
   state.counters["median_cpu_seconds"] = percentile(processor, 0.5);
   state.counters["p95_cpu_seconds"] = percentile(processor, 0.95);
 }
-// The corpus is large: one run, whatever the repetitions asked for the other benchmarks.
-BENCHMARK(BM_VorschlagKorpus)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VorschlagSchulKorpus)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kesta

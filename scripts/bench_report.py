@@ -106,27 +106,41 @@ if pairs:
                  f"`kesta-cli check FILE`, whole process = {check_ms:.1f} ms", f"{r:.2f}",
                  "ratio ≤ 1.20 (one key derivation each)", verdict(r, 1.2)))
 
-# The proposal search over its corpus of broken plans: one run, figures from its counters.
-vorschlag = take("BM_VorschlagKorpus")
-if vorschlag and "repaired_share" in vorschlag:
-    v = vorschlag
-    n, n_open = int(v["plans"]), int(v.get("plans_open", 0))
+# The proposal search over its two corpora: one run each, figures from their counters.
+def limit(value, bound, below=True):
+    return "met" if (value < bound if below else value >= bound) else "missed"
 
-    def limit(value, bound, below=True):
-        return "met" if (value < bound if below else value >= bound) else "missed"
 
-    rows.append((f"Vorschlag: broken plans repaired to no B/S message ({n})", f"{100 * v['repaired_share']:.1f} %",
-                 "", "", "≥ 95 %", limit(v["repaired_share"], 0.95, below=False)))
-    rows.append((f"Vorschlag: the same over the {n_open} plans whose edited cells are all open to a click",
-                 f"{100 * v['repaired_share_open']:.1f} %", "", "", "", ""))
-    rows.append(("Vorschlag: median changed cells / edits made", f"{v['median_cells_per_edit']:.2f}", "", "",
-                 "≤ 1.5", "met" if v["median_cells_per_edit"] <= 1.5 else "missed"))
-    for what, key, bound in (("median", "median", 0.5), ("95th percentile", "p95", 2.0)):
-        rows.append((f"Vorschlag: {what} search time, wall clock", f"{1000 * v[key + '_seconds']:.0f} ms", "", "",
-                     f"< {bound:g} s", limit(v[key + "_seconds"], bound)))
+clicks = take("BM_VorschlagKlickKorpus")
+if clicks and "repaired_share" in clicks:
+    v = clicks
+    n = int(v["plans"])
+    rows.append((f"Vorschlag: plans broken by 1–8 student clicks, repaired to no B/S message ({n} plans, every base)",
+                 f"{100 * v['repaired_share']:.1f} %", "", "", "≥ 97 %", limit(v["repaired_share"], 0.97, below=False)))
+    rows.append(("Vorschlag: of these, plans with a message wrongly listed as unrepairable",
+                 f"{int(v['unrepairable_flagged'])}", "", "", "0", "met" if v["unrepairable_flagged"] == 0 else "missed"))
+    rows.append(("Vorschlag: median changed cells per breaking click", f"{v['median_cells_per_click']:.2f}", "", "",
+                 "≤ 1", "met" if v["median_cells_per_click"] <= 1 else "missed"))
+    for what, key, bound in (("median", "median", 0.3), ("95th percentile", "p95", 1.5)):
         rows.append((f"Vorschlag: {what} search time, processor time of the search",
                      f"{1000 * v[key + '_cpu_seconds']:.0f} ms", "", "", f"< {bound:g} s",
                      limit(v[key + "_cpu_seconds"], bound)))
+        rows.append((f"Vorschlag: {what} search time, wall clock", f"{1000 * v[key + '_seconds']:.0f} ms", "", "",
+                     "", ""))
+
+school = take("BM_VorschlagSchulKorpus")
+if school and "plans" in school:
+    v = school
+    n = int(v["plans"])
+    rows.append((f"Vorschlag: plans with school-side changes ({n}): repaired", f"{int(v['repaired'])}", "", "", "", ""))
+    rows.append(("Vorschlag: the same, only messages left that are listed as unrepairable with a reason",
+                 f"{int(v['explained'])}", "", "", "", ""))
+    rows.append(("Vorschlag: the same, neither repaired nor every remaining message explained", f"{int(v['open'])}",
+                 "", "", "0", "met" if v["open"] == 0 else "missed"))
+    rows.append(("Vorschlag: the same, \"0 Änderungen\" without a reason", f"{int(v['silent'])}", "", "", "0",
+                 "met" if v["silent"] == 0 else "missed"))
+    rows.append(("Vorschlag: the same, median / 95th percentile processor time",
+                 f"{1000 * v['median_cpu_seconds']:.0f} ms / {1000 * v['p95_cpu_seconds']:.0f} ms", "", "", "", ""))
 
 # Benchmarks this report does not know by name (added by others) are listed as they came.
 for name, b in sorted(medians.items()):
@@ -154,6 +168,15 @@ if coll and "tree_peak_MB" in coll:
     print(f"\n`collect` over 300 files: peak memory {coll['tree_peak_MB']:.1f} MB at most (this process and one "
           f"largest worker per core, {coll['worker_peak_MB']:.1f} MB each; target < 100 MB, "
           f"{'met' if coll['tree_peak_MB'] < 100 else 'missed'}).")
+if clicks or school:
+    print("\nVorschlag: both corpora are seeded and built from every sample school's error-free plans "
+          "(`bench/data/valid-plans.json`). The click-broken plans had 1 to 8 random actions of the student "
+          "(clicks, Delete, the language lists where open); the school-changed plans had one change on the "
+          "school's side each (a closed EF, a subject no longer offered in a half-year, locked points under a "
+          "third advanced course, an advanced-course pair the school does not combine with locked points, "
+          "another regulation, a begin grade no course can follow). The budget is the window's 2 s of the "
+          "search's processor time; the window also stops at twice that on the clock, which the benchmark "
+          "widens to 60 s so that the other work on the shared machine does not decide what is found.")
 click = medians.get("BM_KlickImKursplan")
 if click and "commits_per_click" in click:
     print(f"\nDurable commits per click: {click['commits_per_click']:.0f} (target: 1).")

@@ -7,6 +7,7 @@
 #include "control/MainController.h"
 #include "control/RowLocks.h"
 #include "storage/Vocabulary.h"
+#include "workspace/RowPredicates.h"
 #include "workspace/SubjectRowRules.h"
 
 namespace kesta {
@@ -19,7 +20,8 @@ struct MemoryPlan::Shared {
   std::string erlaubteHalbjahre;
   bool fsNurMitSF = false;
   StudentFacts student;
-  std::string scope;                             // the check-scope box
+  std::string scope;  // the check-scope box
+  std::vector<std::string> sequenceCodes, beginGradeCodes;
   std::unique_ptr<TAbiturBelegPruefer> pruefer;  // without a connection: writes nothing
 };
 
@@ -91,6 +93,8 @@ const Value& MemoryRow::value(const std::string& name) const { return values_[st
 void MemoryRow::setValue(const std::string& name, const Value& v) { values_[static_cast<size_t>(index(name))] = v; }
 
 std::string CellField(int column) {
+  if (column == kSequenceCell) return "Sprachenfolge";
+  if (column == kBeginGradeCell) return "FS_BeginnJg";
   return column == kAbiturCell ? "AbiturFach" : vocab::HalfYearColumn("Kursart_", column);
 }
 
@@ -108,6 +112,8 @@ MemoryPlan MemoryPlan::FromLoaded(MainController& main, const TKestaMessenger& k
   s.fsNurMitSF = dm.School("FS_NurMitSF") == "J";
   s.student = ReadStudentFacts(dm, main.currentStudentId);
   s.scope = main.Checks().Scope();
+  for (const auto& entry : vocab::LanguageSequenceList()) s.sequenceCodes.push_back(entry.first);
+  for (const auto& entry : dm.BeginGrades.entries()) s.beginGradeCodes.push_back(entry.first);
   s.pruefer = std::make_unique<TAbiturBelegPruefer>(nullptr, s.schulform, katalog);
   if (const TAbiturBelegPruefer* loaded = main.Checks().Pruefer()) {
     // The school's language offers come from the file, which this checker does not read.
@@ -143,13 +149,16 @@ int MemoryPlan::RowOf(const std::string& fachKrz) const {
 std::string MemoryPlan::Cell(int row, int column) const { return Row(row).asString(CellField(column)); }
 
 bool MemoryPlan::Locked(int row, int column) const {
-  const GridColumn c = column == kAbiturCell ? GridColumn::AbiturFach : CourseTypeColumn(column);
+  const GridColumn c = column == kAbiturCell       ? GridColumn::AbiturFach
+                       : column == kSequenceCell   ? GridColumn::Sprachenfolge
+                       : column == kBeginGradeCell ? GridColumn::BeginnJg
+                                                   : CourseTypeColumn(column);
   return CellLocked(grid_, Row(row).asString("FachKrz"), c);
 }
 
 bool MemoryPlan::Frozen(int row, int column) const {
   if (Locked(row, column)) return true;
-  if (column == kAbiturCell) return false;
+  if (column >= kAbiturCell) return false;
   const TZellZustand* cell = grid_.Zelle(Row(row).asString("FachKrz"), vocab::OfferedColumn(column));
   return cell && cell->PunkteVorhanden && cell->PunkteGesperrt;
 }
@@ -198,6 +207,53 @@ bool MemoryPlan::Click(int row, int column) {
   edit.normalise();
   post(row, edit.row());
   return true;
+}
+
+bool MemoryPlan::Delete(int row, int column) {
+  if (shared_->dateimodus != 0 || column == kAbiturCell || (column != kBeginGradeCell && Locked(row, column)))
+    return false;
+  EditBuffer edit(*this, *rows_[static_cast<size_t>(row)]);
+  edit.setValue(CellField(column), Value());
+  edit.normalise();
+  // Where the cascades of the emptied cell reach into a locked course type, the grid refuses the
+  // whole Delete.
+  for (int c = 1; c <= 6; ++c)
+    if (c != column && Locked(row, c) && edit.row().asString(CellField(c)) != Cell(row, c)) return false;
+  post(row, edit.row());
+  return true;
+}
+
+bool MemoryPlan::Pick(int row, int column, const std::string& code) {
+  if (Locked(row, column)) return false;
+  EditBuffer edit(*this, *rows_[static_cast<size_t>(row)]);
+  edit.setValue(CellField(column), Value(code));
+  edit.normalise();
+  post(row, edit.row());
+  return true;
+}
+
+const std::vector<std::string>& MemoryPlan::PickCodes(int column) const {
+  return column == kSequenceCell ? shared_->sequenceCodes : shared_->beginGradeCodes;
+}
+
+LockCause MemoryPlan::CauseOf(int row, int column, std::string* partner) const {
+  if (!Frozen(row, column)) return LockCause::None;
+  const RowView& r = Row(row);
+  if (column >= kSequenceCell) return LockCause::RecordedBySchool;
+  const bool language = r.asString("IstFS") == "J";
+  if (!IsBeginGradePlausible(r, shared_->upperGrades) || (language && HasSekIStatDigit(r.asString("StatistikKrz")) &&
+                                                          shared_->fsNurMitSF && r.asString("Sprachenfolge").empty()))
+    return LockCause::RowClosed;
+  if (column == kAbiturCell) return LockCause::AbiturByCourses;
+  if (shared_->erlaubteHalbjahre.find(static_cast<char>('0' + column)) == std::string::npos)
+    return LockCause::HalfYearClosed;
+  if (r.asString(vocab::OfferedColumn(column)) == "N") return LockCause::NotOffered;
+  const std::string blocking = kombi_.SperrPartner(r.asString("FachKrz"), r.asString("StatistikKrz"), column);
+  if (!blocking.empty()) {
+    if (partner) *partner = blocking;
+    return LockCause::Combination;
+  }
+  return Locked(row, column) ? LockCause::Other : LockCause::PointsLocked;
 }
 
 void MemoryPlan::post(int row, const MemoryRow& edited) {

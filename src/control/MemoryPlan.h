@@ -47,10 +47,27 @@ class MemoryRow : public RowEdit {
   std::vector<Value> values_;
 };
 
-// The columns of a plan cell: 1..6 the half-years EF.1 .. Q2.2, 7 the Abitur column.
+// The columns of a plan cell: 1..6 the half-years EF.1 .. Q2.2, 7 the Abitur column, 8 the
+// language-sequence position, 9 the begin grade of a foreign language.
 constexpr int kAbiturCell = 7;
-// The field of a plan cell ("Kursart_E1" … "Kursart_Q4", "AbiturFach").
+constexpr int kSequenceCell = 8;
+constexpr int kBeginGradeCell = 9;
+constexpr int kLastCell = kBeginGradeCell;
+// The field of a plan cell ("Kursart_E1" … "Kursart_Q4", "AbiturFach", "Sprachenfolge", "FS_BeginnJg").
 std::string CellField(int column);
+
+// Why the school keeps a cell of a plan as it is, for a sentence to the student.
+enum class LockCause {
+  None,              // open to the student
+  RowClosed,         // the language cannot be taken with its begin grade or without a sequence position
+  HalfYearClosed,    // the school allows no changes in that half-year
+  NotOffered,        // the subject is not offered in that half-year
+  Combination,       // a combination rule of the school blocks it beside another subject
+  PointsLocked,      // the half-year has points that may not change any more
+  AbiturByCourses,   // the Abitur cell follows course types the student cannot change
+  RecordedBySchool,  // the school recorded the language sequence and begin grade
+  Other,             // locked in the cell-state table for no reason above
+};
 
 // The loaded student's plan as a value in memory: its subject rows, the combination rules and
 // the school profile as they stand for it, its cell states and the result of its last check.
@@ -76,6 +93,9 @@ class MemoryPlan {
   // (an EF half-year that has points, a Q half-year whose points may not be changed).
   bool Frozen(int row, int column) const;
 
+  // Why the cell is frozen; for LockCause::Combination, partner is the blocking subject's code.
+  LockCause CauseOf(int row, int column, std::string* partner = nullptr) const;
+
   // How many cells hold a value that no click on them gives: a course type outside the cell's
   // offer (an advanced course carried over from Q1.1 excepted), or an Abitur number the Abitur
   // column does not offer. A plan made by clicks has none; a plan changed otherwise may.
@@ -84,6 +104,15 @@ class MemoryPlan {
   // One right click on a cell (column 1..6 or kAbiturCell). False, and nothing changes, when the
   // cell is locked.
   bool Click(int row, int column);
+  // Delete in a course-type, sequence or begin-grade cell: clears it, with the cascades. False,
+  // and nothing changes, when the file takes no keys (the school recorded the sequence), the
+  // cell is locked, or the cascades would reach into a locked course type.
+  bool Delete(int row, int column);
+  // A code picked in the sequence or begin-grade list of a language row ("-" = none). False,
+  // and nothing changes, when the list is locked.
+  bool Pick(int row, int column, const std::string& code);
+  // The codes the sequence or begin-grade list offers.
+  const std::vector<std::string>& PickCodes(int column) const;
 
   // The messages of the last check, in writing order; rows without a group included.
   const std::vector<CheckMessage>& Messages() const { return messages_; }

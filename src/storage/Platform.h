@@ -36,6 +36,12 @@ class ScopedFaults {
 // nullptr (the engine's default).
 const char* DatabaseFileLayer();
 
+// --- clocks ---
+
+// Processor seconds the calling thread has used. Where the system keeps no clock per thread (the
+// browser build), the whole process's: the search that asks runs alone there.
+double ThreadProcessorSeconds();
+
 // --- questions ---
 
 bool FileExists(const std::string& path);

@@ -36,6 +36,12 @@ SuggestionDialog::SuggestionDialog(MemoryPlan start, SearchSettings settings, QW
   summary->setWordWrap(true);
   changes = new QListWidget;
   changes->setObjectName(QStringLiteral("lstAenderungen"));
+  unrepairableTitle = new QLabel(QStringLiteral("Nur durch die Schule zu beheben"));
+  unrepairable = new QListWidget;
+  unrepairable->setObjectName(QStringLiteral("lstNurSchule"));
+  unrepairable->setWordWrap(true);
+  unrepairableTitle->hide();
+  unrepairable->hide();
   remaining = new QListWidget;
   remaining->setObjectName(QStringLiteral("lstMeldungen"));
   remaining->setWordWrap(true);
@@ -53,6 +59,8 @@ SuggestionDialog::SuggestionDialog(MemoryPlan start, SearchSettings settings, QW
   layout->addWidget(progress);
   layout->addWidget(new QLabel(QStringLiteral("Änderungen")));
   layout->addWidget(changes, 1);
+  layout->addWidget(unrepairableTitle);
+  layout->addWidget(unrepairable, 2);
   layout->addWidget(new QLabel(QStringLiteral("Danach verbleibende Meldungen")));
   layout->addWidget(remaining, 2);
   layout->addWidget(buttons);
@@ -89,6 +97,12 @@ void SuggestionDialog::showProposal() {
   progress->hide();
   summary->setText(QString::fromStdString(SummaryOf(r)));
   for (const CellChange& c : r.changes) new QListWidgetItem(QString::fromStdString(DescribeChange(c)), changes);
+  for (const UnrepairableMessage& u : r.unrepairable) {
+    auto* item = new QListWidgetItem(QString::fromStdString(u.text + "\n\u2192 " + u.reason), unrepairable);
+    item->setToolTip(QString::fromStdString(u.reason));
+  }
+  unrepairableTitle->setVisible(!r.unrepairable.empty());
+  unrepairable->setVisible(!r.unrepairable.empty());
   const MessageLists lists = ListsOf(r.plan.Messages());
   addSection(remaining, QStringLiteral("Belegungsverpflichtungen"), lists.obligations);
   addSection(remaining, QStringLiteral("Klausurverpflichtungen"), lists.writtenObligations);

@@ -18,7 +18,8 @@ namespace kesta {
 // The window of a proposal ("Vorschlag"). It searches for the nearest error-free plan on a
 // thread of its own, so the window never hangs: a progress bar runs meanwhile and Escape
 // cancels (the best plan found so far is shown then). Afterwards it lists the changes in
-// words and the messages that would remain, with "Übernehmen" (accept) and "Verwerfen"
+// words, the messages only the school can clear with the reason, and the messages that would
+// remain, with "Übernehmen" (accept) and "Verwerfen"
 // (discard). Nothing is changed here; the caller applies an accepted proposal.
 class SuggestionDialog : public QDialog {
   Q_OBJECT
@@ -34,6 +35,8 @@ class SuggestionDialog : public QDialog {
   QProgressBar* progress;
   QLabel* summary;
   QListWidget* changes;
+  QLabel* unrepairableTitle;
+  QListWidget* unrepairable;  // messages only the school can clear, each with its reason
   QListWidget* remaining;
   QPushButton* btnUebernehmen;
   QPushButton* btnVerwerfen;

@@ -60,12 +60,10 @@ struct Window {
     main.LoadStudent();
   }
 
-  // The budget counts the search's own processor time, so a loaded machine does not cut a
-  // search short.
-  SearchResult suggest(double seconds = 2) {
+  SearchResult suggest(double seconds = 2, long long plans = 0) {
     SearchSettings settings;
     settings.seconds = seconds;
-    settings.processorTime = true;
+    settings.maxPlans = plans;
     return FindSuggestion(MemoryPlan::FromLoaded(main, katalog), settings);
   }
   MessageLists lists() const {
@@ -115,7 +113,7 @@ TEST(Suggestion, RepairsWithTheFewestChangesAndKeepsItsPromise) {
        "Physik Abiturfach: kein Abiturfach statt 3\n"},
       // Each change alone leaves the one message; the values no click gives are put right first.
       {"two advanced courses outside their offers", R"({"KR":"M M M M LK M","SP":"M M M LK M M"})",
-       "Katholische Religionslehre Q2.1: nicht belegt statt LK\nSport Q1.2: S statt LK\n"},
+       "Katholische Religionslehre Q2.1: S statt LK\nSport Q1.2: S statt LK\n"},
   };
   for (const Case& c : cases) {
     Window w(description(c.changed));
@@ -189,35 +187,99 @@ TEST(Suggestion, NeverTouchesALockedCell) {
   EXPECT_TRUE(w.lists() == ListsOf(r.plan.Messages()));
 }
 
-// German is missing in EF, which the school has closed: the best plan repairs what it can and
-// says that no error-free plan was found.
-TEST(Suggestion, APlanThatCannotBeRepairedGetsTheBestPlanFound) {
-  Window w(description(R"({"D":"- - S S S S 3","SW":"S S S S S S 4"})",
-                       R"({"ABP_Schuldaten":[{"AenderungenErlauben":"3456"}]})"));
-  const SearchResult r = w.suggest(0.5);
+// Messages no action of the student can clear are found before the search, each with what the
+// school would have to change; the ones a student can clear are not listed, however locked the
+// plan is elsewhere.
+TEST(Suggestion, FindsWhatOnlyTheSchoolCanChange) {
+  const char* const efClosed = R"({"ABP_Schuldaten":[{"AenderungenErlauben":"3456"}]})";
+  const char* const pointsLocked = R"({"BI":{"Aendern_Q1":"0","Aendern_Q2":"0","Aendern_Q3":"0","Aendern_Q4":"0"}})";
+  struct Case {
+    const char* what;
+    const char* changed;
+    const char* tables;
+    const char* rows;
+    const char* code;    // the message listed, "" for none
+    const char* reason;  // a part of its reason
+  } cases[] = {
+      {"a project course where it is not offered", R"({"PXBI":"M - M M - -"})", "{}", "{}", "PF_10",
+       "Projektkurs Biologie ist in EF.1 als \u201EM\u201C eingetragen, und Projektkurs Biologie wird an dieser "
+       "Schule in EF.1 nicht angeboten: bitte wenden Sie sich an Ihre Beratungslehrkraft."},
+      {"German missing in the closed EF", R"({"D":"- - S S S S 3"})", efClosed, "{}", "D_10",
+       "Deutsch ist in EF.1 nicht belegt, und Änderungen in EF.1 sind an dieser Schule gesperrt"},
+      {"German no longer offered in Q2.2", R"({"D":"S S S S S -"})", R"({"ABP_Faecher":[{"FachKrz":"D","Q4":"N"}]})",
+       "{}", "D_10", "Deutsch wird an dieser Schule in Q2.2 nicht angeboten"},
+      {"sport taken as the first Abitur subject with fixed course types", R"({"SP":"M M S S S S 1"})",
+       R"({"ABP_Faecher":[{"FachKrz":"SP","LK_Moegl":"J"}]})",
+       R"({"SP":{"Aendern_Q1":"0","Aendern_Q2":"0","Aendern_Q3":"0","Aendern_Q4":"0"}})", "", ""},
+      // Repairable: German missing in an open EF, a third advanced course beside two the
+      // student may still drop.
+      {"German missing in an open EF", R"({"D":"- - S S S S 3"})", "{}", "{}", "", ""},
+      {"a third advanced course with locked points", R"({"BI":"S S LK LK LK LK"})", "{}", pointsLocked, "", ""},
+  };
+  for (const Case& c : cases) {
+    Window w(description(c.changed, c.tables, c.rows));
+    const MemoryPlan start = MemoryPlan::FromLoaded(w.main, w.katalog);
+    ASSERT_GT(start.Errors(), 0) << c.what;
+    const std::vector<UnrepairableMessage> found = FindUnrepairable(start);
+    std::string codes;
+    for (const UnrepairableMessage& u : found) codes += u.code + " ";
+    if (*c.code == '\0') {
+      EXPECT_TRUE(found.empty()) << c.what << ": " << codes;
+      continue;
+    }
+    const auto it = std::find_if(found.begin(), found.end(), [&](const auto& u) { return u.code == c.code; });
+    ASSERT_NE(it, found.end()) << c.what << ": " << codes;
+    EXPECT_NE(it->reason.find(c.reason), std::string::npos) << c.what << ": " << it->reason;
+  }
+}
+
+// German is no longer offered in Q2.2, where it is the third Abitur subject: the search moves
+// the Abitur subjects, lists the rest with its reason, and stops as soon as nothing the student
+// can clear is left.
+TEST(Suggestion, RepairsTheRestAndStopsEarly) {
+  Window w(description(R"({"D":"S S S S S - 3"})", R"({"ABP_Faecher":[{"FachKrz":"D","Q4":"N"}]})"));
+  const SearchResult r = w.suggest(30);
   EXPECT_FALSE(r.repaired());
-  EXPECT_GT(r.errorsAfter, 0);
-  EXPECT_LT(r.errorsAfter, r.errorsBefore);
-  EXPECT_NE(SummaryOf(r).find("kein fehlerfreier Plan"), std::string::npos) << SummaryOf(r);
-  EXPECT_NE(words(r).find("Sozialwissenschaften Q2.2: M statt S"), std::string::npos) << words(r);
+  EXPECT_FALSE(r.timedOut);
+  ASSERT_TRUE(r.repairedAsFarAsPossible()) << SummaryOf(r);
+  EXPECT_NE(words(r).find("Deutsch Abiturfach: kein Abiturfach statt 3"), std::string::npos) << words(r);
+  ASSERT_EQ(r.unrepairable.size(), 1u);
+  EXPECT_EQ(r.unrepairable[0].text, "Deutsch muss von EF.1 bis Q2.2 belegt werden.");
+  EXPECT_EQ(ListsOf(r.plan.Messages()).obligations, std::vector<std::string>{r.unrepairable[0].text});
+  EXPECT_NE(SummaryOf(r).find("kann nur die Schule beheben"), std::string::npos) << SummaryOf(r);
+  ASSERT_EQ(ApplySuggestion(w.main, w.grid, r), Outcome::Done) << shown(w.prompter);
+  EXPECT_TRUE(w.lists() == ListsOf(r.plan.Messages()));
+
+  // Only such messages: no search at all.
+  Window only(description(R"({"PXBI":"M - - - - -"})"));
+  const SearchResult none = only.suggest(30);
+  EXPECT_EQ(none.plansTried, 0);
+  EXPECT_TRUE(none.changes.empty());
+  EXPECT_NE(SummaryOf(none).find("kann nur die Schule beheben"), std::string::npos) << SummaryOf(none);
 }
 
 TEST(Suggestion, IsDeterministicAndStopsWhenCancelled) {
-  Window w(description(R"({"SW":"S S S S S S 4","BI":"S S S - S M"})"));
-  // A budget the search does not run out of: the same plan gives the same search.
-  const SearchResult a = w.suggest(60), b = w.suggest(60);
-  ASSERT_FALSE(a.timedOut || b.timedOut);
-  EXPECT_TRUE(a.repaired());
-  EXPECT_EQ(words(a), words(b));
+  Window w(description(R"({"SW":"S S S S S S 4","BI":"S S S - S M","KU":"M M M - - -"})"));
+  // A budget of plans tried that runs out before the search ends: the same proposal each time.
+  const SearchResult a = w.suggest(60, 150), b = w.suggest(60, 150);
+  ASSERT_TRUE(a.timedOut && b.timedOut);
   EXPECT_EQ(a.plansTried, b.plansTried);
+  EXPECT_EQ(words(a), words(b));
+  EXPECT_EQ(a.errorsAfter, b.errorsAfter);
+  // A budget it does not run out of: the same as by time.
+  const SearchResult c = w.suggest(60, 1000000), d = w.suggest(60);
+  ASSERT_FALSE(c.timedOut || d.timedOut);
+  EXPECT_TRUE(c.repaired());
+  EXPECT_EQ(words(c), words(d));
+  EXPECT_EQ(c.plansTried, d.plansTried);
 
   SearchSettings cancel;
   cancel.cancelled = [] { return true; };
-  const SearchResult c = FindSuggestion(MemoryPlan::FromLoaded(w.main, w.katalog), cancel);
-  EXPECT_TRUE(c.cancelled);
-  EXPECT_TRUE(c.changes.empty());
-  EXPECT_EQ(c.errorsAfter, c.errorsBefore);
-  EXPECT_NE(SummaryOf(c).find("abgebrochen"), std::string::npos);
+  const SearchResult e = FindSuggestion(MemoryPlan::FromLoaded(w.main, w.katalog), cancel);
+  EXPECT_TRUE(e.cancelled);
+  EXPECT_TRUE(e.changes.empty());
+  EXPECT_EQ(e.errorsAfter, e.errorsBefore);
+  EXPECT_NE(SummaryOf(e).find("abgebrochen"), std::string::npos);
 }
 
 // Looking at a proposal and discarding it leaves the file as it was, byte for byte; a proposal
@@ -246,6 +308,8 @@ TEST(Suggestion, ChangesInWords) {
       {{"BI", "Biologie", 1, "S", ""}, "Biologie EF.1: nicht belegt statt S"},
       {{"BI", "Biologie", kAbiturCell, "3", "4"}, "Biologie Abiturfach: 4 statt 3"},
       {{"BI", "", kAbiturCell, "", "4"}, "BI Abiturfach: 4"},
+      {{"F", "Französisch", kBeginGradeCell, "4", "10"}, "Französisch ab Jahrgang: EF statt 4"},
+      {{"F", "Französisch", kSequenceCell, "", "2"}, "Französisch Sprachenfolge: 2"},
   };
   for (const auto& c : cases) EXPECT_EQ(DescribeChange(c.change), c.text);
 }
@@ -261,6 +325,7 @@ TEST(SuggestCommand, PrintsAppliesAndRefusesBadArguments) {
   ASSERT_EQ(j["changes"].size(), 1u);
   EXPECT_EQ(j["changes"][0]["text"], "Sozialwissenschaften Q2.2: M statt S");
   EXPECT_TRUE(j["remaining"]["B"].empty());
+  EXPECT_TRUE(j["unrepairable"].is_array() && j["unrepairable"].empty());
 
   ASSERT_EQ(RunCli("suggest " + ShellQuote(file), &out, &err), 0) << err;
   EXPECT_NE(out.find("Vorschlag: 1 Änderung, danach keine Fehler."), std::string::npos) << out;
@@ -282,8 +347,28 @@ TEST(SuggestCommand, PrintsAppliesAndRefusesBadArguments) {
   EXPECT_NE(out.find("keine Fehler; es gibt nichts vorzuschlagen"), std::string::npos) << out;
 
   EXPECT_EQ(RunCli("suggest " + ShellQuote(file) + " --seconds x", &out, &err), 2);
+  EXPECT_EQ(RunCli("suggest " + ShellQuote(file) + " --plans 0", &out, &err), 2);
   EXPECT_EQ(RunCli("suggest " + ShellQuote(file) + " --bogus", &out, &err), 2);
   EXPECT_EQ(RunCli("suggest " + ShellQuote(dir.file("missing.kst")), &out, &err), 1);
+}
+
+// What only the school can change reaches the command line's JSON with text and reason.
+TEST(SuggestCommand, ListsTheUnrepairableMessages) {
+  TempDir dir;
+  const std::string file =
+      MakePlanningFile(dir.path(), "s.kst", description(R"({"PXBI":"M - - - - -","SW":"S S S S S S 4"})"));
+  std::string out, err;
+  ASSERT_EQ(RunCli("suggest " + ShellQuote(file) + " --json --plans 20000", &out, &err), 0) << err;
+  const nlohmann::json j = nlohmann::json::parse(out);
+  ASSERT_FALSE(j["unrepairable"].empty()) << out;
+  std::string texts;
+  for (const auto& u : j["unrepairable"]) {
+    texts += u["text"].get<std::string>() + "\n";
+    EXPECT_NE(u["reason"].get<std::string>().find("Beratungslehrkraft"), std::string::npos) << u.dump();
+  }
+  EXPECT_EQ(texts, "In der Einführungsphase können keine Projektkurse belegt werden.\n");
+  EXPECT_EQ(j["changes"].size(), 1u);
+  EXPECT_EQ(j["moves"][0]["action"], "click");
 }
 
 // Social sciences and biology both hold the fourth Abitur number, as a file from elsewhere may

@@ -184,7 +184,7 @@ TEST(Undo, ATakenOverProposalIsOneAction) {
   SearchSettings settings;
   settings.seconds = 2;
   const SearchResult proposal = FindSuggestion(MemoryPlan::FromLoaded(s.main, s.katalog), settings);
-  ASSERT_FALSE(proposal.clicks.empty());
+  ASSERT_FALSE(proposal.moves.empty());
   ASSERT_EQ(ApplySuggestion(s.main, s.grid, proposal), Outcome::Done);
   ASSERT_NE(s.stored(), before);
   EXPECT_EQ(s.main.history.NextUndo().label, "Vorschlag übernehmen");

@@ -25,6 +25,15 @@ const char* const kBroken = R"({ "base": "gy-g9", "students": [
               "SP": "M M M M M M" },
     "rows": { "E": { "Sprachenfolge": "1", "FS_BeginnJg": "5" }, "F": { "Sprachenfolge": "2", "FS_BeginnJg": "7" } } } ] })";
 
+// The same with a project course in EF.1, where the school does not offer it.
+const char* const kProjectInEF = R"({ "base": "gy-g9", "students": [
+  { "Name": "Berger", "Vorname": "Lena", "Klasse": "EF", "PruefOrdnung": "APO-GOSt(C)10/G9",
+    "plan": { "PXBI": "M - - - - -", "D": "S S S S S S 3", "E": "S S LK LK LK LK 1", "M": "S S LK LK LK LK 2", "F": "S S S S S M",
+              "KU": "M M M M M M", "GE": "M M - - ZK ZK", "SW": "S S S S S S 4", "PL": "M M M M - -",
+              "BI": "S S S S S M", "PH": "M M M M - -", "CH": "S S - - - -", "KR": "M M M M M M",
+              "SP": "M M M M M M" },
+    "rows": { "E": { "Sprachenfolge": "1", "FS_BeginnJg": "5" }, "F": { "Sprachenfolge": "2", "FS_BeginnJg": "7" } } } ] })";
+
 class SuggestionWindowTest : public WindowFixture {
  protected:
   // A budget these searches do not reach even in a sanitizer build on a loaded machine: each
@@ -89,6 +98,26 @@ TEST_F(SuggestionWindowTest, ThePreviewShowsTheChangeAndAcceptingStoresIt) {
   EXPECT_FALSE(window->pnlMsg->btnVorschlag->isEnabled());
   auto c = OpenPlanningFile(path);
   EXPECT_EQ(PlanNotation(*c, "SW"), "S S S S S M 4");
+}
+
+// What only the school can change is listed apart, each message with its reason.
+TEST_F(SuggestionWindowTest, ShowsWhatOnlyTheSchoolCanChange) {
+  ASSERT_TRUE(open(kProjectInEF));
+  bool seen = false;
+  propose([&](SuggestionDialog& dialog) {
+    seen = true;
+    EXPECT_TRUE(dialog.unrepairable->isVisible());
+    const std::vector<std::string> listed = items(dialog.unrepairable);
+    ASSERT_FALSE(listed.empty());
+    for (const std::string& item : listed)
+      EXPECT_NE(item.find("Projektkurs Biologie wird an dieser Schule in EF.1 nicht angeboten: bitte wenden Sie sich"),
+                std::string::npos)
+          << item;
+    EXPECT_EQ(items(dialog.changes), std::vector<std::string>{"Sozialwissenschaften Q2.2: M statt S"});
+    screenshot(dialog, "vorschlag-schule");
+    dialog.reject();
+  });
+  ASSERT_TRUE(seen);
 }
 
 TEST_F(SuggestionWindowTest, DiscardingLeavesTheFileAsItWas) {

@@ -14,28 +14,54 @@ namespace kesta::cli {
 namespace {
 
 const char* const kUsage =
-    "Aufruf: kesta-cli suggest DATEI [--student ID] [--json] [--apply] [--seconds N]\n"
-    "Sucht die nächstgelegene fehlerfreie Laufbahn, zeigt die Änderungen und die verbleibenden\n"
-    "Meldungen; --apply übernimmt sie als eine Aktion, --seconds begrenzt die Suche (Standard 2).\n";
+    "Aufruf: kesta-cli suggest DATEI [--student ID] [--json] [--apply] [--seconds N | --plans N]\n"
+    "Sucht die nächstgelegene fehlerfreie Laufbahn, zeigt die Änderungen, die verbleibenden\n"
+    "Meldungen und was nur die Schule ändern kann; --apply übernimmt sie als eine Aktion.\n"
+    "--seconds begrenzt die Rechenzeit der Suche (Standard 2), --plans die Zahl der versuchten\n"
+    "Pläne (dann auf jedem Rechner dasselbe Ergebnis).\n";
 
 int usageError(const std::string& problem) {
   std::cerr << "kesta-cli suggest: " << problem << "\n" << kUsage;
   return kBadInput;
 }
 
+std::string columnCode(int column) {
+  if (column == kAbiturCell) return "AF";
+  if (column == kSequenceCell) return "Sprachenfolge";
+  if (column == kBeginGradeCell) return "FS_BeginnJg";
+  return vocab::kHalfYears[column - 1].code;
+}
+
+const char* actionOf(PlanMove::Kind kind) {
+  switch (kind) {
+    case PlanMove::Kind::Click:
+      return "click";
+    case PlanMove::Kind::Delete:
+      return "delete";
+    case PlanMove::Kind::Pick:
+      return "pick";
+  }
+  return "";
+}
+
 nlohmann::json resultJson(const SearchResult& r, bool applied) {
   nlohmann::json changes = nlohmann::json::array();
   for (const CellChange& c : r.changes)
     changes.push_back({{"FachKrz", c.fachKrz},
-                       {"column", c.column == kAbiturCell ? "AF" : vocab::kHalfYears[c.column - 1].code},
+                       {"column", columnCode(c.column)},
                        {"before", c.before.empty() ? nlohmann::json(nullptr) : nlohmann::json(c.before)},
                        {"after", c.after.empty() ? nlohmann::json(nullptr) : nlohmann::json(c.after)},
                        {"text", DescribeChange(c)}});
-  nlohmann::json clicks = nlohmann::json::array();
-  for (const PlanClick& c : r.clicks)
-    clicks.push_back({{"FachKrz", c.fachKrz},
-                      {"column", c.column == kAbiturCell ? "AF" : vocab::kHalfYears[c.column - 1].code},
-                      {"clicks", c.clicks}});
+  nlohmann::json moves = nlohmann::json::array();
+  for (const PlanMove& m : r.moves) {
+    nlohmann::json move{{"action", actionOf(m.kind)}, {"FachKrz", m.fachKrz}, {"column", columnCode(m.column)}};
+    if (m.kind == PlanMove::Kind::Click) move["clicks"] = m.clicks;
+    if (m.kind == PlanMove::Kind::Pick) move["code"] = m.code;
+    moves.push_back(move);
+  }
+  nlohmann::json unrepairable = nlohmann::json::array();
+  for (const UnrepairableMessage& u : r.unrepairable)
+    unrepairable.push_back({{"code", u.code}, {"text", u.text}, {"reason", u.reason}});
   const MessageLists lists = ListsOf(r.plan.Messages());
   return {{"summary", SummaryOf(r)},
           {"repaired", r.repaired()},
@@ -43,10 +69,12 @@ nlohmann::json resultJson(const SearchResult& r, bool applied) {
           {"errorsAfter", r.errorsAfter},
           {"timedOut", r.timedOut},
           {"seconds", r.seconds},
+          {"processorSeconds", r.processorSeconds},
           {"plansTried", r.plansTried},
           {"applied", applied},
           {"changes", changes},
-          {"clicks", clicks},
+          {"moves", moves},
+          {"unrepairable", unrepairable},
           {"remaining", {{"B", lists.obligations}, {"S", lists.writtenObligations}, {"I", lists.information}}}};
 }
 
@@ -62,6 +90,10 @@ void printResult(const SearchResult& r, bool applied) {
     if (texts.empty()) std::cout << "  (keine)\n";
     for (const std::string& t : texts) std::cout << "  " << t << "\n";
   };
+  if (!r.unrepairable.empty()) {
+    std::cout << "\nNur durch die Schule zu beheben\n";
+    for (const UnrepairableMessage& u : r.unrepairable) std::cout << "  " << u.text << "\n    " << u.reason << "\n";
+  }
   std::cout << "\nVerbleibende Meldungen\n";
   list("Belegungsverpflichtungen", lists.obligations);
   list("Klausurverpflichtungen", lists.writtenObligations);
@@ -79,6 +111,10 @@ int Suggest(const std::vector<std::string>& args) {
   for (size_t i = 0; i < a.rest.size(); ++i) {
     if (a.rest[i] == "--apply") {
       apply = true;
+    } else if (a.rest[i] == "--plans" && i + 1 < a.rest.size()) {
+      char* end = nullptr;
+      settings.maxPlans = std::strtoll(a.rest[++i].c_str(), &end, 10);
+      if (!end || *end || settings.maxPlans <= 0) return usageError("--plans erwartet eine ganze Zahl über 0");
     } else if (a.rest[i] == "--seconds" && i + 1 < a.rest.size()) {
       char* end = nullptr;
       settings.seconds = std::strtod(a.rest[++i].c_str(), &end);

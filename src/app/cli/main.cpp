@@ -22,7 +22,7 @@ const char* const kUsage =
     "  pack DATEI                                Datei für die Rücksendung verpacken\n"
     "  unpack DATEI                              Rücksendepaket entpacken\n"
     "  abitur DATEI [--student ID] [--json]      Abiturpunkte und Summen zeigen\n"
-    "  suggest DATEI [--student ID] [--json] [--apply] [--seconds N]\n"
+    "  suggest DATEI [--student ID] [--json] [--apply] [--seconds N | --plans N]\n"
     "                                            nächstgelegene fehlerfreie Laufbahn vorschlagen\n"
     "  class-file SCHULE.json SCHUELER.csv [AUSGABE.kst] [--split ORDNER]\n"
     "                                            Klassendatei (oder eine Datei je Schüler) aus einer Schülerliste\n"
