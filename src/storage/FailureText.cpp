@@ -242,7 +242,13 @@ std::string FailureText(const std::exception& error, const std::string& fileName
 }
 
 std::string OpenFailureText(const std::exception& error, const std::string& fileName) {
-  return "Fehler beim Öffnen der Datei " + quoted(fileName) + ": " + FailureText(error, fileName);
+  return OpenFailureText(FailureText(error, fileName), fileName);
+}
+
+std::string OpenFailureText(const std::string& why, const std::string& fileName) {
+  // The file is named once.
+  if (why.find(quoted(fileName)) != std::string::npos) return "Fehler beim Öffnen: " + why;
+  return "Fehler beim Öffnen der Datei " + quoted(fileName) + ": " + why;
 }
 
 }  // namespace kesta

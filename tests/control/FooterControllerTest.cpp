@@ -3,6 +3,7 @@
 #include "check/KestaMessenger.h"
 #include "control/FooterController.h"
 #include "control/MainController.h"
+#include "control/UndoHistory.h"
 #include "storage/Vocabulary.h"
 #include "support/LoadedStudent.h"
 
@@ -63,6 +64,7 @@ TEST(FooterCopy, EF1ToQ22FillsThePlanAndChecksTheWholeCourse) {
   Window w(file(kEF1, R"(,"Zulassung":"J")"));
   const std::string zeit = Scalar(w.dm.conABP, "select coalesce(Zeitstempel,'-') from ABP_Schueler");
   EXPECT_EQ(w.footer.Hochschreiben(FooterController::CopyRange::EF1BisQ22), Outcome::Done);
+  EXPECT_EQ(w.footer.Reason(), "") << "there was nothing in the Q-phase to replace";
   EXPECT_EQ(w.plan("M"), "S S S S S M");
   EXPECT_EQ(w.plan("GE"), "M M M M M M");
   EXPECT_EQ(w.main.Checks().Scope(), "G");
@@ -74,6 +76,15 @@ TEST(FooterCopy, EF1ToQ22FillsThePlanAndChecksTheWholeCourse) {
   EXPECT_EQ(w.footer.Hochschreiben(FooterController::CopyRange::EF2BisQ22), Outcome::Done);
   EXPECT_FALSE(w.main.abiturTabVisible);
   EXPECT_THROW(w.footer.Hochschreiben(FooterController::CopyRange::VonBis), std::invalid_argument);
+
+  // Over choices of the Q-phase the message line says which were replaced and how to get them back.
+  Window q(file(R"({"D":"S S LK LK LK LK 1","M":"S S S S S M","BI":"S S S S S S"})"));
+  EXPECT_EQ(q.footer.Hochschreiben(FooterController::CopyRange::EF1BisQ22), Outcome::Done);
+  EXPECT_EQ(q.footer.Reason(),
+            "Hochschreiben hat Ihre bisherigen Wahlen der Q-Phase ersetzt: Biologie, Deutsch. Mit Strg+Z machen Sie "
+            "das rückgängig.");
+  EXPECT_EQ(Undo(q.main), Outcome::Done);
+  EXPECT_EQ(q.plan("D"), "S S LK LK LK LK 1");
 }
 
 TEST(FooterReset, ResetsTheWholeCourseOrTheQualificationPhase) {

@@ -201,7 +201,7 @@ TEST_F(MainWindowTest, InfoButtonsShowTheirTexts) {
   EXPECT_EQ(texts[2],
             "Um eine Kursart einzutragen, führen Sie einen Einfachklick mit der rechten Maustaste durch. Bei jedem "
             "Klick werden nacheinander die jeweils verfügbaren Kursarten eingetragen.");
-  EXPECT_EQ(grid().infoButton()->toolTip().toStdString(), "Hinweise zur Bedienung anzeiegn");
+  EXPECT_EQ(grid().infoButton()->toolTip().toStdString(), "Hinweise zur Bedienung anzeigen");
 }
 
 TEST_F(MainWindowTest, ScopeBoxRunsTheCheckWithThePickedScope) {
