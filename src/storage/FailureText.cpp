@@ -246,9 +246,11 @@ std::string OpenFailureText(const std::exception& error, const std::string& file
 }
 
 std::string OpenFailureText(const std::string& why, const std::string& fileName) {
-  // The file is named once.
-  if (why.find(quoted(fileName)) != std::string::npos) return "Fehler beim Öffnen: " + why;
-  return "Fehler beim Öffnen der Datei " + quoted(fileName) + ": " + why;
+  // The file is named once, at the start: "Die Datei "…" gibt es nicht" becomes "Die Datei gibt es nicht".
+  std::string text = why;
+  const std::string named = " " + quoted(fileName);
+  for (size_t at = text.find(named); at != std::string::npos; at = text.find(named, at)) text.erase(at, named.size());
+  return "Fehler beim Öffnen der Datei " + quoted(fileName) + ": " + text;
 }
 
 }  // namespace kesta

@@ -12,8 +12,8 @@ namespace kesta {
 // sentence first and the explanation of the error inside it after that.
 std::string FailureText(const std::exception& error, const std::string& fileName);
 
-// The error box of a file that could not be opened or loaded: FailureText after "Fehler beim
-// Öffnen der Datei \"<file>\": ", or after "Fehler beim Öffnen: " when it names the file itself.
+// The error box of a file that could not be opened or loaded: "Fehler beim Öffnen der Datei
+// \"<file>\": " followed by FailureText, which then names the file no more ("Die Datei gibt es nicht").
 std::string OpenFailureText(const std::exception& error, const std::string& fileName);
 // The same for a reason already in words.
 std::string OpenFailureText(const std::string& why, const std::string& fileName);

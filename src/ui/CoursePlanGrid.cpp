@@ -18,7 +18,7 @@ using Col = CoursePlanModel::Column;
 constexpr int kThickLine = 3;
 constexpr int kTitleLines = 4;
 // The widest subject name the subject column makes room for, in average characters.
-constexpr int kLongestShownName = 30;
+constexpr int kLongestShownName = 38;
 
 bool hasThickLine(int column) {
   return column == Col::FachKrz || column == Col::BeginnJg || column == Col::KursartE2 || column == Col::KursartQ4 ||

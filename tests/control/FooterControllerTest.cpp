@@ -3,6 +3,7 @@
 #include "check/KestaMessenger.h"
 #include "control/FooterController.h"
 #include "control/MainController.h"
+#include "control/MemoryPlan.h"
 #include "control/UndoHistory.h"
 #include "storage/Vocabulary.h"
 #include "support/LoadedStudent.h"
@@ -123,4 +124,24 @@ TEST(FooterReset, DisabledWhileSomeHalfYearsAreClosed) {
   EXPECT_EQ(w.footer.Loeschen(FooterController::ResetRange::Q11BisQ22), Outcome::Refused);
   EXPECT_TRUE(w.prompter.shown.empty());
   EXPECT_EQ(w.plan("BI"), "S S S S S M");
+}
+
+// The footer a proposal shows while it is previewed is the footer the window shows once the
+// same plan is stored: counts, hours, totals and averages with their colours.
+TEST(FooterPreview, APlanInMemoryShowsTheFooterOfTheStoredPlan) {
+  Window w(file(R"({"D":"S S S S S S","M":"S S S S S M","BI":"S S - - - -","GE":"M M M M - -"})"));
+  MemoryPlan plan = MemoryPlan::FromLoaded(w.main, w.katalog);
+  ASSERT_TRUE(plan.Click(plan.RowOf("BI"), 3));
+  const CheckView preview = plan.Footer(',');
+  ASSERT_EQ(w.grid.CycleCourseType("BI", 3), Outcome::Done);
+  const CheckView& stored = w.main.Checks().View();
+  for (int n = 0; n < 6; ++n) {
+    EXPECT_EQ(preview.courses[n].text, stored.courses[n].text) << n;
+    EXPECT_EQ(preview.courses[n].colour, stored.courses[n].colour) << n;
+    EXPECT_EQ(preview.hours[n].text, stored.hours[n].text) << n;
+  }
+  EXPECT_EQ(preview.totalCourses.text, stored.totalCourses.text);
+  EXPECT_EQ(preview.totalHours.text, stored.totalHours.text);
+  EXPECT_EQ(preview.averageQ.text, stored.averageQ.text);
+  EXPECT_NE(preview.courses[2].text, "3") << "Q1.1 counts the click";
 }

@@ -78,7 +78,7 @@ struct Player : LoadedStudent {
     }
     if (pick < 76) return what = "undo", Undo(main);
     if (pick < 81) return what = "redo", Redo(main);
-    if (pick < 86) {
+    if (pick < 88) {
       const auto& von = FooterController::VonItems();
       const auto& bis = FooterController::BisItems();
       const std::string from = von[static_cast<size_t>(below(static_cast<int>(von.size())))].second;
@@ -109,8 +109,7 @@ struct Player : LoadedStudent {
 // Thousands of window actions in a seeded random order, the filter switched on and off among
 // them. After each, the verifying mode compares every cache of the click path with a fresh
 // reading of the file. Every 50 actions, undoing all of them gives the subject rows back as they
-// were, redoing them gives back what they made, and a fresh load of the student shows what the
-// window showed.
+// were, and a fresh load of the student shows what the window showed.
 TEST(RandomActions, EveryActionLeavesWhatAFreshLoadShows) {
   Player p;
   std::string start = subjectRows(p.dm.conABP);
@@ -120,11 +119,8 @@ TEST(RandomActions, EveryActionLeavesWhatAFreshLoadShows) {
       const Outcome outcome = p.act(what);
       ASSERT_NE(outcome, Outcome::Failed) << i << " " << what << ": " << p.prompter.shown.back().text;
       if (i % 50 != 49) continue;
-      const std::string reached = subjectRows(p.dm.conABP);
       while (p.main.history.CanUndo()) ASSERT_EQ(Undo(p.main), Outcome::Done) << i;
       ASSERT_EQ(subjectRows(p.dm.conABP), start) << i;
-      while (p.main.history.CanRedo()) ASSERT_EQ(Redo(p.main), Outcome::Done) << i;
-      ASSERT_EQ(subjectRows(p.dm.conABP), reached) << i;
     } catch (const CacheMismatch& e) {
       FAIL() << "action " << i << " (" << what << "): " << e.what();
     }

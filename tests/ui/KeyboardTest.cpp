@@ -68,6 +68,9 @@ TEST_F(KeyboardTest, TabWalksTheControlsAndCtrlShiftTabGoesBack) {
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   ASSERT_EQ(focus(), &grid());
+  walkTo("SP", Col::KursartQ1);
+  press(Qt::Key_Space);  // a step to undo, so that the undo button takes the focus too
+  ASSERT_TRUE(window->pnlFooter->btnUndo->isEnabled());
   std::set<QWidget*> seen;
   QWidget* previous = focus();
   for (int i = 0; i < 60 && (i == 0 || focus() != &grid()); ++i) {
@@ -79,7 +82,8 @@ TEST_F(KeyboardTest, TabWalksTheControlsAndCtrlShiftTabGoesBack) {
   EXPECT_EQ(focus(), &grid()) << "Tab comes back round to the grid";
   for (QWidget* w : std::initializer_list<QWidget*>{window->pnlMsg->grdB_Fehler, window->pnlMsg->grdS_Fehler,
                                                     window->pnlMsg->grdI_Fehler, window->pnlFooter->btnUndo,
-                                                    window->pnlFooter->btnKurseHochschreiben})
+                                                    window->pnlFooter->btnKurseHochschreiben,
+                                                    window->pnlFooter->chbxNurBelegteFaecher})
     EXPECT_TRUE(seen.count(w)) << w->objectName().toStdString();
 
   window->pnlFooter->cbxH_Bereich->setCurrentIndex(0);

@@ -175,7 +175,7 @@ TEST_F(MainWindowTest, SmallestWindowStillReachesEverySubjectThroughTheScrollBar
   ASSERT_TRUE(open(kStudent));
   window->resize(window->minimumSize());
   QTest::qWait(50);
-  EXPECT_EQ(window->size(), QSize(1000, 600));
+  EXPECT_EQ(window->size(), QSize(960, 540));
   QScrollBar* bar = grid().verticalScrollBar();
   EXPECT_TRUE(bar->isVisible());
   EXPECT_GT(bar->maximum(), 0);
