@@ -53,6 +53,7 @@ class TAbiturBelegPruefer {
   // The plan as loaded, and what the last Pruefen produced.
   const PlanView& Plan() const { return plan_; }
   const CheckResult& Ergebnis() const { return ergebnis_; }
+  const MessageWriter& Writer() const { return writer_; }
 
  private:
   Connection* const verbindung_;

@@ -37,6 +37,11 @@ Value sortKeyOf(const CheckMessage& m) { return m.Direkt ? Value() : Value(stati
 
 }  // namespace
 
+const std::vector<MessageWriter::StoredRow>* MessageWriter::KeptRows(long long studentId) const {
+  const bool current = verbindung_ && kept_.studentId == studentId && kept_.writes == verbindung_->writeCount(kMessageTable);
+  return current ? &kept_.rows : nullptr;
+}
+
 const std::vector<MessageWriter::StoredRow>& MessageWriter::storedRows() {
   if (kept_.studentId == SchuelerID && kept_.writes == verbindung_->writeCount(kMessageTable)) return kept_.rows;
   if (!stored_) {

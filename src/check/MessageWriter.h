@@ -45,16 +45,19 @@ class MessageWriter {
 
   int SchuelerID = 0;  // the student the rows belong to
 
- private:
-  Connection* const verbindung_;
-  const std::string schulform_;
-  const TKestaMessenger& katalog_;
-  CheckResult& ergebnis_;
   // A stored message row and its row number.
   struct StoredRow {
     long long rowId;
     CheckMessage message;
   };
+  // The kept rows of the student while they are current, else null (for the verifying mode).
+  const std::vector<StoredRow>* KeptRows(long long studentId) const;
+
+ private:
+  Connection* const verbindung_;
+  const std::string schulform_;
+  const TKestaMessenger& katalog_;
+  CheckResult& ergebnis_;
   // The student's stored rows in writing order: those kept from the last Finish while nothing
   // else wrote the table since, else read from the file.
   const std::vector<StoredRow>& storedRows();
@@ -65,6 +68,9 @@ class MessageWriter {
 
   // The read of the stored rows; kept, so its statement is prepared once.
   std::unique_ptr<Dataset> stored_;
+  // Kept message rows: the student's stored rows as the last Finish left them.
+  // Keyed by: student and the write count of ABP_SchuelerFehlermeldungen after that Finish.
+  // Invalidated by: any other write to the table, a rollback, another student.
   struct Kept {
     long long studentId = -1;
     std::uint64_t writes = 0;  // the table's write count when the rows were current

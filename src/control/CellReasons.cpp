@@ -57,7 +57,8 @@ std::string courseTypeReason(TDM& dm, const Dataset& row, const std::string& nam
   const std::string fach = row.asString("FachKrz");
   const std::string partner = dm.NMFachKombi.SperrPartner(fach, row.asString("StatistikKrz"), n);
   if (!partner.empty())
-    return name + " ist in " + display(n) + " nicht zusammen mit " + subjectName(dm, partner) + " möglich.";
+    return name + " ist in " + display(n) + " nicht zusammen mit dem Fach \"" + subjectName(dm, partner) +
+           "\" möglich.";
   return name + " ist in " + display(n) + " gesperrt.";
 }
 

@@ -63,7 +63,14 @@ void CheckRunner::RunCheck(long long studentId) {
   Dataset& rows = studentRows(studentId);
   const bool hasE2 = anyRowHas(rows, "Kursart_E2");
   const bool hasQ1 = wb && anyRowHas(rows, "Kursart_Q1");
-  checkRows(rows, studentId, ChooseRange(wb, scope_, hasE2, hasQ1));
+  const int range = ChooseRange(wb, scope_, hasE2, hasQ1);
+  checkRows(rows, studentId, range);
+  // The box keeps the student's choice; the panel says when it leaves courses unchecked.
+  view_.scopeHint.clear();
+  if (ChooseRange(wb, "G", hasE2, hasQ1) > range)
+    view_.scopeHint = !wb        ? "Geprüft wurde nur EF.1 – Ihre Kurse ab EF.2 sind noch nicht geprüft."
+                      : range == 1 ? "Geprüft wurde nur das 1. Semester – Ihre Kurse danach sind noch nicht geprüft."
+                                   : "Geprüft wurde nur die Einführungsphase – Ihre Kurse ab Q1.1 sind noch nicht geprüft.";
   view_.detail.clear();
   if (!view_.obligations.empty())
     view_.detail = view_.obligations.front() + " ";
@@ -102,10 +109,8 @@ void CheckRunner::checkRows(Dataset& rows, long long studentId, int range) {
   view_.creditable = result.AnrechenbareKurse;
   view_.annualHours = result.StundenSumme[7];
   view_.errors = result.FehlerAnzahl;
-  if (wb)
-    showCountsWB(studentId, view_.scope);
-  else
-    showCountsGOSt(studentId, view_.scope);
+  FillCountBoxes(view_, schulform, dm_.Student("PruefOrdnung"), decimalSeparator);
+  storeCounts(studentId, view_.scope);
 }
 
 std::vector<const CheckRow*> CheckRunner::checkInput(Dataset& rows) {
@@ -190,37 +195,6 @@ std::vector<MessageRow> CheckRunner::AllMessages(long long studentId) {
   return rows;
 }
 
-void CheckRunner::showCountsGOSt(long long studentId, const std::string& scope) {
-  const bool g8 = vocab::DeriveGliederung(dm_.Schulform(), dm_.Student("PruefOrdnung")) == "G8";
-  for (int n = 1; n <= 6; ++n) {
-    view_.hours[n - 1].colour = HoursColourGOSt(g8, n, view_.hourSums[n - 1]);
-    view_.courses[n - 1].colour = CountColourGOSt(g8, n, view_.courseCounts[n - 1]);
-  }
-  storeCounts(studentId, scope);
-  view_.totalCourses.colour = TotalCoursesColourGOSt(g8, view_.creditable);
-  view_.totalHours.colour = TotalHoursColourGOSt(g8, view_.annualHours);
-
-  const auto& hs = view_.hourSums;
-  const double e = ShownAverageE((hs[0] + hs[1]) / 2);
-  const double q = ShownAverageQ((hs[2] + hs[3] + hs[4] + hs[5]) / 4);
-  view_.averageE = {"E-Phase: " + AverageText(e, decimalSeparator), AverageColourGOSt(g8, e)};
-  view_.averageQ = {"Q-Phase: " + AverageText(q, decimalSeparator), AverageColourGOSt(g8, q)};
-}
-
-void CheckRunner::showCountsWB(long long studentId, const std::string& scope) {
-  const CollegeThresholds t = ThresholdsFor(dm_.Student("PruefOrdnung"));
-  for (int n = 1; n <= 6; ++n) {
-    view_.hours[n - 1].colour = HoursColourWB(t, view_.hourSums[n - 1]);
-    view_.courses[n - 1].colour = CountColourWB(t, n, view_.courseCounts[n - 1]);
-  }
-  storeCounts(studentId, scope);
-  // An unknown regulation leaves the total boxes as they were.
-  if (t.known) {
-    view_.totalCourses.colour = TotalCoursesColourWB(t, view_.creditable);
-    view_.totalHours.colour = BoxColour::Neutral;
-  }
-}
-
 // Whether the student's row already holds the value (the student query is on the student).
 bool CheckRunner::stored(const std::string& column, const Value& value) const {
   if (!dm_.qrySchueler.active() || dm_.qrySchueler.recordCount() == 0 || !dm_.qrySchueler.hasField(column))
@@ -234,9 +208,6 @@ void CheckRunner::storeCounts(long long studentId, const std::string& scope) {
   std::vector<Value> values;
   bool changed = !stored("PruefPhase", Value(scope));
   for (int n = 1; n <= 6; ++n) {
-    const double h = view_.hourSums[n - 1];
-    view_.hours[n - 1].text = HoursText(h);
-    view_.courses[n - 1].text = std::to_string(view_.courseCounts[n - 1]);
     const std::string hy = vocab::OfferedColumn(n);
     const long long courses = Value(view_.courses[n - 1].text).asInt();
     const long long hours = Value(view_.hours[n - 1].text).asInt();
@@ -256,8 +227,6 @@ void CheckRunner::storeCounts(long long studentId, const std::string& scope) {
 }
 
 void CheckRunner::storeTotals(long long studentId, std::string assignments, std::vector<Value> values) {
-  view_.totalHours.text = TotalHoursText(view_.annualHours, decimalSeparator);
-  view_.totalCourses.text = std::to_string(view_.creditable);
   if (!stored("AnzK_Summe", Value(view_.totalCourses.text)) || !stored("AnzS_Summe", Value(view_.totalHours.text))) {
     assignments += std::string(assignments.empty() ? "" : ", ") + "AnzK_Summe=?, AnzS_Summe=?";
     values.insert(values.end(), {Value(view_.totalCourses.text), Value(view_.totalHours.text)});

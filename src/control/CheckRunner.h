@@ -31,6 +31,8 @@ class CheckRunner {
 
   // Chooses the range from the box and the student's rows and runs the check.
   void RunCheck(long long studentId);
+  // The caption of the button beside View().scopeHint; it checks the whole course (scope "G").
+  static constexpr const char* kWholeCourseButton = "Gesamtlaufbahn prüfen";
   void CheckWithRange(long long studentId, int range);
 
   // Re-reads the three lists and every message row of the student.
@@ -38,6 +40,8 @@ class CheckRunner {
   std::vector<MessageRow> AllMessages(long long studentId);
 
   const CheckView& View() const { return view_; }
+  // The kept checker input (see checkRows_), for the verifying mode.
+  const std::vector<std::pair<std::uint64_t, CheckRow>>& KeptRows() const { return checkRows_; }
   // Abitur numbers found at the last check ("12" …), empty before the first check.
   // The checker of the last check (it holds the file's language offers); null before the first.
   const TAbiturBelegPruefer* Pruefer() const { return pruefer_.get(); }
@@ -61,10 +65,7 @@ class CheckRunner {
   // Empties the three lists; the list a message of the group ("B", "S", else "I") goes into.
   void clearLists();
   std::vector<std::string>& listFor(const std::string& group);
-  void showCountsGOSt(long long studentId, const std::string& scope);
-  void showCountsWB(long long studentId, const std::string& scope);
-  // Fills the count and hour boxes' texts and the total boxes' and stores those the student's
-  // row does not hold yet, with the scope.
+  // Stores the count, hour and total boxes' texts the student's row does not hold yet, with the scope.
   void storeCounts(long long studentId, const std::string& scope);
   // The total boxes' part: adds their columns to the counts' assignments and stores them all.
   void storeTotals(long long studentId, std::string assignments, std::vector<Value> values);
@@ -75,8 +76,12 @@ class CheckRunner {
   // Kept open between checks, so each check re-runs prepared statements.
   Dataset rows_;
   Dataset messages_;
-  // The last check's rows in their order, each with the row stamp it was read with.
+  // Kept check rows: the checker's reading of each row of the last check, in their order.
+  // Keyed by: the row's place and the row stamp it was read with.
+  // Invalidated by: a new stamp at that place (the row was read again); surplus places are cut.
   std::vector<std::pair<std::uint64_t, CheckRow>> checkRows_;
+  // The checker, with the school's language offers it read.
+  // Keyed by: the opened file. Invalidated by: FileOpened (the offers are read again), Reset.
   std::unique_ptr<TAbiturBelegPruefer> pruefer_;
   std::vector<std::pair<std::string, std::string>> scopeChoices_;
   std::string scope_ = "E1";

@@ -41,6 +41,9 @@ struct CheckView {
   CountBox totalCourses, totalHours;
   CountBox averageE, averageQ;  // "E-Phase: …", "Q-Phase: …"
   std::string detail;           // the one-line message detail box
+  // Set when the student has courses the chosen scope left unchecked and a check of the whole
+  // course would cover them: the result panel's one-line hint.
+  std::string scopeHint;
   int creditable = 0;
   double annualHours = 0;
   std::array<int, 6> courseCounts{};

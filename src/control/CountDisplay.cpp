@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "storage/Vocabulary.h"
+
 namespace kesta {
 
 namespace {
@@ -128,6 +130,39 @@ BoxColour CountColourWB(const CollegeThresholds& t, int n, int k) {
 BoxColour TotalCoursesColourWB(const CollegeThresholds& t, int c) {
   if (t.kl) return c >= 35 ? BoxColour::DarkGreen : c >= 28 ? BoxColour::LightGreen : BoxColour::Red;
   return c >= 25 ? BoxColour::DarkGreen : c >= 16 ? BoxColour::LightGreen : BoxColour::Red;
+}
+
+void FillCountBoxes(CheckView& v, const std::string& schulform, const std::string& pruefOrdnung, char separator) {
+  for (int n = 1; n <= 6; ++n) {
+    v.hours[n - 1].text = HoursText(v.hourSums[n - 1]);
+    v.courses[n - 1].text = std::to_string(v.courseCounts[n - 1]);
+  }
+  v.totalHours.text = TotalHoursText(v.annualHours, separator);
+  v.totalCourses.text = std::to_string(v.creditable);
+  if (schulform == vocab::kWeiterbildung) {
+    const CollegeThresholds t = ThresholdsFor(pruefOrdnung);
+    for (int n = 1; n <= 6; ++n) {
+      v.hours[n - 1].colour = HoursColourWB(t, v.hourSums[n - 1]);
+      v.courses[n - 1].colour = CountColourWB(t, n, v.courseCounts[n - 1]);
+    }
+    if (t.known) {
+      v.totalCourses.colour = TotalCoursesColourWB(t, v.creditable);
+      v.totalHours.colour = BoxColour::Neutral;
+    }
+    return;
+  }
+  const bool g8 = vocab::DeriveGliederung(schulform, pruefOrdnung) == "G8";
+  for (int n = 1; n <= 6; ++n) {
+    v.hours[n - 1].colour = HoursColourGOSt(g8, n, v.hourSums[n - 1]);
+    v.courses[n - 1].colour = CountColourGOSt(g8, n, v.courseCounts[n - 1]);
+  }
+  v.totalCourses.colour = TotalCoursesColourGOSt(g8, v.creditable);
+  v.totalHours.colour = TotalHoursColourGOSt(g8, v.annualHours);
+  const auto& hs = v.hourSums;
+  const double e = ShownAverageE((hs[0] + hs[1]) / 2);
+  const double q = ShownAverageQ((hs[2] + hs[3] + hs[4] + hs[5]) / 4);
+  v.averageE = {"E-Phase: " + AverageText(e, separator), AverageColourGOSt(g8, e)};
+  v.averageQ = {"Q-Phase: " + AverageText(q, separator), AverageColourGOSt(g8, q)};
 }
 
 }  // namespace kesta

@@ -45,4 +45,10 @@ BoxColour HoursColourWB(const CollegeThresholds& t, double hours);
 BoxColour CountColourWB(const CollegeThresholds& t, int halfYear, int courses);
 BoxColour TotalCoursesColourWB(const CollegeThresholds& t, int creditable);
 
+// The footer's boxes (texts and colours of counts, hours, totals and, outside the college,
+// averages) from the view's courseCounts, hourSums, creditable and annualHours. An unknown
+// college regulation leaves the total boxes' colours as they were.
+void FillCountBoxes(CheckView& view, const std::string& schulform, const std::string& pruefOrdnung,
+                    char decimalSeparator);
+
 }  // namespace kesta

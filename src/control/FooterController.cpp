@@ -1,5 +1,6 @@
 #include "control/FooterController.h"
 
+#include <map>
 #include <stdexcept>
 
 #include "control/CellReasons.h"
@@ -28,6 +29,35 @@ std::string displayOf(const CodeList& list, const std::string& code) {
 }
 
 bool editing(const Dataset& d) { return d.state() == Dataset::State::Edit || d.state() == Dataset::State::Insert; }
+
+// The student's Q-phase choices by subject name ("LK/LK/LK/LK"), from the rows the file holds.
+std::map<std::string, std::string> qPhaseChoices(TDM& dm, long long studentId) {
+  if (!dm.CheckRowsCurrent(studentId)) dm.RequeryCheckRows();
+  std::map<std::string, std::string> choices;
+  Dataset& rows = dm.qrySF_Pruefen;
+  for (rows.first(); !rows.eof(); rows.next()) {
+    std::string pattern;
+    for (int n = 3; n <= 6; ++n) pattern += rows.asString(vocab::HalfYearColumn("Kursart_", n)) + "/";
+    if (pattern != "////") choices[rows.asString("FachBez")] = pattern;
+  }
+  rows.first();
+  return choices;
+}
+
+// The message line after copying forward over Q-phase choices: which were replaced and how to get
+// them back; "" when none was.
+std::string replacedText(const std::map<std::string, std::string>& before,
+                         const std::map<std::string, std::string>& after) {
+  std::string names;
+  for (const auto& [name, pattern] : before) {
+    const auto now = after.find(name);
+    if (now != after.end() && now->second == pattern) continue;
+    names += (names.empty() ? "" : ", ") + name;
+  }
+  if (names.empty()) return "";
+  return "Hochschreiben hat Ihre bisherigen Wahlen der Q-Phase ersetzt: " + names +
+         ". Mit Strg+Z machen Sie das rückgängig.";
+}
 
 }  // namespace
 
@@ -98,13 +128,18 @@ Outcome FooterController::copyAndCheck(const std::string& von, const std::string
                                        bool abiturTab) {
   reason_.clear();
   const std::string label = "Hochschreiben " + displayOf(VonItems(), von) + " bis " + displayOf(BisItems(), bis);
-  return RunUndoableAction(main_, label, [&] {
+  std::string replaced;
+  const Outcome outcome = RunUndoableAction(main_, label, [&] {
+    const auto before = qPhaseChoices(dm_, main_.currentStudentId);
     copy(von, bis);
     main_.Checks().SetScope(scope);
     main_.abiturTabVisible = abiturTab;
     main_.RunCheck();
+    replaced = replacedText(before, qPhaseChoices(dm_, main_.currentStudentId));
     return Outcome::Done;
   });
+  if (outcome == Outcome::Done) reason_ = replaced;
+  return outcome;
 }
 
 void FooterController::copy(const std::string& von, const std::string& bis) {

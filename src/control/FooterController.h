@@ -59,7 +59,8 @@ class FooterController {
   // phase) or "… von Q1.1 bis Q2.2 …" and on Yes resets the choices, sets the scope to "E1",
   // marks the Abitur tab hidden and checks. Refused while "Löschen" is disabled.
   Outcome ResetChoices(bool withIntroductoryPhase);
-  // Why the last action was refused ("Löschen" disabled), as one German sentence; "" otherwise.
+  // Why the last action was refused ("Löschen" disabled), or, after copying forward over Q-phase
+  // choices, which it replaced and that Ctrl+Z takes them back; "" otherwise.
   const std::string& Reason() const { return reason_; }
 
  private:

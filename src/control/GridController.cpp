@@ -26,6 +26,7 @@ const char* const kKeysLocked =
     "In dieser Datei hat die Schule die Sprachenfolge eingetragen: Tasten wirken im Kursplan nicht. Kursarten "
     "werden mit der rechten Maustaste eingetragen.";
 const char* const kDeleteOnlyThere = "Die Entf-Taste löscht nur Kursarten, die Sprachenfolge und den Beginnjahrgang.";
+const char* const kNoOtherEntry = "Nichts geändert: Diese Zelle bietet keinen anderen Eintrag an.";
 const char* const kMouseOnly = "Kursarten werden mit der rechten Maustaste eingetragen, nicht über die Tastatur.";
 
 bool isEditableByKey(GridColumn c) {
@@ -110,17 +111,25 @@ void GridController::selectRow(const std::string& fachKrz) {
 bool GridController::ApplyRowReadOnly(const std::string& fachKrz) {
   Dataset& rows = dm_.qrySchuelerFaecher;
   if (editing(rows)) CellChanged();
+  dm_.RefreshGridRowsIfStale();
   if (!rows.active() || !rows.locate("FachKrz", Value(fachKrz))) return false;
   ApplyRowLocks(dm_);
   return true;
 }
 
-void GridController::finishStep(bool touchTimestamp) {
+Outcome GridController::finishStep(bool touchTimestamp) {
+  // A step that leaves every value as it was writes nothing and leaves no undo step.
+  if (!dm_.qrySchuelerFaecher.hasChanges()) {
+    dm_.CancelSubjectRowEdit();
+    ApplyRowLocks(dm_);
+    return Outcome::Refused;
+  }
   dm_.qrySchuelerFaecher.post();
   // The check reads the student's row back when it has stored its counts.
   if (touchTimestamp) dm_.WriteTimestamp(main_.currentStudentId);
   main_.RunCheck();
   ApplyRowLocks(dm_);
+  return Outcome::Done;
 }
 
 Outcome GridController::CycleCourseType(const std::string& fachKrz, int halfYear) {
@@ -144,8 +153,9 @@ Outcome GridController::CycleCourseType(const std::string& fachKrz, int halfYear
       StepValue(FieldOf(column), offer);
     else
       row.setValue("Kursart_Q4", Value(vocab::kAdvanced));  // an advanced course cannot change in Q2.2
-    finishStep(true);
-    return Outcome::Done;
+    const Outcome outcome = finishStep(true);
+    if (outcome == Outcome::Refused) reason_ = kNoOtherEntry;
+    return outcome;
   });
 }
 
@@ -193,8 +203,9 @@ Outcome GridController::CycleAbiturFach(const std::string& fachKrz) {
       reason_ = CellReason(dm_, row, GridColumn::AbiturFach);
       if (reason_.empty()) reason_ = AbiturNumberReason(dm_, row, offer);
     }
-    finishStep(true);
-    return Outcome::Done;
+    const Outcome outcome = finishStep(true);
+    if (outcome == Outcome::Refused && reason_.empty()) reason_ = kNoOtherEntry;
+    return outcome;
   });
 }
 
@@ -223,8 +234,7 @@ Outcome GridController::RemoveChoices(const std::string& fachKrz) {
     // The cascades of the cleared half-years reach into the others; what the student may not
     // change keeps its value.
     locked.Restore(dm_, row);
-    finishStep(true);
-    return Outcome::Done;
+    return finishStep(true);
   });
 }
 
@@ -267,8 +277,7 @@ Outcome GridController::DeleteKey(GridColumn column, const std::string& fachKrz)
       dm_.prompter().information(reason_);
       return Outcome::Refused;
     }
-    finishStep(HalfYearOf(column) != 0);
-    return Outcome::Done;
+    return finishStep(HalfYearOf(column) != 0);
   });
 }
 
@@ -307,8 +316,7 @@ Outcome GridController::PickSequence(const std::string& fachKrz, const std::stri
     }
     dm_.qrySchuelerFaecher.edit();
     dm_.qrySchuelerFaecher.setValue("Sprachenfolge", Value(code));
-    finishStep(false);
-    return Outcome::Done;
+    return finishStep(false);
   });
 }
 
@@ -324,16 +332,14 @@ Outcome GridController::PickBeginGrade(const std::string& fachKrz, const std::st
     }
     dm_.qrySchuelerFaecher.edit();
     dm_.qrySchuelerFaecher.setValue("FS_BeginnJg", Value(code));
-    finishStep(false);
-    return Outcome::Done;
+    return finishStep(false);
   });
 }
 
 Outcome GridController::CellChanged() {
   if (!editing(dm_.qrySchuelerFaecher)) return Outcome::Refused;
   return RunUserAction(main_, [&] {
-    finishStep(false);
-    return Outcome::Done;
+    return finishStep(false);
   });
 }
 

@@ -78,8 +78,9 @@ class GridController {
   void selectRow(const std::string& fachKrz);
   // What the offers of the current row depend on, as the data module holds it now.
   OfferContext offerContext();
-  // Posts the row, stamps the time (when asked), runs the check and applies the new locks.
-  void finishStep(bool touchTimestamp);
+  // Posts the row, stamps the time (when asked), runs the check and applies the new locks: Done.
+  // When the edit changed no value it is cancelled instead and nothing is written: Refused.
+  Outcome finishStep(bool touchTimestamp);
 
   MainController& main_;
   TDM& dm_;

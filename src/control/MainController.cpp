@@ -1,7 +1,9 @@
 #include "control/MainController.h"
 
+#include <cstdlib>
 #include <filesystem>
 
+#include "control/CacheAudit.h"
 #include "output/SendBackPackage.h"
 #include "storage/FailureText.h"
 #include "storage/Vocabulary.h"
@@ -10,6 +12,13 @@ namespace kesta {
 
 MainController::MainController(TDM& dm, TKestaMessenger& katalog) : dm_(dm), katalog_(katalog), checks_(dm, katalog) {
   dm.AbiFachNummern = [this] { return checks_.AbiFachNummern(); };
+  const char* verify = std::getenv("KESTA_VERIFY_CACHES");
+  verifyCaches = verify && *verify && std::string(verify) != "0";
+}
+
+void MainController::ActionFinished() {
+  if (verifyCaches && opened && currentStudentId > 0 && dm_.IsOpen() && !dm_.conABP.inTransaction())
+    VerifyCaches(*this, katalog_);
 }
 
 bool MainController::Start(const std::optional<std::string>& fileArgument) {
@@ -38,9 +47,10 @@ bool MainController::startSteps(const std::optional<std::string>& fileArgument) 
   if (dm_.qrySchueler.recordCount() < 2) {
     if (dm_.qrySchueler.recordCount() == 1) {
       rememberCurrentStudent();
-      caption = name.empty() && firstName.empty() ? caption
-                                                  : firstName + " " + name + ", Klasse: " + className +
-                                                        ", Prüfungsordnung: " + dm_.Student("PruefOrdnung");
+      const std::string regulation = dm_.Student("PruefOrdnung");
+      if (!name.empty() || !firstName.empty())
+        caption = firstName + " " + name + ", Klasse: " + className +
+                  (regulation.empty() ? "" : ", Prüfungsordnung: " + regulation);
     }
   } else {
     opened = SelectOwnName();
@@ -65,7 +75,7 @@ bool MainController::OpenFile(const std::string& path) {
   history.Clear();
   const UnpackResult unpacked = UnpackFile(path);
   if (unpacked.outcome == UnpackOutcome::Refused || unpacked.outcome == UnpackOutcome::Failed) {
-    dm_.prompter().error("Fehler beim Öffnen der Datei \"" + path + "\": " + unpacked.problem);
+    dm_.prompter().error(OpenFailureText(unpacked.problem, path));
     opened = false;
     return false;
   }
@@ -158,6 +168,7 @@ void MainController::LoadStudent(const std::optional<std::string>& scope) {
   checks_.SetScope(scope ? *scope : dm_.PruefPhaseAktuell);
   abiturTabVisible = false;
   RunCheck();
+  ActionFinished();
 }
 
 void MainController::ReadStudentRows(long long id) {
@@ -197,6 +208,13 @@ void MainController::TouchTimestamp() { dm_.TouchTimestamp(currentStudentId); }
 void MainController::ChooseScope(const std::string& value) {
   checks_.SetScope(value);
   RunCheck();
+  ActionFinished();
+}
+
+void MainController::ShowOnlyChosen(bool on) {
+  dm_.SetShowOnlyChosen(on);
+  dm_.qrySchuelerFaecher.refilter();
+  ActionFinished();
 }
 
 }  // namespace kesta

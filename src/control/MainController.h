@@ -36,6 +36,16 @@ class MainController {
   void TouchTimestamp();
   // A value picked in the check-scope box ("E1", "E2", "G"): the check runs with it.
   void ChooseScope(const std::string& value);
+  // The switch "Nur belegte Fächer zeigen": the grid's rows are filtered anew. Changes nothing in
+  // the file; the caller saves a pending edit first (GridController::CellChanged).
+  void ShowOnlyChosen(bool on);
+
+  // The verifying mode: after every action each cache of the click path is compared with a fresh
+  // reading of the file (VerifyCaches), and a difference throws CacheMismatch. Off unless a test
+  // switches it on or KESTA_VERIFY_CACHES is set (to anything but "0").
+  bool verifyCaches = false;
+  // Called at the end of every user action, undo and redo, scope choice and filter switch.
+  void ActionFinished();
 
   CheckRunner& Checks() { return checks_; }
   TDM& Data() { return dm_; }

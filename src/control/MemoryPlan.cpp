@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "control/CacheAudit.h"
 #include "control/CellOffers.h"
 #include "control/CountDisplay.h"
 #include "control/MainController.h"
@@ -120,6 +121,8 @@ MemoryPlan MemoryPlan::FromLoaded(MainController& main, const TKestaMessenger& k
     s.pruefer->SetSprachAngebot(loaded->Plan().FSAngebotQ4, loaded->Plan().FSAngebotQ1, loaded->Plan().FSAngebotEF);
   }
 
+  // The plan starts from what the file holds, not from check rows something has written behind.
+  if (!dm.CheckRowsCurrent(main.currentStudentId)) dm.RequeryCheckRows();
   Dataset& rows = dm.qrySF_Pruefen;
   auto names = std::make_shared<const FieldIndex>(rows.fieldNames());
   for (rows.first(); !rows.eof(); rows.next()) {
@@ -133,6 +136,7 @@ MemoryPlan MemoryPlan::FromLoaded(MainController& main, const TKestaMessenger& k
   plan.profil_ = dm.Schulprofil;
   plan.rebuildCellStates();
   plan.check();
+  if (main.verifyCaches) VerifyMemoryPlan(main, plan);
   return plan;
 }
 
@@ -305,8 +309,23 @@ void MemoryPlan::check() {
   messages_ = result.Messages;
   errors_ = 0;
   for (const CheckMessage& m : messages_) errors_ += m.Gruppe == "B" || m.Gruppe == "S";
-  for (int n = 1; n <= 6; ++n) hours_[n - 1] = result.StundenSumme[n];
+  for (int n = 1; n <= 6; ++n) {
+    hours_[n - 1] = result.StundenSumme[n];
+    counts_[n - 1] = result.KursAnzahl[n];
+  }
+  creditable_ = result.AnrechenbareKurse;
+  annualHours_ = result.StundenSumme[7];
   abiNummern_ = p.AbiFachNummern();
+}
+
+CheckView MemoryPlan::Footer(char decimalSeparator) const {
+  CheckView view;
+  view.courseCounts = counts_;
+  view.hourSums = hours_;
+  view.creditable = creditable_;
+  view.annualHours = annualHours_;
+  FillCountBoxes(view, shared_->schulform, shared_->student.pruefOrdnung, decimalSeparator);
+  return view;
 }
 
 }  // namespace kesta

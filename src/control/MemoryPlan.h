@@ -9,6 +9,7 @@
 #include "check/NMFachKombi.h"
 #include "check/Schulprofil.h"
 #include "control/CheckFeed.h"
+#include "control/CheckView.h"
 #include "workspace/RowAccess.h"
 
 namespace kesta {
@@ -120,6 +121,8 @@ class MemoryPlan {
   int Errors() const { return errors_; }
   // Weekly-hour sums of the six half-years at the last check.
   const std::array<double, 6>& Hours() const { return hours_; }
+  // The footer's boxes for this plan as the window shows them after a check.
+  CheckView Footer(char decimalSeparator) const;
   const std::string& Schulform() const;
   const std::string& PruefOrdnung() const;
 
@@ -138,16 +141,24 @@ class MemoryPlan {
 
   std::shared_ptr<Shared> shared_;
   std::vector<std::shared_ptr<const MemoryRow>> rows_;
-  std::vector<std::shared_ptr<const CheckRow>> checkRows_;  // what the checker is given of each row
+  // Kept check rows of the plan: what the checker is given of each row.
+  // Keyed by: row place. Invalidated by: a post of that row (post replaces it).
+  std::vector<std::shared_ptr<const CheckRow>> checkRows_;
   // Asking an offer moves their column cursor (Spalte), also in a const plan.
   mutable TNMFachKombi kombi_;
   mutable TSchulprofil profil_;
   mutable TAbiturGrid grid_;
-  std::vector<CellInputs> cellInputs_;  // one per row of grid_
+  // What each row's cell states in grid_ were computed from.
+  // Keyed by: row place; the entry is current while the row object and both masks are the same.
+  // Invalidated by: a post of the row or a change of the masks it reads (rebuildCellStates).
+  std::vector<CellInputs> cellInputs_;
   std::string abiNummern_;
   std::vector<CheckMessage> messages_;
   int errors_ = 0;
   std::array<double, 6> hours_{};
+  std::array<int, 6> counts_{};
+  int creditable_ = 0;
+  double annualHours_ = 0;
 };
 
 }  // namespace kesta

@@ -25,6 +25,10 @@ bool UndoHistory::TakeImage(long long studentId, std::uint64_t writes, StudentIm
   return true;
 }
 
+const StudentImage* UndoHistory::KeptImage(long long studentId, std::uint64_t writes) const {
+  return kept_.studentId == studentId && kept_.writes == writes ? &kept_.image : nullptr;
+}
+
 void UndoHistory::Record(UndoEntry entry) {
   entries_.resize(done_);
   entries_.push_back(std::move(entry));
@@ -59,7 +63,7 @@ Outcome RunUndoableAction(MainController& main, const std::string& label, const 
   auto writes = [&] { return connection.writeCount("ABP_SchuelerFaecher") + connection.writeCount("ABP_Schueler"); };
   StudentImage before, after;
   std::uint64_t writesBefore = 0, writesAfter = 0;
-  const Outcome outcome = RunUserAction(main, [&] {
+  const Outcome outcome = RunUserActionUnfinished(main, [&] {
     writesBefore = writes();
     if (!main.history.TakeImage(id, writesBefore, before)) before = CaptureStudent(connection, id);
     const Outcome done = action();
@@ -73,13 +77,17 @@ Outcome RunUndoableAction(MainController& main, const std::string& label, const 
     // A refused action wrote nothing: the image it took over is still what the file holds.
     if (outcome == Outcome::Refused && !before.subjects.table.empty() && writes() == writesBefore)
       main.history.KeepImage(id, writesBefore, std::move(before));
+    main.ActionFinished();
     return outcome;
   }
   entry.changes = CompareImages(before, after);
   main.history.KeepImage(id, writesAfter, std::move(after));
   entry.scopeAfter = main.Checks().Scope();
   entry.abiturTabAfter = main.abiturTabVisible;
-  main.history.Record(std::move(entry));
+  // An action that changed no value leaves no step that would undo nothing.
+  if (!entry.changes.empty() || entry.scopeBefore != entry.scopeAfter || entry.abiturTabBefore != entry.abiturTabAfter)
+    main.history.Record(std::move(entry));
+  main.ActionFinished();
   return outcome;
 }
 

@@ -41,11 +41,17 @@ class UndoHistory {
   void KeepImage(long long studentId, std::uint64_t writes, StudentImage image);
   // Hands the kept image over (it is then no longer kept); false when it is not current.
   bool TakeImage(long long studentId, std::uint64_t writes, StudentImage& image);
+  // The kept image while it is current (as TakeImage would hand it over), else null.
+  const StudentImage* KeptImage(long long studentId, std::uint64_t writes) const;
 
  private:
   std::vector<UndoEntry> entries_;
   size_t done_ = 0;  // entries_[0 .. done_) are in effect
-  struct KeptImage {
+  // Kept undo image: the after-image of the last recorded action.
+  // Keyed by: student and the summed write counts of ABP_SchuelerFaecher and ABP_Schueler.
+  // Invalidated by: any write to either table or a rollback (the counts move), another student,
+  // Clear, and handing it over.
+  struct Kept {
     long long studentId = -1;
     std::uint64_t writes = 0;
     StudentImage image;

@@ -48,6 +48,12 @@ void reloadStudent(MainController& main) {
 }  // namespace
 
 Outcome RunUserAction(MainController& main, const std::function<Outcome()>& action) {
+  const Outcome outcome = RunUserActionUnfinished(main, action);
+  if (!main.Data().conABP.inTransaction()) main.ActionFinished();
+  return outcome;
+}
+
+Outcome RunUserActionUnfinished(MainController& main, const std::function<Outcome()>& action) {
   TDM& dm = main.Data();
   const std::string scope = main.Checks().Scope();
   const bool abiturTab = main.abiturTabVisible;

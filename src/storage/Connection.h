@@ -115,7 +115,9 @@ class Connection {
   platform::FileLock lock_;
   int transactionDepth_ = 0;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;  // executeWith's, by text
-  // Fed by the engine's update and rollback hooks.
+  // Write counters (see writeCount), fed by the engine's update and rollback hooks.
+  // Keyed by: table name (main database only).
+  // Invalidated by: nothing; they only grow, and a rollback adds to every table's count.
   std::unordered_map<std::string, std::uint64_t> rowWrites_;
   std::uint64_t rollbacks_ = 0;
 };

@@ -274,14 +274,17 @@ void Dataset::refreshRow(const Value& key) {
   applyFilter(current);
 }
 
-bool Dataset::takeRow(const Dataset& from) {
+bool Dataset::takeRow(const Dataset& from, const Value& key) {
   const int keyIndex = keyField_.empty() ? -1 : fieldIndex(keyField_);
   // The same query yields the same columns; the other dataset may add calculated fields after them.
-  if (keyIndex < 0 || !active() || !calcFields_.empty() || from.state_ != State::Browse || from.cursor_ < 0 ||
-      from.sql_ != sql_ || from.params_ != params_ || from.names_.size() < names_.size() || from.stmtDb_ != stmtDb_)
+  if (keyIndex < 0 || key.isNull() || !active() || !calcFields_.empty() || from.state_ != State::Browse ||
+      from.sql_ != sql_ || from.params_ != params_ || from.names_.size() < names_.size() || from.stmtDb_ != stmtDb_ ||
+      from.fieldIndex(keyField_) != keyIndex)
     return false;
-  const std::vector<Value>& row = from.currentRow();
-  if (!replaceRow(keyIndex, row[keyIndex], {row.begin(), row.begin() + static_cast<std::ptrdiff_t>(names_.size())}))
+  const auto row = std::find_if(from.rows_.begin(), from.rows_.end(),
+                                [&](const std::vector<Value>& r) { return equalText(r[keyIndex], key, false); });
+  if (row == from.rows_.end()) return false;
+  if (!replaceRow(keyIndex, key, {row->begin(), row->begin() + static_cast<std::ptrdiff_t>(names_.size())}))
     return false;
   applyFilter(cursor_ >= 0 ? value(keyField_) : Value());
   return true;
@@ -385,6 +388,14 @@ std::uint64_t Dataset::rowStamp() const {
 bool Dataset::isBaseField(const std::string& name) const {
   int i = fieldIndex(name);
   return i >= 0 && baseField_[i];
+}
+
+bool Dataset::hasChanges() const {
+  if (state_ == State::Insert) return true;
+  if (state_ != State::Edit) return false;
+  for (size_t i = 0; i < buffer_.size(); ++i)
+    if (!equalText(buffer_[i], original_[i], false)) return true;
+  return false;
 }
 
 bool Dataset::isModified(const std::string& name) const {

@@ -61,10 +61,12 @@ class Dataset {
   // Reads the row with the key again after it was changed by a statement of its own (its place in
   // the query unchanged); runs the whole query again when the row cannot be read alone.
   void refreshRow(const Value& key);
-  // Takes over the current row of another dataset that runs the same query with the same
-  // parameters, as the row with the same key, instead of reading it again: for a row the other
-  // dataset has just posted and read back. False (nothing changed) when that cannot be done.
-  bool takeRow(const Dataset& from);
+  // Takes over the row with the key from another dataset that runs the same query with the same
+  // parameters, instead of reading it again: for a row the other dataset has just posted and read
+  // back. The row is found by its key, hidden by the other dataset's filter or not, so a post that
+  // moved the other dataset to another row cannot hand that row over. False (nothing changed)
+  // when that cannot be done or either dataset has no row with the key.
+  bool takeRow(const Dataset& from, const Value& key);
 
   // Navigation over the rows the filter accepts.
   void first();
@@ -106,6 +108,9 @@ class Dataset {
   bool isBaseField(const std::string& name) const;
   // True when the field was set since the row entered edit or insert state.
   bool isModified(const std::string& name) const;
+  // True in insert state, and in edit state when some field now holds another value than when
+  // the edit began (setting a field to the value it had is no change).
+  bool hasChanges() const;
 
   State state() const { return state_; }
   // Whether the last completed post inserted a new row (for the after-post handler).
@@ -167,7 +172,10 @@ class Dataset {
   std::vector<bool> baseField_;
   std::vector<bool> readOnly_;
   std::vector<std::vector<Value>> rows_;
-  std::vector<std::uint64_t> stamps_;  // rowStamp() of rows_[i]
+  // Row stamps, one per row of rows_ (see rowStamp).
+  // Keyed by: the row's place in rows_.
+  // Invalidated by: every reading of the row (loadRows renews all, reloadRow/takeRow the row's).
+  std::vector<std::uint64_t> stamps_;
   std::vector<int> visible_;
   int cursor_ = -1;
   bool eof_ = true;

@@ -242,7 +242,15 @@ std::string FailureText(const std::exception& error, const std::string& fileName
 }
 
 std::string OpenFailureText(const std::exception& error, const std::string& fileName) {
-  return "Fehler beim Öffnen der Datei " + quoted(fileName) + ": " + FailureText(error, fileName);
+  return OpenFailureText(FailureText(error, fileName), fileName);
+}
+
+std::string OpenFailureText(const std::string& why, const std::string& fileName) {
+  // The file is named once, at the start: "Die Datei "…" gibt es nicht" becomes "Die Datei gibt es nicht".
+  std::string text = why;
+  const std::string named = " " + quoted(fileName);
+  for (size_t at = text.find(named); at != std::string::npos; at = text.find(named, at)) text.erase(at, named.size());
+  return "Fehler beim Öffnen der Datei " + quoted(fileName) + ": " + text;
 }
 
 }  // namespace kesta

@@ -12,8 +12,10 @@ namespace kesta {
 // sentence first and the explanation of the error inside it after that.
 std::string FailureText(const std::exception& error, const std::string& fileName);
 
-// "Fehler beim Öffnen der Datei \"<file>\": " followed by FailureText: the error box of a file
-// that could not be opened or loaded.
+// The error box of a file that could not be opened or loaded: "Fehler beim Öffnen der Datei
+// \"<file>\": " followed by FailureText, which then names the file no more ("Die Datei gibt es nicht").
 std::string OpenFailureText(const std::exception& error, const std::string& fileName);
+// The same for a reason already in words.
+std::string OpenFailureText(const std::string& why, const std::string& fileName);
 
 }  // namespace kesta

@@ -22,7 +22,7 @@ namespace {
 
 const char* const kAusblenden = "Zwischenergebnisse ausblenden";
 const char* const kEinblenden = "Zwischenergebnisse einblenden";
-const char* const kHinweis = "Hinweis: Notenänderungen werden erst durch die Eingabetaste  gespeichert";
+const char* const kHinweis = "Hinweis: Notenänderungen werden erst durch die Eingabetaste gespeichert";
 
 QLineEdit* box(QWidget* parent, const char* name) {
   auto* e = new QLineEdit(parent);

@@ -17,6 +17,8 @@ using Col = CoursePlanModel::Column;
 
 constexpr int kThickLine = 3;
 constexpr int kTitleLines = 4;
+// The widest subject name the subject column makes room for, in average characters.
+constexpr int kLongestShownName = 38;
 
 bool hasThickLine(int column) {
   return column == Col::FachKrz || column == Col::BeginnJg || column == Col::KursartE2 || column == Col::KursartQ4 ||
@@ -89,7 +91,7 @@ CoursePlanGrid::CoursePlanGrid(QWidget* parent) : QTableView(parent), info_(new 
 
   info_->setObjectName(QStringLiteral("btnGridInfo"));
   info_->setText(QStringLiteral("i"));
-  info_->setToolTip(QStringLiteral("Hinweise zur Bedienung anzeiegn"));
+  info_->setToolTip(QStringLiteral("Hinweise zur Bedienung anzeigen"));
   info_->setAutoRaise(true);
   connect(info_, &QToolButton::clicked, this, &CoursePlanGrid::infoRequested);
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, &CoursePlanGrid::columnsMoved);
@@ -134,9 +136,13 @@ void CoursePlanGrid::fitColumns() {
     widths[c] = w + (hasThickLine(c) ? kThickLine : 0);
   }
   if (model_) {
+    // Up to a bound: a longer name is shortened with "…" and shown whole in its tooltip, so that
+    // the half-year and Abitur columns keep their room.
+    const int longest = kLongestShownName * charWidth;
     for (int r = 0; r < model_->rowCount(); ++r)
-      widths[Col::FachBez] =
-          qMax(widths[Col::FachBez], fm.horizontalAdvance(model_->index(r, Col::FachBez).data().toString()) + 10);
+      widths[Col::FachBez] = qMax(
+          widths[Col::FachBez],
+          qMin(longest, fm.horizontalAdvance(model_->index(r, Col::FachBez).data().toString()) + 10));
   }
   for (int first = 0; first < CoursePlanModel::ColumnCount;) {
     const QString group = CoursePlanModel::GroupTitle(first);
@@ -240,6 +246,13 @@ void CoursePlanGrid::keyPressEvent(QKeyEvent* event) {
   if (key == GridKey::Delete) {
     event->accept();
     emit deleteRequested(index.row(), index.column());
+    return;
+  }
+  // Space and Enter step a course-type or Abitur cell as a right click does.
+  const bool stepKey = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (stepKey && event->modifiers() == Qt::NoModifier && CoursePlanModel::Slot(index.column()) > 0) {
+    event->accept();
+    emit stepRequested(index.row(), index.column());
     return;
   }
   if (keyAllowed && keyAllowed(index.row(), index.column(), key)) {

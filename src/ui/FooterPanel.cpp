@@ -162,14 +162,31 @@ void FooterPanel::layoutRest() {
   btnInfoS->setGeometry(totalsLeft + totalWidth + 2, rows[1], rowHeight, rowHeight);
 
   // Copying and resetting, each button with its range box below it.
-  int x = totalsLeft + totalWidth + rowHeight + 4 * kGap;
-  const int rangeWidth = qMax(cbxH_Bereich->sizeHint().width(), btnKurseHochschreiben->sizeHint().width());
-  btnKurseHochschreiben->setGeometry(x, rows[0], rangeWidth, rowHeight);
-  cbxH_Bereich->setGeometry(x, rows[1], rangeWidth, rowHeight);
-  x += rangeWidth + 2 * kGap;
+  const int x = totalsLeft + totalWidth + rowHeight + 4 * kGap;
+  const int right = width() - kGap;
+  int rangeWidth = qMax(cbxH_Bereich->sizeHint().width(), btnKurseHochschreiben->sizeHint().width());
   const int resetWidth = qMax(cbxL_Bereich->sizeHint().width(), btnBelegungLoeschen->sizeHint().width());
-  btnBelegungLoeschen->setGeometry(x, rows[0], resetWidth, rowHeight);
-  cbxL_Bereich->setGeometry(x, rows[1], resetWidth, rowHeight);
+  if (x + rangeWidth + 2 * kGap + resetWidth <= right) {
+    btnKurseHochschreiben->setGeometry(x, rows[0], rangeWidth, rowHeight);
+    cbxH_Bereich->setGeometry(x, rows[1], rangeWidth, rowHeight);
+    btnBelegungLoeschen->setGeometry(x + rangeWidth + 2 * kGap, rows[0], resetWidth, rowHeight);
+    cbxL_Bereich->setGeometry(x + rangeWidth + 2 * kGap, rows[1], resetWidth, rowHeight);
+  } else {
+    // Too narrow (a large scale on a small screen): resetting moves into the third row, under the
+    // totals, and what still lacks room is taken evenly from the boxes.
+    rangeWidth = qMax(0, qMin(rangeWidth, right - x));
+    btnKurseHochschreiben->setGeometry(x, rows[0], rangeWidth, rowHeight);
+    cbxH_Bereich->setGeometry(x, rows[1], rangeWidth, rowHeight);
+    int buttonWidth = btnBelegungLoeschen->sizeHint().width();
+    int boxWidth = cbxL_Bereich->sizeHint().width();
+    const int room = right - totalsLeft - kGap;
+    if (buttonWidth + boxWidth > room && room > 0) {
+      buttonWidth = buttonWidth * room / (buttonWidth + boxWidth);
+      boxWidth = room - buttonWidth;
+    }
+    btnBelegungLoeschen->setGeometry(totalsLeft, rows[2], buttonWidth, rowHeight);
+    cbxL_Bereich->setGeometry(totalsLeft + buttonWidth + kGap, rows[2], boxWidth, rowHeight);
+  }
 
   // Filter and font buttons left of the row labels.
   chbxNurBelegteFaecher->setGeometry(kGap, rows[0], qMax(0, labelLeft - 2 * kGap), rowHeight);

@@ -101,8 +101,11 @@ TFrm_AbiBeratung::TFrm_AbiBeratung(QWidget* parent)
   // The window edits the file: a second window or a replayed action must not write beside it.
   dm_.conABP.setSoleEditor(true);
   WindowScale::Apply(this);
-  setMinimumSize(WindowScale::Px(1000), WindowScale::Px(600));
-  main_.Checks().decimalSeparator = QLocale::system().decimalPoint().at(0).toLatin1();
+  // Small enough for 1280×720 at 100 % and 1366×768 at 150 %: the grid and the lists scroll
+  // instead of pushing the footer off the screen.
+  setMinimumSize(qMin(WindowScale::Px(1000), 960), qMin(WindowScale::Px(600), 540));
+  // German numbers whatever the desktop's language is.
+  main_.Checks().decimalSeparator = ',';
 
   pages = new QTabWidget(this);
   pages->setObjectName(QStringLiteral("pcMain"));
@@ -177,6 +180,10 @@ TFrm_AbiBeratung::TFrm_AbiBeratung(QWidget* parent)
   connect(pnlMsg->btnSendMail, &QPushButton::clicked, this, &TFrm_AbiBeratung::sendMailClicked);
   connect(pnlMsg->btnBeratungsbogenS, &QPushButton::clicked, this, &TFrm_AbiBeratung::printClicked);
   connect(pnlMsg->btnVorschlag, &QPushButton::clicked, this, &TFrm_AbiBeratung::suggestClicked);
+  connect(pnlMsg->btnWholeCourse, &QPushButton::clicked, this, [this] {
+    const int whole = pnlMsg->cbxPruefPhaseS->findData(QStringLiteral("G"));
+    if (whole >= 0) scopeChosen(whole);
+  });
 
   connect(pnlFooter->btnKurseHochschreiben, &QPushButton::clicked, this, &TFrm_AbiBeratung::copyForwardClicked);
   connect(pnlFooter->btnBelegungLoeschen, &QPushButton::clicked, this, &TFrm_AbiBeratung::resetClicked);
@@ -210,6 +217,7 @@ TFrm_AbiBeratung::TFrm_AbiBeratung(QWidget* parent)
   const std::pair<QKeySequence, int> pageKeys[] = {{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
                                                    {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
                                                    {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+                                                   {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
                                                    {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}};
   for (const auto& [keys, step] : pageKeys) {
     auto* shortcut = new QShortcut(keys, this);
@@ -283,14 +291,8 @@ void TFrm_AbiBeratung::showResults() {
   ResultPanel::FillList(pnlMsg->grdS_Fehler, view.writtenObligations);
   ResultPanel::FillList(pnlMsg->grdI_Fehler, view.information);
   pnlMsg->btnVorschlag->setEnabled(!view.obligations.empty() || !view.writtenObligations.empty());
-  for (int n = 0; n < 6; ++n) {
-    showBox(pnlFooter->edK[n], view.courses[n]);
-    showBox(pnlFooter->edS[n], view.hours[n]);
-  }
-  showBox(pnlFooter->edKS, view.totalCourses);
-  showBox(pnlFooter->edSS, view.totalHours);
-  showBox(pnlFooter->edDS_E, view.averageE);
-  showBox(pnlFooter->edDS_Q, view.averageQ);
+  pnlMsg->showScopeHint(QString::fromStdString(view.scopeHint));
+  showFooter(view);
   if (pages->currentWidget() == tsMain) pnlFooter->edMeldung->setText(QString::fromStdString(view.detail));
 
   QComboBox* scope = pnlMsg->cbxPruefPhaseS;
@@ -300,6 +302,17 @@ void TFrm_AbiBeratung::showResults() {
   scope->setCurrentIndex(scope->findData(QString::fromStdString(main_.Checks().Scope())));
   pages->setTabVisible(1, main_.abiturTabVisible);
   grdSF->setFocus();
+}
+
+void TFrm_AbiBeratung::showFooter(const CheckView& view) {
+  for (int n = 0; n < 6; ++n) {
+    showBox(pnlFooter->edK[n], view.courses[n]);
+    showBox(pnlFooter->edS[n], view.hours[n]);
+  }
+  showBox(pnlFooter->edKS, view.totalCourses);
+  showBox(pnlFooter->edSS, view.totalHours);
+  showBox(pnlFooter->edDS_E, view.averageE);
+  showBox(pnlFooter->edDS_Q, view.averageQ);
 }
 
 void TFrm_AbiBeratung::act(const std::function<Outcome()>& action, const std::function<std::string(Outcome)>& reason) {
@@ -361,10 +374,13 @@ void TFrm_AbiBeratung::suggestClicked() {
     CoursePlanModel::Preview cells;
     for (const CellChange& c : dialog.result()->changes) cells[{c.fachKrz, c.column}] = c.after;
     model->setPreview(std::move(cells));
+    // The footer counts the proposed plan while it is shown.
+    showFooter(dialog.result()->plan.Footer(main_.Checks().decimalSeparator));
   });
   if (onSuggestionShown) onSuggestionShown(dialog);
   const int answer = dialog.exec();
   model->setPreview({});
+  showFooter(main_.Checks().View());
   if (answer == QDialog::Accepted && dialog.result())
     act([&] { return ApplySuggestion(main_, grid_, *dialog.result()); });
 }
@@ -424,10 +440,12 @@ void TFrm_AbiBeratung::copyForwardClicked() {
     dialog.showGradesBox(false);
     if (dialog.exec() != QDialog::Accepted) return;
     BusyGrid busy(grdSF);
-    return act([&] { return footer_.CopyVonBis(dialog.start(), dialog.end()); });
+    return act([&] { return footer_.CopyVonBis(dialog.start(), dialog.end()); },
+               [this](Outcome) { return footer_.Reason(); });
   }
   BusyGrid busy(grdSF);
-  act([&] { return footer_.Hochschreiben(static_cast<FooterController::CopyRange>(range)); });
+  act([&] { return footer_.Hochschreiben(static_cast<FooterController::CopyRange>(range)); },
+      [this](Outcome) { return footer_.Reason(); });
 }
 
 void TFrm_AbiBeratung::resetClicked() {
@@ -437,8 +455,7 @@ void TFrm_AbiBeratung::resetClicked() {
 
 void TFrm_AbiBeratung::filterClicked(bool checked) {
   grid_.CellChanged();
-  dm_.SetShowOnlyChosen(checked);
-  dm_.qrySchuelerFaecher.refilter();
+  main_.ShowOnlyChosen(checked);
   model->reload();
   if (model->rowCount() > 0)
     grdSF->setCurrentIndex(model->index(qMax(0, dm_.qrySchuelerFaecher.recNo()), CoursePlanModel::KursartE1));

@@ -90,6 +90,8 @@ class TFrm_AbiBeratung : public QMainWindow {
   // The rows, the current cell, the check results, the footer and the scope box.
   void showStudent();
   void showResults();
+  // The footer's count, hour, total and average boxes.
+  void showFooter(const CheckView& view);
   std::string fachOf(int row) const;
 
   void gridStep(int row, int column);

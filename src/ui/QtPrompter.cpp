@@ -71,7 +71,8 @@ Prompter::Answer QtPrompter::confirmYesNoCancel(const std::string& text) {
 
 std::optional<std::string> QtPrompter::chooseFile(const std::string& title, const std::string& filter) {
   if (prepared_) return prepared_->chooseFile(title, filter);
-  const QString path = QFileDialog::getOpenFileName(parent_, q(title), QString(), QtFileFilter(filter));
+  const QString path = QFileDialog::getOpenFileName(parent_, q(title), QString(), QtFileFilter(filter), nullptr,
+                                                    QFileDialog::DontUseNativeDialog);
   if (path.isEmpty()) return std::nullopt;
   return path.toStdString();
 }

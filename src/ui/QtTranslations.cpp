@@ -7,6 +7,8 @@
 
 namespace kesta {
 
+void UseGermanLocale() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+
 QTranslator* InstallQtTranslations(QCoreApplication& app) {
   auto* translator = new QTranslator(&app);
   // The program speaks German whatever the desktop's language is.

@@ -10,4 +10,8 @@ namespace kesta {
 // translations are missing: the dialogs then stay in English.
 QTranslator* InstallQtTranslations(QCoreApplication& app);
 
+// Makes numbers, dates and units German (decimal comma, "13. Dez.", "10,00 mm") in every widget
+// and dialog, whatever the desktop's language is.
+void UseGermanLocale();
+
 }  // namespace kesta

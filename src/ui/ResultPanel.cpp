@@ -69,6 +69,19 @@ ResultPanel::ResultPanel(QWidget* parent) : QWidget(parent) {
   grdS_Fehler = makeList(QStringLiteral("grdS_Fehler"));
   grdI_Fehler = makeList(QStringLiteral("grdI_Fehler"));
 
+  pnlScopeHint = new QWidget(this);
+  pnlScopeHint->setObjectName(QStringLiteral("pnlScopeHint"));
+  lblScopeHint = new QLabel(pnlScopeHint);
+  lblScopeHint->setObjectName(QStringLiteral("lblScopeHint"));
+  lblScopeHint->setWordWrap(true);
+  btnWholeCourse = new QPushButton(QStringLiteral("Gesamtlaufbahn prüfen"), pnlScopeHint);
+  btnWholeCourse->setObjectName(QStringLiteral("btnWholeCourse"));
+  auto* hintRow = new QHBoxLayout(pnlScopeHint);
+  hintRow->setContentsMargins(4, 0, 4, 2);
+  hintRow->addWidget(lblScopeHint, 1);
+  hintRow->addWidget(btnWholeCourse);
+  pnlScopeHint->hide();
+
   btnVorschlag = new QPushButton(QStringLiteral("Vorschlag"));
   btnVorschlag->setObjectName(QStringLiteral("btnVorschlag"));
   btnVorschlag->setToolTip(QStringLiteral("Die nächstgelegene fehlerfreie Laufbahn vorschlagen"));
@@ -94,7 +107,14 @@ ResultPanel::ResultPanel(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 0, 0, 0);
   layout->addWidget(pnlSchueler);
+  layout->addWidget(pnlScopeHint);
   layout->addWidget(splitter, 1);
+}
+
+void ResultPanel::showScopeHint(const QString& text) {
+  lblScopeHint->setText(text);
+  lblScopeHint->setToolTip(text);
+  pnlScopeHint->setVisible(!text.isEmpty());
 }
 
 QTableWidget* ResultPanel::makeList(const QString& name) {
@@ -109,6 +129,8 @@ QTableWidget* ResultPanel::makeList(const QString& name) {
   list->setSelectionBehavior(QAbstractItemView::SelectRows);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Tab leaves the list for the next control; the arrow keys move within it.
+  list->setTabKeyNavigation(false);
   list->setMinimumWidth(list->fontMetrics().averageCharWidth() * 20);
   list->installEventFilter(this);
   connect(list, &QTableWidget::currentCellChanged, this, [this, list](int row) {

@@ -38,6 +38,13 @@ class ResultPanel : public QWidget {
   QCheckBox* chbxCompressFile;
   QLabel* lblPruefPhase;
   QLabel* lblPruefungsErgebnis;
+  // One line under the student panel, shown while the chosen scope leaves courses unchecked, with
+  // a button that checks the whole course.
+  QWidget* pnlScopeHint;
+  QLabel* lblScopeHint;
+  QPushButton* btnWholeCourse;
+  // Shows the hint (an empty text hides it).
+  void showScopeHint(const QString& text);
   QPushButton* btnVorschlag;  // proposes the nearest error-free plan; enabled while there is an error
   QTableWidget* grdB_Fehler;
   QTableWidget* grdS_Fehler;

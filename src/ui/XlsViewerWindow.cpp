@@ -15,7 +15,7 @@ namespace kesta {
 namespace {
 
 char systemDecimalSeparator() {
-  const QString point = QLocale::system().decimalPoint();
+  const QString point = QLocale().decimalPoint();
   return point.size() == 1 && point.at(0).unicode() < 0x80 ? point.at(0).toLatin1() : '.';
 }
 
@@ -75,6 +75,8 @@ void TFrm_XLS4Viewer::FillGrid() {
 void TFrm_XLS4Viewer::btnOKClick() {
   QFileDialog dialog(this);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
+  // Qt's own dialog follows the program's German locale; a desktop's native one would not.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setNameFilter("Excel (*.xls)");
   dialog.setDefaultSuffix("xls");
   if (!fileName_.isEmpty()) dialog.selectFile(fileName_);

@@ -76,6 +76,22 @@ CellStateContext TDM::cellStateContext() const {
           NMFachKombi, Schulprofil};
 }
 
+void TDM::FreshCellStates(Dataset& rows, TAbiturGrid& grid) const {
+  TNMFachKombi kombi = NMFachKombi;
+  TSchulprofil profil = Schulprofil;
+  for (rows.first(); !rows.eof(); rows.next()) {
+    const std::string fach = rows.asString("FachKrz");
+    const std::string pattern = kesta::CoursePattern(DatasetView(rows));
+    kombi.KursartenSetzen(fach, pattern, rows.asString("AF12_Moegl") == "J", rows.asString("FS_BeginnJg"));
+    profil.KursartenSetzen(fach, pattern);
+  }
+  const CellStateContext ctx{Dateimodus, ErlaubteHalbjahre, School("FS_NurMitSF") == "J", upperSecondaryBeginGrades_,
+                             kombi, profil};
+  grid.AllesLeeren();
+  for (rows.first(); !rows.eof(); rows.next()) ComputeRowCellStates(DatasetView(rows), grid, ctx);
+  rows.first();
+}
+
 void TDM::RebuildCellStates() {
   const CellStateContext ctx = cellStateContext();
   Grid.AllesLeeren();

@@ -95,6 +95,8 @@ void TDM::FinishBulkChange(long long studentId) {
   RegisterStudentChoices();
   RebuildCellStates();
   InvalidateAbiturResults(studentId);
+  // Every grid row was posted and read back.
+  gridRowsRead();
 }
 
 void TDM::CopyRowForward(const std::string& source, const std::string& target) {

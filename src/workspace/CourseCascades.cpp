@@ -84,6 +84,7 @@ void TDM::BindSubjectRowHandlers() {
     posted_ = {row.asString("FachKrz"),           CoursePattern(row),       row.asString("FS_BeginnJg"),
                row.asString("AF12_Moegl") == "J", row.asInt("Schueler_ID"), row.value("ID")};
     checkRowsCurrentBeforePost_ = CheckRowsCurrent(posted_.studentId);
+    gridRowsCurrentBeforePost_ = gridRowsWrites_ == studentRowWrites();
   };
   d.afterPost = [this](Dataset& row) {
     if (row.lastPostInserted() || controlsDisabled_) return;
@@ -254,7 +255,7 @@ void TDM::afterSubjectRowPosted(Dataset& row) {
     // The post changed this one row; when nothing else changed since the check rows were read,
     // they take it over the same way the grid did, and only the cell states it can alter change.
     if (checkRowsCurrentBeforePost_ && row.lastPostReadAlone()) {
-      if (!qrySF_Pruefen.takeRow(row)) qrySF_Pruefen.refreshRow(posted_.rowId);
+      if (!qrySF_Pruefen.takeRow(row, posted_.rowId)) qrySF_Pruefen.refreshRow(posted_.rowId);
       checkRowsWrites_ = studentRowWrites();
       RecomputeCellStatesAfterPost(posted_.fach);
     } else {
@@ -263,6 +264,8 @@ void TDM::afterSubjectRowPosted(Dataset& row) {
     }
   }
   InvalidateAbiturResults(posted_.studentId);
+  // The post read its own row back; the other rows are still what they were.
+  if (gridRowsCurrentBeforePost_) gridRowsRead();
 }
 
 void TDM::InvalidateAbiturResults(long long studentId) {
@@ -281,6 +284,12 @@ void TDM::InvalidateAbiturResults(long long studentId) {
       "or MdlPruefErgebnis is not null or Markiert_Q1 is not null or Markiert_Q2 is not null "
       "or Markiert_Q3 is not null or Markiert_Q4 is not null)",
       {Value("?"), Value(studentId), Value("?")});
+  // The grid's rows hold these columns too: they are read again when the statement changed any.
+  Dataset& grid = qrySchuelerFaecher;
+  if (conABP.changes() > 0 && grid.active() && grid.state() == Dataset::State::Browse && rowsStudentId_ == studentId) {
+    grid.requery();
+    gridRowsRead();
+  }
 }
 
 void TDM::CancelSubjectRowEdit() {

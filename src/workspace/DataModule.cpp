@@ -307,6 +307,14 @@ void TDM::OpenStudentRows(long long studentId) {
     d->open();
   }
   checkRowsWrites_ = studentRowWrites();
+  gridRowsRead();
+}
+
+void TDM::RefreshGridRowsIfStale() {
+  Dataset& grid = qrySchuelerFaecher;
+  if (!grid.active() || grid.state() != Dataset::State::Browse || gridRowsWrites_ == studentRowWrites()) return;
+  grid.requery();
+  gridRowsRead();
 }
 
 void TDM::RequeryCheckRows() {

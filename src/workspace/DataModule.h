@@ -95,6 +95,9 @@ class TDM {
   void OpenStudentRows(long long studentId);
   // Reads the check rows (qrySF_Pruefen) again.
   void RequeryCheckRows();
+  // Reads the grid's rows again when something other than the grid wrote to the subject rows or
+  // subjects since they were read (see gridRowsWrites_); nothing while a row is being edited.
+  void RefreshGridRowsIfStale();
   // The check rows hold what the file holds for the student: no subject row and no subject was
   // written since they were read, except by posts they took over.
   bool CheckRowsCurrent(long long studentId) const;
@@ -110,6 +113,9 @@ class TDM {
   // Registers every pair of the student's languages with the same letter as forbidden.
   void RegisterLanguagePairs();
   void RebuildCellStates();
+  // The cell states as a fresh load computes them from these rows (the student's rows query):
+  // the choices are registered with copies of the combination rules and the profile.
+  void FreshCellStates(Dataset& rows, TAbiturGrid& grid) const;
   // After a course change of one subject: its row and the rows whose combination or profile
   // masks read its pattern, in place; everything when the table does not match the rows.
   void RecomputeCellStatesAfterPost(const std::string& fach);
@@ -121,13 +127,22 @@ class TDM {
   Dataset qryFaecher;
   Dataset qryNMFachKombi;
   Dataset qryProfil;
-  Dataset qrySF_Pruefen;       // the student's rows with their subjects' values, read-only
-  Dataset qrySchuelerFaecher;  // the same rows for the grid, editable
+  // Check rows: the student's rows with their subjects' values, read-only, unfiltered.
+  // Keyed by: student (rowsStudentId_) and the write counts of ABP_SchuelerFaecher + ABP_Faecher
+  // when last read (checkRowsWrites_; see CheckRowsCurrent).
+  // Invalidated by: any write to either table or a rollback, except a grid post they take over
+  // by the posted row's key (afterSubjectRowPosted); then read again.
+  Dataset qrySF_Pruefen;
+  Dataset qrySchuelerFaecher;  // the same rows for the grid, editable, filtered by ShowOnlyChosen
 
   // The supplementary checkers, one each for the program's lifetime.
   TSprachenfolgenPruefer Sprachenfolge;
   TNMFachKombi NMFachKombi;
   TSchulprofil Schulprofil;
+  // Cell states, one entry per check row.
+  // Keyed by: the check rows' place and values, and the combination and profile registrations.
+  // Invalidated by: a post (the posted subject and the subjects whose masks read it are computed
+  // again), opening the rows, bulk changes (rebuilt whole).
   TAbiturGrid Grid;
 
   // --- modes; the temporary ones change only through their guards ---
@@ -212,11 +227,21 @@ class TDM {
     Value rowId;
   };
   PostedRow posted_;
-  // Writes to the subject rows and subjects when the check rows were last read, and whether
-  // they were current when the row being posted began its save.
+  // The key of the check rows (see qrySF_Pruefen): writes to the subject rows and subjects when
+  // they were last read or took a post over, and whether they were current when the row being
+  // posted began its save.
   std::uint64_t checkRowsWrites_ = 0;
   bool checkRowsCurrentBeforePost_ = false;
-  // The student whose row was read last on its own, and the writes to ABP_Schueler then.
+  // The key of the grid's rows (qrySchuelerFaecher).
+  // Keyed by: the write counts of ABP_SchuelerFaecher + ABP_Faecher when they were read, or
+  // after a post of their own or a bulk change they made (each post reads its row back).
+  // Invalidated by: any other write or a rollback; RefreshGridRowsIfStale reads them again.
+  std::uint64_t gridRowsWrites_ = 0;
+  bool gridRowsCurrentBeforePost_ = false;
+  void gridRowsRead() { gridRowsWrites_ = studentRowWrites(); }
+  // The student row's reading (see StudentRowCurrent).
+  // Keyed by: student and the write count of ABP_Schueler when it was read on its own.
+  // Invalidated by: any write to ABP_Schueler or a rollback.
   long long studentRowId_ = -1;
   std::uint64_t studentRowWrites_ = 0;
   std::uint64_t studentRowWrites() const;

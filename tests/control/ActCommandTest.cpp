@@ -101,6 +101,23 @@ TEST(ActCommand, ActionsRunInOrderAndTheRowsShowTheCells) {
   EXPECT_EQ((*row(nlohmann::json::parse(out), "KU"))["E1"], nullptr);
 }
 
+// "Nur belegte Fächer zeigen" can be switched as in the window; with it on, deleting the last
+// course of a subject hides its row, and the counts and undo still follow the file.
+TEST(ActCommand, TheFilterSwitchReplaysTheWindowState) {
+  TempDir dir;
+  const std::string file = MakePlanningFile(dir.path(), "s.kst", R"({"base":"gy-g9","students":[{"ID":7,"Name":"A",
+      "Vorname":"B","PruefOrdnung":"APO-GOSt(C)10/G9",
+      "plan":{"D":"S S S S S S","M":"S S S S S S","BI":"S - - - - -","GE":"S S - - - -"}}]})");
+  const nlohmann::json deleted = act(file, "filter:on del:E2:GE del:Q4:M del:E1:BI");
+  std::string out, err;
+  ASSERT_EQ(RunCli("check " + ShellQuote(file) + " --json", &out, &err), 0) << err;
+  EXPECT_EQ(deleted["courses"], nlohmann::json::parse(out)["courses"]);
+  EXPECT_EQ(deleted["courses"][0], 3);
+  const nlohmann::json undone = act(file, "filter:on del:E1:GE undo filter:off");
+  EXPECT_EQ((*row(undone, "GE"))["E1"], "S");
+  EXPECT_EQ(undone["courses"][0], 3);
+}
+
 // Malformed actions, unknown subjects and refused ranges end before anything is written.
 TEST(ActCommand, RefusesBadActionsBeforeChangingTheFile) {
   TempDir dir;
@@ -118,6 +135,7 @@ TEST(ActCommand, RefusesBadActionsBeforeChangingTheFile) {
       {"copy:Q4:Q4", "copy:VON:BIS"},
       {"clear:E1", "clear:all"},
       {"scope:Q1", "scope:E1"},
+      {"filter:an", "filter:on"},
       {"click:Q1:D click:Q1:XX", "\"XX\" gibt es in dieser Datei nicht"},
       {"pick:JG:F=12", "steht nicht in der Auswahlliste"},
       {"pick:SF:F=9", "steht nicht in der Auswahlliste"},

@@ -47,7 +47,7 @@ TEST(CellReasons, EveryLockNamesItsCause) {
        "Literatur wird in EF.1 nicht angeboten."},
       {"forbidden with another subject", R"({"PL":"M M - - - -","ER":"- - - - - -"})",
        R"({"ABP_NichtMoeglAbiFachKombi":[{"Fach1_Krz":"ER","Fach2_Krz":"PL","Phase":"E1Q4","Typ":"-"}]})", "ER",
-       GridColumn::E1, "Evangelische Religionslehre ist in EF.1 nicht zusammen mit Philosophie möglich."},
+       GridColumn::E1, "Evangelische Religionslehre ist in EF.1 nicht zusammen mit dem Fach \"Philosophie\" möglich."},
       {"Abitur before all six half-years", R"({"BI":"S S S S - -"})", "{}", "BI", GridColumn::AbiturFach,
        "Abiturfächer erst, wenn alle sechs Halbjahre (EF.1 bis Q2.2) belegt sind."},
       {"never an Abitur subject", R"({"LI":"M M M M M M"})", "{}", "LI", GridColumn::AbiturFach,
@@ -80,7 +80,7 @@ TEST(CellReasons, RefusedClicksSayWhy) {
   EXPECT_EQ(s.grid.DeleteKey(GridColumn::E1, "L"), Outcome::Refused);
   EXPECT_EQ(s.grid.Reason(), "Latein: Bitte zuerst die Sprachenfolge in der Spalte \"Spr.-Folge\" wählen.");
 
-  EXPECT_EQ(s.grid.CycleAbiturFach("SW"), Outcome::Done);
+  EXPECT_EQ(s.grid.CycleAbiturFach("SW"), Outcome::Refused);  // the cell stays empty: nothing is stored
   EXPECT_EQ(PlanNotation(s.dm.conABP, "SW"), "S S S S S S");
   EXPECT_EQ(
       s.grid.Reason(),

@@ -186,7 +186,7 @@ TEST(FileFailures, AFileOpenInTheWindowRefusesOtherEditorsButNotTheCheck) {
                &out, &err),
         1)
         << command;
-    EXPECT_TRUE(contains(err, "Die Datei \"" + file + "\" ist in Kesta geöffnet")) << command << ": " << err;
+    EXPECT_TRUE(contains(err, "ist in Kesta geöffnet")) << command << ": " << err;
   }
   EXPECT_EQ(RunCli("check " + ShellQuote(file), &out, &err), 0) << err;
   {

@@ -3,6 +3,8 @@
 #include "check/KestaMessenger.h"
 #include "control/FooterController.h"
 #include "control/MainController.h"
+#include "control/MemoryPlan.h"
+#include "control/UndoHistory.h"
 #include "storage/Vocabulary.h"
 #include "support/LoadedStudent.h"
 
@@ -63,6 +65,7 @@ TEST(FooterCopy, EF1ToQ22FillsThePlanAndChecksTheWholeCourse) {
   Window w(file(kEF1, R"(,"Zulassung":"J")"));
   const std::string zeit = Scalar(w.dm.conABP, "select coalesce(Zeitstempel,'-') from ABP_Schueler");
   EXPECT_EQ(w.footer.Hochschreiben(FooterController::CopyRange::EF1BisQ22), Outcome::Done);
+  EXPECT_EQ(w.footer.Reason(), "") << "there was nothing in the Q-phase to replace";
   EXPECT_EQ(w.plan("M"), "S S S S S M");
   EXPECT_EQ(w.plan("GE"), "M M M M M M");
   EXPECT_EQ(w.main.Checks().Scope(), "G");
@@ -74,6 +77,15 @@ TEST(FooterCopy, EF1ToQ22FillsThePlanAndChecksTheWholeCourse) {
   EXPECT_EQ(w.footer.Hochschreiben(FooterController::CopyRange::EF2BisQ22), Outcome::Done);
   EXPECT_FALSE(w.main.abiturTabVisible);
   EXPECT_THROW(w.footer.Hochschreiben(FooterController::CopyRange::VonBis), std::invalid_argument);
+
+  // Over choices of the Q-phase the message line says which were replaced and how to get them back.
+  Window q(file(R"({"D":"S S LK LK LK LK 1","M":"S S S S S M","BI":"S S S S S S"})"));
+  EXPECT_EQ(q.footer.Hochschreiben(FooterController::CopyRange::EF1BisQ22), Outcome::Done);
+  EXPECT_EQ(q.footer.Reason(),
+            "Hochschreiben hat Ihre bisherigen Wahlen der Q-Phase ersetzt: Biologie, Deutsch. Mit Strg+Z machen Sie "
+            "das rückgängig.");
+  EXPECT_EQ(Undo(q.main), Outcome::Done);
+  EXPECT_EQ(q.plan("D"), "S S LK LK LK LK 1");
 }
 
 TEST(FooterReset, ResetsTheWholeCourseOrTheQualificationPhase) {
@@ -112,4 +124,24 @@ TEST(FooterReset, DisabledWhileSomeHalfYearsAreClosed) {
   EXPECT_EQ(w.footer.Loeschen(FooterController::ResetRange::Q11BisQ22), Outcome::Refused);
   EXPECT_TRUE(w.prompter.shown.empty());
   EXPECT_EQ(w.plan("BI"), "S S S S S M");
+}
+
+// The footer a proposal shows while it is previewed is the footer the window shows once the
+// same plan is stored: counts, hours, totals and averages with their colours.
+TEST(FooterPreview, APlanInMemoryShowsTheFooterOfTheStoredPlan) {
+  Window w(file(R"({"D":"S S S S S S","M":"S S S S S M","BI":"S S - - - -","GE":"M M M M - -"})"));
+  MemoryPlan plan = MemoryPlan::FromLoaded(w.main, w.katalog);
+  ASSERT_TRUE(plan.Click(plan.RowOf("BI"), 3));
+  const CheckView preview = plan.Footer(',');
+  ASSERT_EQ(w.grid.CycleCourseType("BI", 3), Outcome::Done);
+  const CheckView& stored = w.main.Checks().View();
+  for (int n = 0; n < 6; ++n) {
+    EXPECT_EQ(preview.courses[n].text, stored.courses[n].text) << n;
+    EXPECT_EQ(preview.courses[n].colour, stored.courses[n].colour) << n;
+    EXPECT_EQ(preview.hours[n].text, stored.hours[n].text) << n;
+  }
+  EXPECT_EQ(preview.totalCourses.text, stored.totalCourses.text);
+  EXPECT_EQ(preview.totalHours.text, stored.totalHours.text);
+  EXPECT_EQ(preview.averageQ.text, stored.averageQ.text);
+  EXPECT_NE(preview.courses[2].text, "3") << "Q1.1 counts the click";
 }

@@ -6,6 +6,7 @@
 #include "check/KestaMessenger.h"
 #include "control/GridController.h"
 #include "control/MainController.h"
+#include "control/UndoHistory.h"
 #include "storage/Vocabulary.h"
 #include "support/LoadedStudent.h"
 
@@ -81,9 +82,14 @@ TEST(GridStepping, CourseTypesFollowTheOfferOfTheCell) {
   for (const StepCase& c : cases) {
     Window w(file(c.plan, "", c.tables));
     std::string seen;
+    const std::string field = vocab::HalfYearColumn("Kursart_", c.halfYear);
     for (size_t n = words(c.steps); n > 0; --n) {
-      EXPECT_EQ(w.grid.CycleCourseType(c.fach, c.halfYear), Outcome::Done) << c.what;
-      seen += (seen.empty() ? "" : " ") + w.cell(c.fach, vocab::HalfYearColumn("Kursart_", c.halfYear));
+      const std::string before = w.cell(c.fach, field);
+      const Outcome outcome = w.grid.CycleCourseType(c.fach, c.halfYear);
+      const std::string after = w.cell(c.fach, field);
+      // A click that leaves the cell as it was stores nothing.
+      EXPECT_EQ(outcome, after == before ? Outcome::Refused : Outcome::Done) << c.what;
+      seen += (seen.empty() ? "" : " ") + after;
     }
     EXPECT_EQ(seen, c.steps) << c.what;
   }
@@ -130,8 +136,12 @@ TEST(GridStepping, AbiturNumbersFollowTheCoursePattern) {
     Window w(file(c.plan));
     std::string seen;
     for (size_t n = words(c.steps); n > 0; --n) {
-      EXPECT_EQ(w.grid.CycleAbiturFach(c.fach), Outcome::Done) << c.what;
-      seen += (seen.empty() ? "" : " ") + w.cell(c.fach, "AbiturFach");
+      const std::string before = w.cell(c.fach, "AbiturFach");
+      const Outcome outcome = w.grid.CycleAbiturFach(c.fach);
+      const std::string after = w.cell(c.fach, "AbiturFach");
+      // A click that leaves the cell as it was stores nothing.
+      EXPECT_EQ(outcome, after == before ? Outcome::Refused : Outcome::Done) << c.what;
+      seen += (seen.empty() ? "" : " ") + after;
     }
     EXPECT_EQ(seen, c.steps) << c.what;
   }
@@ -398,4 +408,38 @@ TEST(GridTransactions, TheCheckReadsRowsAgainAfterOtherWrites) {
   w.dm.conABP.execute("delete from ABP_SchuelerFehlermeldungen where Schueler_ID=" + std::to_string(id));
   w.main.Checks().RunCheck(id);
   EXPECT_EQ(Scalar(w.dm.conABP, "select count(*) from ABP_SchuelerFehlermeldungen"), messages);
+}
+
+// With only chosen subjects shown, deleting a subject's last course hides its row and another row
+// becomes current; the check, the stored counts and undo must still see the deleted course gone.
+TEST(GridTransactions, DeletingTheLastCourseOfAHiddenRowCountsAndUndoesRight) {
+  Window w(file(R"({"D":"S S S S S S","M":"S S S S S S","BI":"S - - - - -","GE":"S S - - - -"})"));
+  w.dm.SetShowOnlyChosen(true);
+  w.dm.qrySchuelerFaecher.refilter();
+  EXPECT_EQ(w.grid.DeleteKey(GridColumn::E2, "GE"), Outcome::Done);
+  EXPECT_EQ(w.grid.DeleteKey(GridColumn::Q4, "M"), Outcome::Done);
+  EXPECT_EQ(w.grid.DeleteKey(GridColumn::E1, "BI"), Outcome::Done);
+  EXPECT_EQ(w.main.Checks().View().courseCounts[0], 3);
+  EXPECT_EQ(Scalar(w.dm.conABP, "select AnzK_E1 from ABP_Schueler"), "3");
+  EXPECT_EQ(Undo(w.main), Outcome::Done);
+  EXPECT_EQ(w.plan("BI"), "S - - - - -");
+  EXPECT_EQ(w.main.Checks().View().courseCounts[0], 4);
+  EXPECT_EQ(Scalar(w.dm.conABP, "select AnzK_E1 from ABP_Schueler"), "4");
+}
+
+// The scope box keeps the student's "nur EF.1" while courses of later half-years are entered;
+// the result panel then says that they are not checked, until the whole course is checked.
+TEST(CheckScope, TheResultSaysWhenTheScopeLeavesCoursesUnchecked) {
+  Window w(file(R"({"D":"S - - - - -","M":"S - - - - -"})"));
+  w.main.ChooseScope("E1");
+  EXPECT_EQ(w.main.Checks().View().scopeHint, "") << "nothing beyond EF.1 yet";
+  EXPECT_EQ(w.grid.CycleCourseType("D", 2), Outcome::Done);
+  EXPECT_EQ(w.grid.CycleCourseType("D", 3), Outcome::Done);
+  EXPECT_EQ(w.main.Checks().Scope(), "E1");
+  EXPECT_EQ(w.main.Checks().View().range, 1);
+  EXPECT_EQ(w.main.Checks().View().scopeHint,
+            "Geprüft wurde nur EF.1 – Ihre Kurse ab EF.2 sind noch nicht geprüft.");
+  w.main.ChooseScope("G");
+  EXPECT_EQ(w.main.Checks().View().range, 6);
+  EXPECT_EQ(w.main.Checks().View().scopeHint, "");
 }

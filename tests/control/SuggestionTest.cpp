@@ -56,6 +56,7 @@ struct Window {
   GridController grid{main};
 
   explicit Window(const std::string& desc) : file(MakePlanningFile(dir.path(), "f.kst", desc)) {
+    main.verifyCaches = true;
     EXPECT_TRUE(main.OpenFile(file));
     main.LoadStudent();
   }

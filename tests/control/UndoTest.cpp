@@ -214,6 +214,32 @@ TEST(Undo, AChangeBetweenActionsIsNotUndoneWithTheNextAction) {
   EXPECT_EQ(Scalar(s.dm.conABP, "select Klasse from ABP_Schueler where ID=7"), "Q1");
 }
 
+// A click or key that leaves every value as it was writes nothing to the file and leaves the
+// undo history as it was: the German EF.1 course stays written, an advanced Q2.2 stays advanced,
+// an empty cell stays empty under Delete.
+TEST(Undo, AClickThatChangesNothingWritesNothingAndRecordsNothing) {
+  Session s;
+  ASSERT_EQ(s.grid.CycleCourseType("BI", 3), Outcome::Done);
+  auto bytes = [&] { return FileBytes(s.dm.FileName()); };
+  const std::string file = bytes();
+  const struct {
+    const char* what;
+    std::function<Outcome(Session&)> action;
+  } cases[] = {
+      {"German EF.1", [](Session& x) { return x.grid.CycleCourseType("D", 1); }},
+      {"advanced Q2.2", [](Session& x) { return x.grid.CycleCourseType("E", 6); }},
+      {"Delete of an empty cell", [](Session& x) { return x.grid.DeleteKey(GridColumn::Q1, "F"); }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.action(s), Outcome::Refused) << c.what;
+    EXPECT_TRUE(bytes() == file) << c.what;
+    EXPECT_EQ(s.main.history.NextUndo().label, "Rechtsklick Biologie Q1.1") << c.what;
+    EXPECT_FALSE(s.main.history.CanRedo()) << c.what;
+  }
+  ASSERT_EQ(Undo(s.main), Outcome::Done);
+  EXPECT_FALSE(s.main.history.CanUndo()) << "one step, the click that changed something";
+}
+
 // Rows are matched by key wherever they stand; a row read with the same stamp on both sides is the
 // same and is not compared (here its values were moved away), the others show what differs.
 TEST(StudentImages, ComparisonFindsChangedAddedAndRemovedRows) {

@@ -127,9 +127,15 @@ TEST_F(DatasetTest, APostedRowIsTakenOverByADatasetOfTheSameQuery) {
   ASSERT_TRUE(grid->locate("FachKrz", Value("D")));
   grid->edit();
   grid->setValue("Kursart_Q1", Value("LK"));
+  const Value key = grid->value("ID");
+  // A filter that hides the posted row makes another row current in the grid; the key still
+  // names the posted row, and no other row is taken over in its place.
+  grid->onFilterRecord = [](const Dataset& r) { return r.asString("FachKrz") != "D"; };
   grid->post();
-  EXPECT_FALSE(other->takeRow(*grid));
-  ASSERT_TRUE(check->takeRow(*grid));
+  ASSERT_NE(grid->asString("FachKrz"), "D");
+  EXPECT_FALSE(other->takeRow(*grid, key));
+  EXPECT_FALSE(check->takeRow(*grid, Value(999999)));
+  ASSERT_TRUE(check->takeRow(*grid, key));
   EXPECT_EQ(check->asString("FachKrz"), "M") << "the cursor stays where it was";
   EXPECT_EQ(check->rowStamp(), before);
   ASSERT_TRUE(check->locate("FachKrz", Value("D")));

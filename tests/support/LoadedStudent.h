@@ -13,7 +13,8 @@
 namespace kesta::test {
 
 // The main window's objects without widgets, on a file built from a make-file description with
-// one student, loaded and checked as the window does it.
+// one student, loaded and checked as the window does it; every cache of the click path is
+// compared with the file after each action (the verifying mode).
 struct LoadedStudent {
   TempDir dir;
   ScriptedPrompter prompter;
@@ -25,6 +26,7 @@ struct LoadedStudent {
   FooterController footer{main};
 
   explicit LoadedStudent(const std::string& description) {
+    main.verifyCaches = true;
     EXPECT_TRUE(main.OpenFile(MakePlanningFile(dir.path(), "f.kst", description)));
     main.LoadStudent();
   }

@@ -122,7 +122,7 @@ TEST_F(AbiturPageTest, ColumnsTitlesAndTexts) {
     EXPECT_EQ(model().headerData(c, Qt::Horizontal).toString().toStdString(), titles[c]) << c;
   EXPECT_EQ(page->cbdlgSchuelerAbi->text().toStdString(), "Berger, Lena (Q2)");
   EXPECT_EQ(page->lblHinweis->text().toStdString(),
-            "Hinweis: Notenänderungen werden erst durch die Eingabetaste  gespeichert");
+            "Hinweis: Notenänderungen werden erst durch die Eingabetaste gespeichert");
   EXPECT_EQ(page->edBLLPunkte->text().toStdString(), "12");
 
   EXPECT_EQ(text("D", TAbiSpalte::FachBez), "Deutsch");

@@ -106,19 +106,21 @@ TEST_F(CoursePlanGridTest, FileModeOneRefusesKeysButArrowsStillMove) {
   const int row = rowOf("BI");
   QTest::keyClick(&grid(), Qt::Key_Down);
   EXPECT_EQ(grid().currentIndex().row(), row + 1);
+  grid().setCurrentIndex(model().index(row + 1, Col::Sprachenfolge));
   QTest::keyClick(&grid(), Qt::Key_Return);
   EXPECT_EQ(grid().currentIndex().row(), row + 1);
 }
 
+// In the sequence and begin-grade columns Enter moves on; in a course-type cell it steps (below).
 TEST_F(CoursePlanGridTest, EnterMovesToTheNextRowOnlyWhileNoKeyWasRefused) {
   ASSERT_TRUE(open(kEfOnly));
-  const int row = rowOf("BI");
-  grid().setCurrentIndex(cell("BI", Col::KursartQ1));
+  const int row = rowOf("E");
+  grid().setCurrentIndex(cell("E", Col::Sprachenfolge));
   QTest::keyClick(&grid(), Qt::Key_Return);
   EXPECT_EQ(grid().currentIndex().row(), row + 1);
   // Latin has no begin grade: its cells are locked, and a key there is refused.
   key("L", Col::KursartQ1, Qt::Key_A);
-  grid().setCurrentIndex(cell("BI", Col::KursartQ1));
+  grid().setCurrentIndex(cell("E", Col::Sprachenfolge));
   QTest::keyClick(&grid(), Qt::Key_Return);
   EXPECT_EQ(grid().currentIndex().row(), row);
   QTest::keyClick(&grid(), Qt::Key_Down);

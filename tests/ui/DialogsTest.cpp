@@ -41,7 +41,7 @@ TEST_F(DialogsTest, StoredScaleScalesTheWindowAndABadValueCountsAsHundred) {
   WindowScale::ReadAtStart();  // the offscreen screen is 800 pixels wide
   EXPECT_EQ(WindowScale::Current(), 120);
   TFrm_AbiBeratung scaled;
-  EXPECT_EQ(scaled.minimumSize(), QSize(1200, 720));
+  EXPECT_EQ(scaled.minimumSize(), QSize(960, 540)) << "it fits a small screen at any scale";
   EXPECT_NEAR(scaled.grdSF->font().pointSizeF(), plain.pointSizeF() * 1.2, 0.01);
   for (const char* bad : {"40", "", "gross"}) {
     store.Write("FormScaleFactor", bad);

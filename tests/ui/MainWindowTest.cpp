@@ -175,7 +175,7 @@ TEST_F(MainWindowTest, SmallestWindowStillReachesEverySubjectThroughTheScrollBar
   ASSERT_TRUE(open(kStudent));
   window->resize(window->minimumSize());
   QTest::qWait(50);
-  EXPECT_EQ(window->size(), QSize(1000, 600));
+  EXPECT_EQ(window->size(), QSize(960, 540));
   QScrollBar* bar = grid().verticalScrollBar();
   EXPECT_TRUE(bar->isVisible());
   EXPECT_GT(bar->maximum(), 0);
@@ -201,7 +201,7 @@ TEST_F(MainWindowTest, InfoButtonsShowTheirTexts) {
   EXPECT_EQ(texts[2],
             "Um eine Kursart einzutragen, führen Sie einen Einfachklick mit der rechten Maustaste durch. Bei jedem "
             "Klick werden nacheinander die jeweils verfügbaren Kursarten eingetragen.");
-  EXPECT_EQ(grid().infoButton()->toolTip().toStdString(), "Hinweise zur Bedienung anzeiegn");
+  EXPECT_EQ(grid().infoButton()->toolTip().toStdString(), "Hinweise zur Bedienung anzeigen");
 }
 
 TEST_F(MainWindowTest, ScopeBoxRunsTheCheckWithThePickedScope) {

@@ -14,7 +14,7 @@
 namespace kesta::test {
 
 // A main window on a planning file built from a make-file description, with its boxes answered
-// by a script and shown offscreen at a fixed size.
+// by a script and shown offscreen at a fixed size, in the verifying mode.
 class WindowFixture : public ::testing::Test {
  protected:
   // Builds the file and runs the window's show handler on it; the window is shown when a file
@@ -23,6 +23,8 @@ class WindowFixture : public ::testing::Test {
     path = MakePlanningFile(dir.path(), fileName, description);
     window = std::make_unique<TFrm_AbiBeratung>();
     window->prompter().answerWith(&answers);
+    // Every cache of the click path is compared with the file after each action.
+    window->controller().verifyCaches = true;
     window->resize(1400, 900);
     const bool opened = window->start(path);
     if (opened) {

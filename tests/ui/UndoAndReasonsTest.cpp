@@ -157,6 +157,7 @@ TEST_F(ScaledWindowTest, ColumnsFitTheScaledFontFromTheStart) {
   for (int r = 0; r < model().rowCount(); ++r) {
     const QString name = model().index(r, Col::FachBez).data().toString();
     EXPECT_GT(grid().columnWidth(Col::FachBez), fm.horizontalAdvance(name)) << name.toStdString();
+    EXPECT_EQ(model().index(r, Col::FachBez).data(Qt::ToolTipRole).toString(), name);
   }
   EXPECT_EQ(grid().horizontalHeader()->sectionResizeMode(Col::FachBez), QHeaderView::Interactive);
   // On a screen 1600 pixels wide the grid is not cut off by the result panel beside it.

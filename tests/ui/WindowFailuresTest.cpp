@@ -26,6 +26,7 @@ TEST_F(WindowFailuresTest, DamagedFilesAndAFullDiskEndInTheErrorBox) {
             std::string::npos)
       << shown("error")[0];
   EXPECT_NE(shown("error")[0].find("ist beschädigt: es fehlt die Spalte"), std::string::npos) << shown("error")[0];
+  EXPECT_EQ(shown("error")[0].find(path, shown("error")[0].find(path) + 1), std::string::npos) << "named once";
 
   answers.shown.clear();
   platform::ScopedFaults faults({-1, nullptr});

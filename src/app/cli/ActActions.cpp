@@ -74,6 +74,12 @@ std::optional<ActAction> ParseActAction(const std::string& text, std::string& pr
     a.value = p[1];
     return a;
   }
+  if (verb == "filter") {
+    if (p.size() != 2 || !oneOf(p[1], {"on", "off"})) return bad("erwartet filter:on oder filter:off");
+    a.kind = ActAction::Kind::Filter;
+    a.value = p[1];
+    return a;
+  }
   if (verb == "undo" || verb == "redo") {
     if (p.size() != 1) return bad("erwartet undo oder redo");
     a.kind = verb == "undo" ? ActAction::Kind::Undo : ActAction::Kind::Redo;

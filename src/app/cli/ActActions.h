@@ -7,12 +7,12 @@ namespace kesta::cli {
 
 // One grid or footer action of "kesta-cli act", as the window would do it.
 struct ActAction {
-  enum class Kind { Click, Delete, Pick, Remove, Copy, Clear, Scope, Undo, Redo };
+  enum class Kind { Click, Delete, Pick, Remove, Copy, Clear, Scope, Filter, Undo, Redo };
   Kind kind;
   std::string text;    // the action as given, for messages
   std::string column;  // click: E1..Q4, AF; del: E1..Q4, SF, JG; pick: SF, JG
   std::string fach;    // FachKrz for click, del, pick, remove
-  std::string value;   // pick: the code; copy: von; clear: "all" or "q"; scope: E1, E2, G
+  std::string value;   // pick: the code; copy: von; clear: "all" or "q"; scope: E1, E2, G; filter: on, off
   std::string bis;     // copy: bis
 };
 

@@ -27,6 +27,7 @@ const char* const kUsage =
     "  copy:VON:BIS        Hochschreiben (E1:Q4, E2:Q4 oder ein Bereich von... bis...)\n"
     "  clear:all | clear:q Löschen EF.1 bis Q2.2 oder Q1.1 bis Q2.2, mit Ja beantwortet\n"
     "  scope:E1 | scope:E2 | scope:G   Prüfung durchführen für\n"
+    "  filter:on | filter:off  \"Nur belegte Fächer zeigen\" ein- oder ausschalten\n"
     "  undo | redo         letzte Aktion rückgängig machen oder wiederholen\n";
 
 int usageError(const std::string& problem) {
@@ -84,6 +85,9 @@ Outcome perform(const ActAction& a, GridController& grid, FooterController& foot
     case Kind::Scope:
       main.ChooseScope(a.value);
       return Outcome::Done;
+    case Kind::Filter:
+      main.ShowOnlyChosen(a.value == "on");
+      return Outcome::Done;
     case Kind::Undo:
       return Undo(main);
     case Kind::Redo:
@@ -109,6 +113,7 @@ std::string reasonOf(const ActAction& a, Outcome outcome, const GridController& 
     case Kind::Redo:
       return outcome == Outcome::Refused ? kNothingToRedo : "";
     case Kind::Scope:
+    case Kind::Filter:
       break;
   }
   return "";

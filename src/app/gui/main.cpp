@@ -80,6 +80,7 @@ int main(int argc, char* argv[]) {
   QApplication::setOrganizationName(QString::fromUtf8(kesta::kSettingsOrganisation));
   QApplication::setApplicationVersion(kesta::FourPartVersion(QStringLiteral(KESTA_VERSION)));
 
+  kesta::UseGermanLocale();
   kesta::InstallQtTranslations(app);
 
   QCommandLineParser parser;
