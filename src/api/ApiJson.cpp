@@ -62,7 +62,7 @@ json historyJson(bool can, const std::string& label, const char* verb, const cha
   return {{"enabled", can}, {"label", can ? label : std::string()}, {"text", can ? verb + label : std::string(none)}};
 }
 
-const char* columnCode(int column) { return column == kAbiturCell ? "AF" : vocab::kHalfYears[column - 1].code; }
+std::string columnCode(int column) { return CellColumnCode(column); }
 
 json textOrNull(const std::string& s) { return s.empty() ? json(nullptr) : json(s); }
 
@@ -145,6 +145,20 @@ json StateJson(MainController& main, const FooterController& footer) {
   };
 }
 
+namespace {
+const char* moveAction(PlanMove::Kind kind) {
+  switch (kind) {
+    case PlanMove::Kind::Click:
+      return "click";
+    case PlanMove::Kind::Delete:
+      return "delete";
+    case PlanMove::Kind::Pick:
+      return "pick";
+  }
+  return "";
+}
+}  // namespace
+
 json ProposalJson(const SearchResult& r) {
   json changes = json::array();
   for (const CellChange& c : r.changes)
@@ -153,9 +167,16 @@ json ProposalJson(const SearchResult& r) {
                        {"before", textOrNull(c.before)},
                        {"after", textOrNull(c.after)},
                        {"text", DescribeChange(c)}});
-  json clicks = json::array();
-  for (const PlanClick& c : r.clicks)
-    clicks.push_back({{"fach", c.fachKrz}, {"column", columnCode(c.column)}, {"clicks", c.clicks}});
+  json moves = json::array();
+  for (const PlanMove& m : r.moves) {
+    json move{{"action", moveAction(m.kind)}, {"fach", m.fachKrz}, {"column", columnCode(m.column)}};
+    if (m.kind == PlanMove::Kind::Click) move["clicks"] = m.clicks;
+    if (m.kind == PlanMove::Kind::Pick) move["code"] = m.code;
+    moves.push_back(move);
+  }
+  json unrepairable = json::array();
+  for (const UnrepairableMessage& u : r.unrepairable)
+    unrepairable.push_back({{"code", u.code}, {"text", u.text}, {"reason", u.reason}});
   const MessageLists lists = ListsOf(r.plan.Messages());
   return {{"summary", SummaryOf(r)},
           {"repaired", r.repaired()},
@@ -165,7 +186,8 @@ json ProposalJson(const SearchResult& r) {
           {"cancelled", r.cancelled},
           {"plansTried", r.plansTried},
           {"changes", changes},
-          {"clicks", clicks},
+          {"moves", moves},
+          {"unrepairable", unrepairable},
           {"remaining", {{"B", lists.obligations}, {"S", lists.writtenObligations}, {"I", lists.information}}}};
 }
 

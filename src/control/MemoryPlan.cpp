@@ -99,6 +99,12 @@ std::string CellField(int column) {
   return column == kAbiturCell ? "AbiturFach" : vocab::HalfYearColumn("Kursart_", column);
 }
 
+std::string CellColumnCode(int column) {
+  if (column == kAbiturCell) return "AF";
+  if (column == kSequenceCell || column == kBeginGradeCell) return CellField(column);
+  return vocab::kHalfYears[column - 1].code;
+}
+
 MemoryPlan MemoryPlan::FromLoaded(MainController& main, const TKestaMessenger& katalog) {
   TDM& dm = main.Data();
   MemoryPlan plan;

@@ -56,6 +56,8 @@ constexpr int kBeginGradeCell = 9;
 constexpr int kLastCell = kBeginGradeCell;
 // The field of a plan cell ("Kursart_E1" … "Kursart_Q4", "AbiturFach", "Sprachenfolge", "FS_BeginnJg").
 std::string CellField(int column);
+// The short key of a plan cell in JSON answers ("E1" … "Q4", "AF", "Sprachenfolge", "FS_BeginnJg").
+std::string CellColumnCode(int column);
 
 // Why the school keeps a cell of a plan as it is, for a sentence to the student.
 enum class LockCause {

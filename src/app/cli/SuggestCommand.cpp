@@ -25,12 +25,7 @@ int usageError(const std::string& problem) {
   return kBadInput;
 }
 
-std::string columnCode(int column) {
-  if (column == kAbiturCell) return "AF";
-  if (column == kSequenceCell) return "Sprachenfolge";
-  if (column == kBeginGradeCell) return "FS_BeginnJg";
-  return vocab::kHalfYears[column - 1].code;
-}
+std::string columnCode(int column) { return CellColumnCode(column); }
 
 const char* actionOf(PlanMove::Kind kind) {
   switch (kind) {
