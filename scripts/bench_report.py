@@ -5,7 +5,12 @@ import re
 import statistics
 import sys
 
-results, start, end, peak_kb, syncs, processes = sys.argv[1:7]
+# "--scaling-only RESULTS.json" prints only the section on the checker's cost by subject count.
+scaling_only = sys.argv[1] == "--scaling-only"
+if scaling_only:
+    results = sys.argv[2]
+else:
+    results, start, end, peak_kb, syncs, processes = sys.argv[1:7]
 data = json.load(open(results))
 
 def plain_name(run_name):
@@ -28,6 +33,36 @@ def ms(b):
 
 
 rows, used = [], set()
+
+
+def scaling_section():
+    """The in-memory check of one student in schools of 500 to 4,000 subjects: each size against the
+    size half as large measured in the same run; the work may at most grow linearly."""
+    sizes = [500, 1000, 2000, 4000]
+    found = {n: medians.get(f"BM_PruefungFaecherzahl/{n}") for n in sizes}
+    if not all(found.values()):
+        return []
+    for n in sizes:
+        used.add(f"BM_PruefungFaecherzahl/{n}")
+    lines = ["\n## The checker's work by the number of subjects\n",
+             "One student's check (whole course) in a school that offers N subjects, one row per subject as a "
+             "completed student has them (`BM_PruefungFaecherzahl`). Each size is compared with the size half "
+             "as large from the same run; linear growth gives 2.0.\n",
+             "| subjects | median | ratio to half as many | target | verdict |", "|---|---|---|---|---|"]
+    for i, n in enumerate(sizes):
+        t = ms(found[n])
+        if i == 0:
+            lines.append(f"| {n:,} | {t:.3f} ms |  |  |  |")
+        else:
+            r = t / ms(found[sizes[i - 1]])
+            lines.append(f"| {n:,} | {t:.3f} ms | {r:.2f} | ≤ 2.2 | {'met' if r <= 2.2 else 'missed'} |")
+    return lines
+
+
+if scaling_only:
+    print("\n".join(scaling_section()))
+    sys.exit(0)
+scaling = scaling_section()
 
 
 def take(name):
@@ -159,6 +194,8 @@ if click and "commits_per_click" in click:
     print(f"\nDurable commits per click: {click['commits_per_click']:.0f} (target: 1).")
 print(f"\nSyncs (fsync/fdatasync) of one reduction of a 300-student class file: {syncs} "
       "(the statements' commit, the copy synced once before it replaces the file, the folder after the rename).")
+for line in scaling:
+    print(line)
 print(f"\n`kesta-cli check` over 200 student files in one call: {float(end) - float(start):.2f} s (target < 10 s, "
       f"{'met' if float(end) - float(start) < 10 else 'missed'}); peak memory of one run: "
       f"{int(peak_kb) / 1024:.1f} MB (target < 30 MB, {'met' if int(peak_kb) < 30 * 1024 else 'missed'}).")
