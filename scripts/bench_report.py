@@ -45,9 +45,11 @@ def scaling_section():
     for n in sizes:
         used.add(f"BM_PruefungFaecherzahl/{n}")
     lines = ["\n## The checker's work by the number of subjects\n",
-             "One student's check (whole course) in a school that offers N subjects, one row per subject as a "
-             "completed student has them (`BM_PruefungFaecherzahl`). Each size is compared with the size half "
-             "as large from the same run; linear growth gives 2.0.\n",
+             "What `kesta-cli check` does for one student, in one process: open the file, load the student with "
+             "one row per subject of an offer of N subjects, check and store the results "
+             "(`BM_PruefungFaecherzahl`, medians). Each size is compared with the size half as large from the "
+             "same run; linear growth gives at most 2.0 (less while the key derivation and the commit, which do "
+             "not grow, weigh in).\n",
              "| subjects | median | ratio to half as many | target | verdict |", "|---|---|---|---|---|"]
     for i, n in enumerate(sizes):
         t = ms(found[n])
@@ -194,8 +196,8 @@ if click and "commits_per_click" in click:
     print(f"\nDurable commits per click: {click['commits_per_click']:.0f} (target: 1).")
 print(f"\nSyncs (fsync/fdatasync) of one reduction of a 300-student class file: {syncs} "
       "(the statements' commit, the copy synced once before it replaces the file, the folder after the rename).")
-for line in scaling:
-    print(line)
 print(f"\n`kesta-cli check` over 200 student files in one call: {float(end) - float(start):.2f} s (target < 10 s, "
       f"{'met' if float(end) - float(start) < 10 else 'missed'}); peak memory of one run: "
       f"{int(peak_kb) / 1024:.1f} MB (target < 30 MB, {'met' if int(peak_kb) < 30 * 1024 else 'missed'}).")
+for line in scaling:
+    print(line)

@@ -50,8 +50,10 @@ void TDM::RegisterLanguagePairs() {
   joined.setSql(
       "select SF.FachKrz, SF.FS_BeginnJg, SF.Kursart_E1, SF.Kursart_E2, SF.Kursart_Q1, SF.Kursart_Q2, "
       "SF.Kursart_Q3, SF.Kursart_Q4, F.StatistikKrz, F.IstSprache, F.Unterichtssprache "
-      "from ABP_SchuelerFaecher SF, ABP_Faecher F where SF.Schueler_ID=:ID and F.FachKrz=SF.FachKrz "
-      "order by SF.Aufgabenfeld, SF.Sortierung, SF.ID");
+      // The languages of the offer outside, the student's rows by their index inside: without
+      // statistics the engine would otherwise scan the whole offer for every row of the student.
+      "from ABP_Faecher F cross join ABP_SchuelerFaecher SF where F.IstSprache='J' and SF.Schueler_ID=:ID "
+      "and F.FachKrz=SF.FachKrz order by SF.Aufgabenfeld, SF.Sortierung, SF.ID");
   joined.setParam(":ID", Value(rowsStudentId_));
   joined.open();
   // Only languages pair up: read them once, so the pairing costs the square of the languages
