@@ -70,11 +70,14 @@ CompactionResult CompactPlanningFile(const std::string& fileName, const std::str
     writeBackup(fileName, backup, password);
   } catch (const std::exception& e) {
     // Whatever the caller did to the file before stays done; only the compaction is left out.
+    const char* cause = IsDiskFull(e) ? "auf dem Datenträger ist kein Platz mehr frei"
+                        : dynamic_cast<const std::system_error*>(&e)
+                            ? "beim Schreiben hat der Datenträger einen Fehler gemeldet"
+                            : "die Kopie ließ sich nicht als vollständige Planungsdatei lesen";
     result.message = "Fehler beim Komprimieren: Die Sicherungskopie \"" + backup +
-                     "\" ließ sich nicht vollständig anlegen (" +
-                     (IsDiskFull(e) ? std::string("auf dem Datenträger ist kein Platz mehr frei") : std::string(e.what())) +
-                     "); die Datei \"" + fileName +
-                     "\" wird daher nicht komprimiert; sie ist vollständig, nur größer als nötig.";
+                     "\" ließ sich nicht vollständig anlegen, " + cause + "; die Datei \"" + fileName +
+                     "\" wird daher nicht komprimiert, sie ist vollständig und nur größer als nötig.\n(" + e.what() +
+                     ")";
     return result;
   }
   // A write-protected file cannot be replaced; it is not copied for nothing (and its connection,
