@@ -89,5 +89,6 @@ void BM_PruefungGesamtlaufbahn(benchmark::State& state) { EinePruefung(state, 6)
 BENCHMARK(BM_PruefungEinfuehrungsphase)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PruefungGesamtlaufbahn)->Unit(benchmark::kMicrosecond);
 
+
 }  // namespace
 }  // namespace kesta

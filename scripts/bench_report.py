@@ -5,7 +5,12 @@ import re
 import statistics
 import sys
 
-results, start, end, peak_kb, syncs, processes = sys.argv[1:7]
+# "--scaling-only RESULTS.json" prints only the section on the checker's cost by subject count.
+scaling_only = sys.argv[1] == "--scaling-only"
+if scaling_only:
+    results = sys.argv[2]
+else:
+    results, start, end, peak_kb, syncs, processes = sys.argv[1:7]
 data = json.load(open(results))
 
 def plain_name(run_name):
@@ -28,6 +33,38 @@ def ms(b):
 
 
 rows, used = [], set()
+
+
+def scaling_section():
+    """The in-memory check of one student in schools of 500 to 4,000 subjects: each size against the
+    size half as large measured in the same run; the work may at most grow linearly."""
+    sizes = [500, 1000, 2000, 4000]
+    found = {n: medians.get(f"BM_PruefungFaecherzahl/{n}") for n in sizes}
+    if not all(found.values()):
+        return []
+    for n in sizes:
+        used.add(f"BM_PruefungFaecherzahl/{n}")
+    lines = ["\n## The checker's work by the number of subjects\n",
+             "What `kesta-cli check` does for one student, in one process: open the file, load the student with "
+             "one row per subject of an offer of N subjects, check and store the results "
+             "(`BM_PruefungFaecherzahl`, medians). Each size is compared with the size half as large from the "
+             "same run; linear growth gives at most 2.0 (less while the key derivation and the commit, which do "
+             "not grow, weigh in).\n",
+             "| subjects | median | ratio to half as many | target | verdict |", "|---|---|---|---|---|"]
+    for i, n in enumerate(sizes):
+        t = ms(found[n])
+        if i == 0:
+            lines.append(f"| {n:,} | {t:.3f} ms |  |  |  |")
+        else:
+            r = t / ms(found[sizes[i - 1]])
+            lines.append(f"| {n:,} | {t:.3f} ms | {r:.2f} | ≤ 2.2 | {'met' if r <= 2.2 else 'missed'} |")
+    return lines
+
+
+if scaling_only:
+    print("\n".join(scaling_section()))
+    sys.exit(0)
+scaling = scaling_section()
 
 
 def take(name):
@@ -185,3 +222,5 @@ print(f"\nSyncs (fsync/fdatasync) of one reduction of a 300-student class file: 
 print(f"\n`kesta-cli check` over 200 student files in one call: {float(end) - float(start):.2f} s (target < 10 s, "
       f"{'met' if float(end) - float(start) < 10 else 'missed'}); peak memory of one run: "
       f"{int(peak_kb) / 1024:.1f} MB (target < 30 MB, {'met' if int(peak_kb) < 30 * 1024 else 'missed'}).")
+for line in scaling:
+    print(line)

@@ -1,14 +1,22 @@
 #include "control/ClassFile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <system_error>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "storage/Compaction.h"
 #include "storage/PlanningFileBuilder.h"
+#include "storage/Platform.h"
+#include "storage/Text.h"
 
 namespace kesta {
 
@@ -85,64 +93,179 @@ std::string sharedCounsellorMail(const StudentList& list, std::vector<StudentLis
   return mail;
 }
 
-void ensureWritableFolder(const fs::path& dir) {
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (!fs::is_directory(dir) || ::access(dir.c_str(), W_OK) != 0)
-    throw ClassFileWriteError("In den Ordner \"" + dir.string() + "\" kann nicht geschrieben werden");
+void ensureWritableFolder(const std::string& dir) {
+  try {
+    platform::CreatePrivateFolder(dir);
+  } catch (const std::exception& e) {
+    throw ClassFileWriteError("In den Ordner \"" + dir + "\" kann nicht geschrieben werden: er lässt sich nicht " +
+                              "anlegen (" + e.what() +
+                              "). Bitte wählen Sie einen Ordner, in dem Sie schreiben dürfen; es wurde nichts "
+                              "geschrieben.");
+  }
+  if (::access(dir.c_str(), W_OK) != 0)
+    throw ClassFileWriteError("In den Ordner \"" + dir +
+                              "\" darf nicht geschrieben werden. Bitte wählen Sie einen anderen Ordner; es wurde "
+                              "nichts geschrieben.");
 }
 
-// Builds one file per student in a hidden folder inside dir and moves them in place at the end.
+// The work folder of a split run inside the target folder: the students' files are built there
+// and only then moved into place. Its manifest, written before the first move, lists every
+// file with its identity, so a run killed during the moves can be taken back by the next one.
+const char* const kSplitPrefix = ".kesta-split-";
+const char* const kManifest = "manifest";
+const char* const kSplitLock = "lock";
+
+struct ManifestEntry {
+  std::string name;
+  unsigned long long device = 0, inode = 0;
+};
+
+std::vector<ManifestEntry> readManifest(const fs::path& work) {
+  std::vector<ManifestEntry> entries;
+  std::ifstream in(work / kManifest);
+  ManifestEntry e;
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto parts = Split(line, '\t', 3);
+    if (parts.size() != 3) continue;
+    entries.push_back({parts[2], std::strtoull(parts[0].c_str(), nullptr, 10),
+                       std::strtoull(parts[1].c_str(), nullptr, 10)});
+  }
+  return entries;
+}
+
+bool isEntry(const fs::path& file, const ManifestEntry& e) {
+  struct stat st {};
+  return ::lstat(file.c_str(), &st) == 0 && st.st_dev == e.device && st.st_ino == e.inode;
+}
+
+// Takes back what a killed split run left in dir: the files it had moved in (only those that
+// are still the very files it built) and its work folder. Returns how many files were removed.
+int takeBackStaleSplits(const fs::path& dir) {
+  int removed = 0;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!StartsWith(name, kSplitPrefix) || !entry.is_directory(ec)) continue;
+    const int fd = ::open((entry.path() / kSplitLock).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // A running split holds its lock; one without a lock file died while it was being made.
+    const bool stale = fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (stale) {
+      for (const ManifestEntry& e : readManifest(entry.path())) {
+        platform::Step("take-back", (dir / e.name).string());
+        if (isEntry(dir / e.name, e) && fs::remove(dir / e.name, ec)) ++removed;
+      }
+      fs::remove_all(entry.path(), ec);
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  if (removed > 0) platform::SyncFolder(dir.string());
+  return removed;
+}
+
+// Builds one file per student in a work folder inside dir and moves them in place at the end,
+// all or none.
 class SplitFiles {
  public:
   SplitFiles(const std::string& dir, const StudentList& list) : dir_(dir), list_(list) {
-    ensureWritableFolder(dir_);
+    ensureWritableFolder(dir_.string());
+    takenBack_ = takeBackStaleSplits(dir_);
+    // Names cut to what the file system takes; a counter tells apart names that are cut alike.
+    const size_t maxBytes = platform::MaxNameLength(dir_.string());
+    std::set<std::string> used;
     for (const StudentListEntry& s : list_.students) {
-      const fs::path target = dir_ / StudentFileName(*s.Column("Name"), *s.Column("Vorname"), *s.Column("Klasse"));
-      if (fs::exists(target))
-        throw ClassFileWriteError("Die Datei \"" + target.string() + "\" gibt es schon; sie wird nicht überschrieben");
+      std::string name;
+      for (int counter = 1; name.empty() || used.count(name); ++counter)
+        name = StudentFileName(*s.Column("Name"), *s.Column("Vorname"), *s.Column("Klasse"), maxBytes, counter);
+      used.insert(name);
+      names_.push_back(name);
+      const fs::path target = dir_ / name;
+      if (fs::exists(fs::symlink_status(target)))
+        throw ClassFileWriteError("Die Datei \"" + target.string() +
+                                  "\" gibt es schon; sie wird nicht überschrieben. Bitte wählen Sie einen leeren "
+                                  "Ordner; es wurde nichts geschrieben.");
     }
   }
   ~SplitFiles() {
     std::error_code ec;
+    if (!placed_) TakeBack();
+    if (lockFd_ >= 0) ::close(lockFd_);
     if (!work_.empty()) fs::remove_all(work_, ec);
   }
 
+  int TakenBack() const { return takenBack_; }
+
   void Build(const json& school) {
-    std::string pattern = (dir_ / ".kesta-split-XXXXXX").string();
+    std::string pattern = (dir_ / (std::string(kSplitPrefix) + "XXXXXX")).string();
+    platform::Step("create", pattern);
     if (!mkdtemp(pattern.data()))
-      throw ClassFileWriteError("In den Ordner \"" + dir_.string() + "\" kann nicht geschrieben werden");
+      throw std::system_error(errno, std::generic_category(), "mkdir " + pattern);
     work_ = pattern;
+    lockFd_ = ::open((work_ / kSplitLock).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, platform::kPrivateMode);
+    if (lockFd_ >= 0) ::flock(lockFd_, LOCK_SH | LOCK_NB);
     json own = school;
     // A student's own file carries no counsellors' rows, as a reduced class file.
     if (own["tables"].contains("ABP_Lehrer")) own["tables"].erase("ABP_Lehrer");
-    for (const StudentListEntry& s : list_.students) {
+    for (size_t i = 0; i < list_.students.size(); ++i) {
+      const StudentListEntry& s = list_.students[i];
       const std::string* counsellor = s.Column("Beratungslehrer");
-      const std::string name = StudentFileName(*s.Column("Name"), *s.Column("Vorname"), *s.Column("Klasse"));
       BuildPlanningFile(describe(own, {&s}, s.counsellorMail, counsellor ? *counsellor : "").dump(),
-                        (work_ / name).string());
+                        (work_ / names_[i]).string());
     }
+    std::string manifest;
+    for (const std::string& name : names_) {
+      struct stat st {};
+      if (::stat((work_ / name).c_str(), &st) != 0)
+        throw std::system_error(errno, std::generic_category(), "stat " + (work_ / name).string());
+      manifest += std::to_string(st.st_dev) + "\t" + std::to_string(st.st_ino) + "\t" + name + "\n";
+      entries_.push_back({name, st.st_dev, st.st_ino});
+    }
+    platform::WriteFileAtomically((work_ / kManifest).string(), manifest);
   }
 
+  // Moves every built file in place; a failure takes the moved ones back and throws.
   std::vector<std::string> PutInPlace() {
     std::vector<std::string> placed;
-    for (const StudentListEntry& s : list_.students) {
-      const std::string name = StudentFileName(*s.Column("Name"), *s.Column("Vorname"), *s.Column("Klasse"));
+    for (const std::string& name : names_) {
       const fs::path target = dir_ / name;
-      std::error_code ec;
-      fs::rename(work_ / name, target, ec);
-      if (ec)
-        throw ClassFileWriteError("Die Datei \"" + target.string() +
-                                  "\" kann nicht geschrieben werden: " + ec.message());
+      platform::Step("move", target.string());
+      // link() never replaces a file that appeared meanwhile; the work name goes afterwards.
+      if (::link((work_ / name).c_str(), target.c_str()) != 0)
+        throw std::system_error(errno, std::generic_category(), "link " + target.string());
       placed.push_back(target.string());
     }
+    platform::SyncFolder(dir_.string());
     return placed;
   }
 
+  // The set is complete: the work folder goes, and the files stay.
+  void Keep() {
+    placed_ = true;
+    platform::Step("finish", work_.string());
+    // Without its manifest the work folder no longer speaks for the files: they stay.
+    std::error_code ec;
+    fs::remove(work_ / kManifest, ec);
+    platform::SyncFolder(work_.string());
+    fs::remove_all(work_, ec);
+    work_.clear();
+    platform::SyncFolder(dir_.string());
+  }
+
  private:
+  void TakeBack() {
+    std::error_code ec;
+    for (const ManifestEntry& e : entries_)
+      if (isEntry(dir_ / e.name, e)) fs::remove(dir_ / e.name, ec);
+  }
+
   fs::path dir_;
   const StudentList& list_;
+  std::vector<std::string> names_;  // the file name of each student, in list order
+  std::vector<ManifestEntry> entries_;
   fs::path work_;
+  int lockFd_ = -1;
+  int takenBack_ = 0;
+  bool placed_ = false;
 };
 
 }  // namespace
@@ -152,26 +275,28 @@ ClassFileResult MakeClassFiles(const ClassFileOrder& order) {
   const json school = readSchool(order.schoolJson);
   const StudentList list = ReadStudentList(order.studentList);
   result.problems = list.problems;
+  result.notice = list.notice;
   std::string classMail;
   if (!order.outFile.empty()) classMail = sharedCounsellorMail(list, result.problems);
   if (!result.problems.empty()) return result;
 
-  if (!order.outFile.empty()) ensureWritableFolder(fs::absolute(order.outFile).parent_path());
+  if (!order.outFile.empty()) ensureWritableFolder(platform::FolderOf(fs::absolute(order.outFile).string()));
   std::unique_ptr<SplitFiles> split;
   if (!order.splitDir.empty()) {
     split = std::make_unique<SplitFiles>(order.splitDir, list);
+    result.takenBack = split->TakenBack();
     split->Build(school);
+    std::vector<std::string> placed = split->PutInPlace();
+    result.written.insert(result.written.end(), placed.begin(), placed.end());
   }
+  // The class file last: when it fails, the split set is taken back with the SplitFiles.
   if (!order.outFile.empty()) {
     std::vector<const StudentListEntry*> all;
     for (const StudentListEntry& s : list.students) all.push_back(&s);
     BuildPlanningFile(describe(school, all, classMail, "").dump(), order.outFile);
-    result.written.push_back(order.outFile);
+    result.written.insert(result.written.begin(), order.outFile);
   }
-  if (split) {
-    std::vector<std::string> placed = split->PutInPlace();
-    result.written.insert(result.written.end(), placed.begin(), placed.end());
-  }
+  if (split) split->Keep();
   return result;
 }
 

@@ -1,5 +1,7 @@
 #include "control/ParallelWorkers.h"
 
+#include "storage/Platform.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -26,9 +29,15 @@ std::string takeFile(const std::string& path) {
 
 std::vector<WorkerOutput> RunInWorkers(size_t count, const std::function<int(size_t)>& job, int failedCode,
                                        const std::function<void(size_t, size_t)>& progress) {
-  char dirName[] = "/tmp/kesta-work-XXXXXX";
-  if (!mkdtemp(dirName)) throw std::runtime_error("Es kann kein temporärer Ordner angelegt werden.");
-  const std::string dir = dirName;
+  std::unique_ptr<platform::TempFolderGuard> work;
+  try {
+    work = std::make_unique<platform::TempFolderGuard>("kesta-work");
+  } catch (const std::exception& e) {
+    throw std::runtime_error("Im temporären Ordner \"" + platform::TempFolder() +
+                             "\" kann kein Arbeitsordner angelegt werden (" + e.what() +
+                             "). Bitte schaffen Sie dort Platz und rufen Sie den Befehl dann erneut auf.");
+  }
+  const std::string dir = work->path();
   auto base = [&](size_t i) { return dir + "/" + std::to_string(i); };
   const size_t cores = static_cast<size_t>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
   std::vector<WorkerOutput> results(count);
@@ -75,7 +84,6 @@ std::vector<WorkerOutput> RunInWorkers(size_t count, const std::function<int(siz
       reap();
     }
   }
-  ::rmdir(dir.c_str());
   return results;
 }
 

@@ -1,5 +1,7 @@
 #include "control/ReturnedFiles.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include "control/MainController.h"
 #include "control/ParallelWorkers.h"
 #include "storage/FailureText.h"
+#include "storage/Platform.h"
 #include "storage/Text.h"
 #include "storage/Vocabulary.h"
 #include "workspace/DataModule.h"
@@ -110,27 +113,33 @@ std::vector<std::string> ListReturnedFiles(const std::vector<std::string>& argum
 ReturnedFile ReadReturnedFile(const std::string& path, bool withForm) {
   ReturnedFile r;
   r.file = path;
-  char dirName[] = "/tmp/kesta-collect-XXXXXX";
-  if (!mkdtemp(dirName)) {
-    r.problem = "Es kann kein temporärer Ordner angelegt werden.";
-    return r;
-  }
-  const fs::path dir = dirName;
-  const std::string copy = (dir / fs::path(path).filename()).string();
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) {
-    r.problem = "Die Datei \"" + path + "\" gibt es nicht.";
-  } else if (!fs::copy_file(path, copy, ec)) {
-    r.problem = "Die Datei \"" + path + "\" kann nicht gelesen werden: " + ec.message();
-  } else {
-    try {
-      r.problem = readCopy(copy, withForm, r);
-    } catch (const std::exception& e) {
-      // The German sentence first, the engine's own text after it, on the report's one line.
-      r.problem = ReplaceAll(FailureText(e, copy), "\n", " ");
+  const std::string tempFull = "Im temporären Ordner \"" + platform::TempFolder() +
+                               "\" ist kein Platz mehr frei; die Datei wurde daher nicht gelesen (sie selbst ist "
+                               "unverändert). Bitte schaffen Sie dort Platz und rufen Sie den Befehl dann erneut auf.";
+  try {
+    const platform::TempFolderGuard dir("kesta-collect");
+    const std::string copy = (fs::path(dir.path()) / fs::path(path).filename()).string();
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+      r.problem = "Die Datei \"" + path + "\" gibt es nicht.";
+    } else if (::access(path.c_str(), R_OK) != 0) {
+      r.problem = "Die Datei \"" + path + "\" darf nicht gelesen werden. Bitte prüfen Sie ihre Rechte.";
+    } else {
+      try {
+        platform::CopyFile(path, copy);
+        r.problem = readCopy(copy, withForm, r);
+      } catch (const std::exception& e) {
+        // A full temporary folder is no fault of the returned file.
+        r.problem = IsDiskFull(e) ? tempFull : ReplaceAll(FailureText(e, copy), "\n", " ");
+      }
+      // Messages name the copy; the counsellor knows the file by its own name.
+      r.problem = ReplaceAll(r.problem, copy, path);
     }
-    // Messages name the copy; the counsellor knows the file by its own name.
-    r.problem = ReplaceAll(r.problem, copy, path);
+  } catch (const std::exception& e) {
+    r.problem = IsDiskFull(e) ? tempFull
+                              : "Im temporären Ordner \"" + platform::TempFolder() +
+                                    "\" kann kein Arbeitsordner angelegt werden (" + e.what() +
+                                    "); die Datei wurde nicht gelesen. Bitte prüfen Sie den Ordner.";
   }
   if (!r.problem.empty()) {
     ReturnedFile failed;
@@ -138,7 +147,6 @@ ReturnedFile ReadReturnedFile(const std::string& path, bool withForm) {
     failed.problem = r.problem;
     r = std::move(failed);
   }
-  fs::remove_all(dir, ec);
   return r;
 }
 

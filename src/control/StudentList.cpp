@@ -18,17 +18,52 @@ const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026
                                   0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-bool isValidUtf8(const std::string& s) {
-  for (size_t i = 0; i < s.size();) {
-    const unsigned char c = s[i];
-    const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    if (n == 2 && c < 0xC2) return false;  // overlong form of an ASCII character
-    for (size_t k = 1; k < n; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += n;
+int lineAt(const std::string& text, size_t offset) {
+  int line = 1;
+  for (size_t i = 0; i < offset && i < text.size(); ++i)
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++line;
+  return line;
+}
+
+// UTF-16 code units of the given byte order as UTF-8; false at an odd length or a lone surrogate.
+bool fromUtf16(const std::string& bytes, bool bigEndian, std::string& out, size_t& badOffset) {
+  std::u16string units;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const unsigned char a = bytes[i], b = bytes[i + 1];
+    units += static_cast<char16_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
+  }
+  for (size_t i = 0; i < units.size(); ++i) {
+    const char16_t u = units[i];
+    const bool high = u >= 0xD800 && u <= 0xDBFF, low = u >= 0xDC00 && u <= 0xDFFF;
+    if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if (high || low) {
+      badOffset = i;
+      out = Utf16ToUtf8(units.substr(0, i));
+      return false;
+    }
+  }
+  out = Utf16ToUtf8(units);
+  if (bytes.size() % 2 != 0) {
+    badOffset = units.size();
+    return false;
   }
   return true;
+}
+
+// Line endings CR LF and CR as LF.
+std::string unixLines(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      out += text[i];
+    } else {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+  }
+  return out;
 }
 
 size_t characters(const std::string& utf8) {
@@ -219,18 +254,72 @@ const std::string* StudentListEntry::Column(const std::string& name) const {
   return nullptr;
 }
 
-std::string DecodeSpreadsheetText(const std::string& bytes) {
-  std::string text = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes;
-  if (isValidUtf8(text)) return text;
-  std::u16string units;
-  units.reserve(text.size());
-  for (unsigned char c : text) units += c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : static_cast<char16_t>(c);
-  return Utf16ToUtf8(units);
+DecodedText DecodeSpreadsheetText(const std::string& bytes) {
+  DecodedText d;
+  const bool le = bytes.compare(0, 2, "\xFF\xFE") == 0, be = bytes.compare(0, 2, "\xFE\xFF") == 0;
+  std::string text;
+  if (le || be) {
+    size_t bad = 0;
+    if (!fromUtf16(bytes.substr(2), be, text, bad)) {
+      d.problemLine = lineAt(text, text.size());
+      d.problem = "Die Liste ist als UTF-16 gespeichert, aber unvollständig oder beschädigt (Zeichen " +
+                  std::to_string(bad + 1) + "). Bitte speichern Sie sie erneut, am besten als CSV in UTF-8.";
+      return d;
+    }
+  } else {
+    text = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes;
+    const size_t bad = FirstInvalidUtf8(text);
+    if (bad != std::string::npos) {
+      // Some UTF-8 beyond ASCII means the file is UTF-8 with damaged bytes, not Windows-1252.
+      bool utf8Seen = false;
+      for (size_t i = 0; i < bad && !utf8Seen; ++i) utf8Seen = static_cast<unsigned char>(text[i]) >= 0x80;
+      for (size_t i = bad; i < text.size() && !utf8Seen;) {
+        const int n = Utf8SequenceLength(text, i);
+        utf8Seen = n > 1;
+        i += n > 0 ? static_cast<size_t>(n) : 1;
+      }
+      if (utf8Seen) {
+        d.problemLine = lineAt(text, bad);
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(text[bad]));
+        d.problem = std::string("Die Liste ist UTF-8, enthält hier aber das Byte ") + hex +
+                    ", das kein gültiges UTF-8 ist. Bitte korrigieren Sie die Zeile oder speichern Sie die Liste "
+                    "erneut als CSV in UTF-8.";
+        return d;
+      }
+      std::u16string units;
+      units.reserve(text.size());
+      for (unsigned char c : text) units += c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : static_cast<char16_t>(c);
+      text = Utf16ToUtf8(units);
+      d.notice = "Die Liste ist kein UTF-8; sie wurde als Windows-1252 gelesen (Umlaute wie in Excel-Exporten). "
+                 "Bitte prüfen Sie die Namen in den erstellten Dateien.";
+    }
+  }
+  d.text = unixLines(text);
+  for (size_t i = 0; i < d.text.size(); ++i) {
+    const unsigned char c = d.text[i];
+    if (c < 0x20 && c != '\t' && c != '\n') {
+      d.problemLine = lineAt(d.text, i);
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%02X", c);
+      d.problem = std::string("Die Zeile enthält das Steuerzeichen ") + hex +
+                  ", das in keinem Namen stehen kann. Bitte entfernen Sie es aus der Liste.";
+      d.text.clear();
+      return d;
+    }
+  }
+  return d;
 }
 
 StudentList ReadStudentList(const std::string& bytes) {
   StudentList list;
-  const std::string text = DecodeSpreadsheetText(bytes);
+  const DecodedText decoded = DecodeSpreadsheetText(bytes);
+  if (decoded.problemLine > 0) {
+    list.problems.push_back({decoded.problemLine, decoded.problem});
+    return list;
+  }
+  list.notice = decoded.notice;
+  const std::string& text = decoded.text;
   std::vector<Record> records = splitRecords(text, detectSeparator(text));
   if (records.empty()) {
     list.problems.push_back({1, "Die Schülerliste ist leer"});
@@ -282,7 +371,7 @@ StudentList ReadStudentList(const std::string& bytes) {
     }
     if (!good) continue;
     const std::string fileName =
-        StudentFileName(*entry.Column("Name"), *entry.Column("Vorname"), *entry.Column("Klasse"));
+        StudentFileName(*entry.Column("Name"), *entry.Column("Vorname"), *entry.Column("Klasse"), 0);
     auto [it, fresh] = fileNames.emplace(fileName, rec.line);
     if (!fresh) {
       problem("Derselbe Schüler steht schon in Zeile " + std::to_string(it->second) + " (" + fileName + ")");

@@ -1,11 +1,15 @@
 #include "output/CollectReport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <stdexcept>
 
+#include "storage/FailureText.h"
+#include "storage/Platform.h"
+#include "storage/Text.h"
 #include "storage/Vocabulary.h"
 
 namespace kesta {
@@ -83,8 +87,7 @@ ChoiceForm formFromJson(const json& j) {
 const char* const kDemandTypes[4] = {"LK", "S", "M", "ZK"};
 
 std::string csvField(const std::string& text) {
-  // A leading "=", "+" or "@" would make a spreadsheet program read the text as a formula.
-  std::string t = !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '@') ? "'" + text : text;
+  const std::string t = FormulaSafe(text);
   if (t.find_first_of(";\"\r\n") == std::string::npos && (t.empty() || (t.front() != ' ' && t.back() != ' '))) return t;
   std::string quoted = "\"";
   for (char c : t) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -92,6 +95,20 @@ std::string csvField(const std::string& text) {
 }
 
 }  // namespace
+
+std::string FormulaSafe(const std::string& text) {
+  static const char* const kFormulaStarts[] = {"=", "+", "-", "@", "\t", "\r",
+                                               // full-width = + - @, which spreadsheets in East Asian settings take too
+                                               "\xEF\xBC\x9D", "\xEF\xBC\x8B", "\xEF\xBC\x8D", "\xEF\xBC\xA0"};
+  // A plain number ("-3", "+1,5") stays a number.
+  const size_t digits = text.find_first_not_of("0123456789,.", 1);
+  if (text.size() > 1 && (text[0] == '-' || text[0] == '+') && digits == std::string::npos &&
+      std::isdigit(static_cast<unsigned char>(text[1])))
+    return text;
+  for (const char* start : kFormulaStarts)
+    if (StartsWith(text, start)) return "'" + text;
+  return text;
+}
 
 std::array<std::string, 2> ReturnedFile::AdvancedCourses() const {
   std::vector<const ReturnedSubject*> lk;
@@ -214,23 +231,16 @@ TextGrid DemandGrid(const std::vector<ReturnedFile>& files) {
 }
 
 void WriteCsvFile(const std::string& path, const TextGrid& grid) {
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << "\xEF\xBB\xBF";
-    for (const auto& row : grid) {
-      for (size_t c = 0; c < row.size(); ++c) out << (c ? ";" : "") << csvField(row[c]);
-      out << "\r\n";
-    }
-    out.flush();
-    if (!out) {
-      std::remove(tmp.c_str());
-      throw std::runtime_error("Die Datei \"" + path + "\" kann nicht geschrieben werden.");
-    }
+  std::string bytes = "\xEF\xBB\xBF";
+  for (const auto& row : grid) {
+    for (size_t c = 0; c < row.size(); ++c) bytes += (c ? ";" : "") + csvField(ValidUtf8(row[c]));
+    bytes += "\r\n";
   }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    throw std::runtime_error("Die Datei \"" + path + "\" kann nicht geschrieben werden.");
+  const bool existed = platform::FileExists(path);
+  try {
+    platform::WriteFileAtomically(path, bytes);
+  } catch (const std::exception& e) {
+    throw std::runtime_error(OutputFailureText(e, path, existed));
   }
 }
 

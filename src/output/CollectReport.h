@@ -50,10 +50,18 @@ TextGrid OverviewGrid(const std::vector<ReturnedFile>& files);
 // without any course left out.
 TextGrid DemandGrid(const std::vector<ReturnedFile>& files);
 
+// The text with a leading "'" when a spreadsheet program would read it as a formula: it starts
+// with = + - @, a tab or a carriage return, or a full-width = + - @. Plain numbers stay.
+std::string FormulaSafe(const std::string& text);
+
 // Writes the grid as CSV for spreadsheet programs: UTF-8 with byte-order mark, ";" between
-// fields, quotes where needed, CRLF line ends. Throws std::runtime_error (German) on failure.
+// fields, quotes where needed, CRLF line ends, every field guarded by FormulaSafe and bytes
+// that are not UTF-8 replaced. Put in place in one step, private to the user
+// (platform::WriteFileAtomically). Throws std::runtime_error with the German message; an
+// older file of that name is then unchanged.
 void WriteCsvFile(const std::string& path, const TextGrid& grid);
-// Writes the grid as an Excel 97 sheet; numbers become number cells. Throws XlsError.
+// Writes the grid as an Excel 97 sheet (XlsWorkbook::Save); numbers become number cells.
+// Throws XlsError with the German message.
 void WriteXlsFile(const std::string& path, const TextGrid& grid);
 
 }  // namespace kesta

@@ -198,6 +198,13 @@ UnpackResult UnpackFile(const std::string& path) {
   Archive za = openArchive(path, ZIP_RDONLY | ZIP_CHECKCONS, error);
   if (!za) {
     if (error == ZIP_ER_INCONS) return {UnpackOutcome::Refused, "Das Zip-Archiv ist beschädigt."};
+    // A file that begins as a zip archive but does not open as one was cut short on its way.
+    std::ifstream in(path, std::ios::binary);
+    char head[4] = {};
+    if (in.read(head, 4) && std::memcmp(head, "PK\x03\x04", 4) == 0)
+      return {UnpackOutcome::Refused,
+              "Das Rücksendepaket ist unvollständig (abgeschnitten, zum Beispiel beim Kopieren oder Herunterladen). "
+              "Bitte lassen Sie sich die Datei erneut geben."};
     return {UnpackOutcome::NotAPackage, {}};
   }
   const zip_int64_t entries = zip_get_num_entries(za.get(), 0);
@@ -232,7 +239,8 @@ UnpackResult UnpackFile(const std::string& path) {
       temp.write(buffer, static_cast<size_t>(n));
     }
     if (!problem.empty()) return {UnpackOutcome::Refused, problem};
-    platform::SetModeLike(temp.path(), path);
+    // A planning file is the user's alone, whatever the package's mode was.
+    platform::SetOwnerModeLike(temp.path(), path);
     temp.sync();
     temp.replace(path);
   } catch (const std::exception& e) {

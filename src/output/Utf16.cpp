@@ -1,5 +1,7 @@
 #include "output/Utf16.h"
 
+#include "storage/Text.h"
+
 namespace kesta {
 
 namespace {
@@ -29,17 +31,9 @@ void appendUtf8(std::string& out, char32_t c) {
 std::u16string Utf8ToUtf16(const std::string& text) {
   std::u16string out;
   for (size_t i = 0; i < text.size();) {
-    const unsigned char b = static_cast<unsigned char>(text[i]);
-    const int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
-    char32_t c = extra == 0 ? b : extra == 1 ? b & 0x1F : extra == 2 ? b & 0x0F : b & 0x07;
-    bool valid = extra >= 0 && i + extra < text.size();
-    for (int k = 1; valid && k <= extra; ++k) {
-      const unsigned char cont = static_cast<unsigned char>(text[i + k]);
-      valid = (cont & 0xC0) == 0x80;
-      c = (c << 6) | (cont & 0x3F);
-    }
-    static const char32_t kSmallest[4] = {0, 0x80, 0x800, 0x10000};
-    if (!valid || c < kSmallest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    char32_t c = 0;
+    const int length = Utf8SequenceLength(text, i, &c);
+    if (length == 0) {
       out += static_cast<char16_t>(kReplacement);
       ++i;
       continue;
@@ -50,7 +44,7 @@ std::u16string Utf8ToUtf16(const std::string& text) {
     } else {
       out += static_cast<char16_t>(c);
     }
-    i += extra + 1;
+    i += static_cast<size_t>(length);
   }
   return out;
 }

@@ -1,5 +1,8 @@
 #include "output/XlsWorkbook.h"
 
+#include "storage/FailureText.h"
+#include "storage/Platform.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,32 +58,18 @@ const XlsCell* XlsWorkbook::Cell(int row, int column) const {
 
 void XlsWorkbook::Save(const std::string& path) const {
   const std::string bytes = ToBytes();
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) throw XlsError("Die Datei kann nicht geschrieben werden: " + systemError(path));
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<size_t>(n);
-  }
-  // A new file gets the permissions the user's umask gives, not mkstemp's private ones.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  bool ok = written == bytes.size() && ::fchmod(fd, 0666 & ~mask) == 0 && ::fsync(fd) == 0;
-  std::string problem = ok ? std::string() : systemError(path);
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    problem = systemError(path);
-  }
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    problem = systemError(path);
-  }
-  if (!ok) {
-    std::remove(temp.c_str());
-    throw XlsError("Die Datei kann nicht geschrieben werden: " + problem);
+  const bool existed = platform::FileExists(path);
+  try {
+    platform::WriteFileAtomically(path, bytes, [](const std::string& onDisk) {
+      try {
+        FromBytes(onDisk);
+      } catch (const XlsError& e) {
+        return std::string(e.what());
+      }
+      return std::string();
+    });
+  } catch (const std::exception& e) {
+    throw XlsError(OutputFailureText(e, path, existed));
   }
 }
 

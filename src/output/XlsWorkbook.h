@@ -42,8 +42,9 @@ class XlsWorkbook {
   const CellMap& Cells() const { return cells_; }
   const std::string& SheetName() const { return sheetName_; }
 
-  // Writes the workbook to a temporary name beside the file and renames it, so a failed save
-  // leaves an existing file as it was. Throws XlsError with the reason.
+  // Puts the workbook in place in one step (platform::WriteFileAtomically): private to the
+  // user, read back as a workbook before the rename, so a failed save leaves an existing file
+  // as it was. Throws XlsError with the German message.
   void Save(const std::string& path) const;
   // Reads the first worksheet of an Excel 97 file. Throws XlsError.
   static XlsWorkbook Load(const std::string& path);

@@ -69,9 +69,15 @@ CompactionResult CompactPlanningFile(const std::string& fileName, const std::str
   try {
     writeBackup(fileName, backup, password);
   } catch (const std::exception& e) {
+    // Whatever the caller did to the file before stays done; only the compaction is left out.
+    const char* cause = IsDiskFull(e) ? "auf dem Datenträger ist kein Platz mehr frei"
+                        : dynamic_cast<const std::system_error*>(&e)
+                            ? "beim Schreiben hat der Datenträger einen Fehler gemeldet"
+                            : "die Kopie ließ sich nicht als vollständige Planungsdatei lesen";
     result.message = "Fehler beim Komprimieren: Die Sicherungskopie \"" + backup +
-                     "\" ließ sich nicht vollständig anlegen; die Planungsdatei bleibt unverändert.\n" +
-                     FailureText(e, fileName);
+                     "\" ließ sich nicht vollständig anlegen, " + cause + "; die Datei \"" + fileName +
+                     "\" wird daher nicht komprimiert, sie ist vollständig und nur größer als nötig.\n(" + e.what() +
+                     ")";
     return result;
   }
   // A write-protected file cannot be replaced; it is not copied for nothing (and its connection,
@@ -102,8 +108,17 @@ CompactionResult CompactPlanningFile(const std::string& fileName, const std::str
   return result;
 }
 
-std::string StudentFileName(const std::string& name, const std::string& firstName, const std::string& className) {
-  return SanitiseFileName(name + "_" + firstName + "_" + className) + ".kst";
+std::string StudentFileName(const std::string& name, const std::string& firstName, const std::string& className,
+                            size_t maxBytes, int counter) {
+  std::string stem = SanitiseFileName(name + "_" + firstName + "_" + className);
+  const std::string end = (counter > 1 ? "_" + std::to_string(counter) : std::string()) + ".kst";
+  if (maxBytes > end.size() && stem.size() + end.size() > maxBytes) {
+    size_t cut = maxBytes - end.size();
+    // Never inside a character: back off over UTF-8 continuation bytes.
+    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+    stem.resize(cut);
+  }
+  return stem + end;
 }
 
 SingleStudentResult MakeSingleStudentFile(Connection& c, long long id, int fileMode, int halfYearKind,

@@ -99,6 +99,8 @@ void Connection::open(bool create) {
     sqlite3_close(db);
     throw error;
   }
+  // Before anything reads the file: a writer in another process then makes us wait, not fail.
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
   try {
     runStatements(db, "PRAGMA key = " + QuotedStr(password_).text() + ";");
     // Files are written in the SQLCipher 3 format; a newer library reads them only like this.
@@ -113,7 +115,6 @@ void Connection::open(bool create) {
     // Every page read is decrypted; a cache that holds a whole class file (some megabytes) lets
     // the statements that run over all its rows at opening decrypt each page once.
     runStatements(db, "PRAGMA cache_size = -16384;");
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     watchWrites(db);
     db_ = db;
     lockFile();

@@ -241,6 +241,57 @@ std::string FailureText(const std::exception& error, const std::string& fileName
   return text;
 }
 
+bool IsDiskFull(const std::exception& error) {
+  if (const auto* db = dynamic_cast<const DbError*>(&error)) return classifyEngine(*db, "") == Failure::DiskFull;
+  if (const auto* sys = dynamic_cast<const std::system_error*>(&error))
+    return classifyErrno(sys->code().value(), "") == Failure::DiskFull;
+  return false;
+}
+
+std::string OutputFailureText(const std::exception& error, const std::string& fileName, bool existedBefore) {
+  Failure f = Failure::Unexpected;
+  if (const auto* db = dynamic_cast<const DbError*>(&error)) {
+    f = classifyEngine(*db, fileName);
+  } else if (const auto* sys = dynamic_cast<const std::system_error*>(&error)) {
+    f = classifyErrno(sys->code().value(), fileName);
+  }
+  const bool verified = dynamic_cast<const platform::VerifyError*>(&error) != nullptr;
+  std::string cause, todo = "Bitte rufen Sie den Befehl dann erneut auf.";
+  switch (f) {
+    case Failure::DiskFull:
+      cause = "auf dem Datenträger ist kein Platz mehr frei";
+      todo = "Bitte schaffen Sie Platz (oder wählen Sie einen anderen Ordner) und rufen Sie den Befehl dann erneut auf.";
+      break;
+    case Failure::ReadOnlyFile:
+    case Failure::ReadOnlyFolder:
+    case Failure::ReadOnlySomewhere:
+    case Failure::CannotOpen:
+    case Failure::FileMissing:
+      cause = "in diesen Ordner darf nicht geschrieben werden, oder die Datei ist schreibgeschützt";
+      todo = "Bitte wählen Sie einen Ordner, in dem Sie schreiben dürfen, und rufen Sie den Befehl dann erneut auf.";
+      break;
+    case Failure::InUse:
+    case Failure::Busy:
+      cause = "sie ist in Kesta geöffnet (in einem Fenster oder einem anderen Programm)";
+      todo = "Bitte schließen Sie sie dort und rufen Sie den Befehl dann erneut auf.";
+      break;
+    case Failure::Disk:
+      cause = "der Datenträger hat einen Fehler gemeldet";
+      todo = "Bitte prüfen Sie den Datenträger und rufen Sie den Befehl dann erneut auf.";
+      break;
+    default:
+      cause = verified ? "die geschriebene Datei war beim Nachlesen fehlerhaft (" + std::string(error.what()) + ")"
+                       : "ein unerwarteter Fehler ist aufgetreten";
+      break;
+  }
+  std::string text = "Die Datei " + quoted(fileName) + " konnte nicht geschrieben werden: " + cause + ". " +
+                     (existedBefore ? "Die bisherige Datei dieses Namens ist unverändert. "
+                                    : "Es wurde keine Datei dieses Namens angelegt. ") +
+                     todo;
+  if (!verified && *error.what()) text += "\n(" + std::string(error.what()) + ")";
+  return text;
+}
+
 std::string OpenFailureText(const std::exception& error, const std::string& fileName) {
   return OpenFailureText(FailureText(error, fileName), fileName);
 }

@@ -18,4 +18,14 @@ std::string OpenFailureText(const std::exception& error, const std::string& file
 // The same for a reason already in words.
 std::string OpenFailureText(const std::string& why, const std::string& fileName);
 
+// The failure is a full disk (the system's ENOSPC or the engine's "disk full").
+bool IsDiskFull(const std::exception& error);
+
+// The message of an output file (a class file, a report, a PDF) that could not be written: one
+// German sentence naming the file and the cause, one saying truthfully what is on the disk
+// now (the earlier file of that name unchanged, or no file), one saying what to do, and the
+// system's own text on a line of its own. existedBefore tells whether a file of that name was
+// there before the command started.
+std::string OutputFailureText(const std::exception& error, const std::string& fileName, bool existedBefore);
+
 }  // namespace kesta

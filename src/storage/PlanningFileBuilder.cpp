@@ -17,6 +17,7 @@
 #include "storage/Platform.h"
 #include "storage/Schema.h"
 #include "storage/SqlText.h"
+#include "storage/Text.h"
 #include "storage/Value.h"
 
 namespace kesta {
@@ -191,11 +192,29 @@ std::string readFile(const std::string& path) {
   return s.str();
 }
 
+// The line and column of a byte offset, for a reader who opens the file in an editor.
+std::string placeOf(const std::string& text, size_t offset) {
+  size_t line = 1, column = 1;
+  for (size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      ++column;
+    }
+  }
+  return "Zeile " + std::to_string(line) + ", Spalte " + std::to_string(column);
+}
+
 json parse(const std::string& text, const std::string& what) {
+  if (const size_t bad = FirstInvalidUtf8(text); bad != std::string::npos)
+    throw BuildError("In " + what + " steht in " + placeOf(text, bad) +
+                     " ein Byte, das kein gültiges UTF-8 ist. Bitte speichern Sie die Datei als UTF-8.");
   try {
     return json::parse(text);
   } catch (const json::parse_error& e) {
-    throw BuildError("Ungültiges JSON in " + what + ": " + e.what());
+    throw BuildError("In " + what + " ist kein gültiges JSON: Fehler in " + placeOf(text, e.byte > 0 ? e.byte - 1 : 0) +
+                     ". Bitte prüfen Sie dort Klammern, Anführungszeichen und Kommas.");
   }
 }
 
@@ -407,7 +426,9 @@ void buildPlanningFile(const std::string& descriptionJson, const std::string& ou
   if (!version.is_null() && !version.is_string())
     throw BuildError("\"version\" erwartet einen Text oder null (version)");
 
-  // Written under a temporary name, readable by the user alone, and renamed when complete.
+  // Written under a temporary name, readable by the user alone, and renamed when complete;
+  // what a killed run left under such a name goes first.
+  platform::RemoveStaleTempFiles(outFile);
   platform::TempFile tmp(outFile);
   {
     Connection c;
@@ -425,6 +446,10 @@ void buildPlanningFile(const std::string& descriptionJson, const std::string& ou
     });
   }
   tmp.sync();
+  // A planning file the window (or another command) has open is never replaced under it.
+  platform::FileLock editors;
+  if (platform::FileExists(outFile) && !editors.lock(outFile, true, Connection::kBusyTimeoutMs))
+    throw DbError("Die Datei ist in Kesta geöffnet.", DbError::kInUse);
   tmp.replace(outFile);
 }
 

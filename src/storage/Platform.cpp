@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "storage/Text.h"
+
 namespace kesta::platform {
 
 namespace {
@@ -28,9 +30,10 @@ FaultPlan* gPlan = nullptr;
 // The errno a planned fault gives the operation, 0 when none is planned.
 int plannedFault(Op op, const std::string& path) { return gPlan && gPlan->fail ? gPlan->fail(op, path) : 0; }
 
-// Takes growth bytes from the plan's budget; false when the disk is full.
-bool takeGrowth(long long growth) {
+// Takes growth bytes of the file from the plan's budget; false when the disk is full.
+bool takeGrowth(long long growth, const std::string& path) {
   if (!gPlan || gPlan->growthLeft < 0 || growth <= 0) return true;
+  if (!gPlan->growthOnly.empty() && path.find(gPlan->growthOnly) == std::string::npos) return true;
   if (growth > gPlan->growthLeft) {
     gPlan->growthLeft = 0;
     return false;
@@ -49,7 +52,7 @@ void check(int error, Op op, const std::string& path, const char* what) {
 }
 
 void writeAll(int fd, const std::string& path, const char* data, size_t size) {
-  if (!takeGrowth(static_cast<long long>(size))) fail(ENOSPC, "write " + path);
+  if (!takeGrowth(static_cast<long long>(size), path)) fail(ENOSPC, "write " + path);
   check(0, Op::Write, path, "write");
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
@@ -88,7 +91,7 @@ int ioWrite(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset) 
   sqlite3_int64 size = 0;
   real(f)->pMethods->xFileSize(real(f), &size);
   const long long growth = offset + amount - size;
-  if (!takeGrowth(growth)) return SQLITE_FULL;
+  if (!takeGrowth(growth, pathOf(f))) return SQLITE_FULL;
   if (int e = plannedFault(Op::Write, pathOf(f))) return e == ENOSPC ? SQLITE_FULL : SQLITE_IOERR_WRITE;
   return real(f)->pMethods->xWrite(real(f), buf, amount, offset);
 }
@@ -221,6 +224,10 @@ FaultPlan& ScopedFaults::plan() { return *gPlan; }
 
 const char* DatabaseFileLayer() { return gPlan ? kFaultLayerName : nullptr; }
 
+void Step(const std::string& step, const std::string& path) {
+  if (gPlan && gPlan->onStep) gPlan->onStep(step, path);
+}
+
 // --- questions ---
 
 bool FileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
@@ -245,6 +252,17 @@ std::string TempFolder() {
   std::error_code ec;
   const fs::path p = fs::temp_directory_path(ec);
   return ec ? std::string("/tmp") : p.string();
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+size_t MaxNameLength(const std::string& folder) {
+  const long n = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  return n > 0 ? static_cast<size_t>(n) : 255;
 }
 
 bool FolderWritable(const std::string& fileInFolder) {
@@ -277,6 +295,21 @@ void SetModeLike(const std::string& path, const std::string& reference) {
   if (wanted < 0) fail(errno, "stat " + reference);
   // Only the permission bits, and never wider than the reference's.
   check(::chmod(path.c_str(), static_cast<mode_t>(wanted & 0777)) == 0 ? 0 : errno, Op::Write, path, "chmod");
+}
+
+void SetOwnerModeLike(const std::string& path, const std::string& reference) {
+  const int wanted = ModeOf(reference);
+  if (wanted < 0) fail(errno, "stat " + reference);
+  check(::chmod(path.c_str(), static_cast<mode_t>(wanted & 0700)) == 0 ? 0 : errno, Op::Write, path, "chmod");
+}
+
+void CreatePrivateFolder(const std::string& path) {
+  if (IsFolder(path)) return;
+  const std::string parent = FolderOf(path);
+  if (parent != path && !parent.empty() && parent != "." && parent != "/") CreatePrivateFolder(parent);
+  check(0, Op::Create, parent, "mkdir");
+  if (::mkdir(path.c_str(), kPrivateFolderMode) != 0 && !(errno == EEXIST && IsFolder(path)))
+    fail(errno, "mkdir " + path);
 }
 
 void SyncFile(const std::string& path) {
@@ -337,6 +370,7 @@ const char* const kTempMarker = ".kesta-tmp-";
 }  // namespace
 
 TempFile::TempFile(const std::string& prefix) {
+  Step("create", prefix);
   check(0, Op::Create, FolderOf(prefix), "create");
   std::string name = prefix + kTempMarker + "XXXXXX";
   fd_ = ::mkostemp(name.data(), O_CLOEXEC);  // created 0600
@@ -353,9 +387,13 @@ TempFile::~TempFile() {
 
 void TempFile::write(const void* data, size_t size) { writeAll(fd_, path_, static_cast<const char*>(data), size); }
 
-void TempFile::sync() { check(::fsync(fd_) == 0 ? 0 : errno, Op::Sync, path_, "fsync"); }
+void TempFile::sync() {
+  Step("sync", path_);
+  check(::fsync(fd_) == 0 ? 0 : errno, Op::Sync, path_, "fsync");
+}
 
 void TempFile::replace(const std::string& target) {
+  Step("rename", target);
   ReplaceFile(path_, target);
   kept_ = true;
 }
@@ -363,16 +401,115 @@ void TempFile::replace(const std::string& target) {
 int RemoveStaleTempFiles(const std::string& prefix) {
   const fs::path p(prefix);
   const std::string folder = FolderOf(prefix), start = p.filename().string() + kTempMarker;
+  const std::string journal = "-journal";
   int removed = 0;
   std::error_code ec;
+  std::vector<fs::path> journals;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     const std::string name = entry.path().filename().string();
-    if (name.size() != start.size() + 6 || name.compare(0, start.size(), start) != 0) continue;
+    if (name.size() < start.size() + 6 || name.compare(0, start.size(), start) != 0) continue;
+    // The engine's journal of a temporary file goes with it.
+    if (name.size() == start.size() + 6 + journal.size() && EndsWith(name, journal)) {
+      journals.push_back(entry.path());
+      continue;
+    }
+    if (name.size() != start.size() + 6) continue;
     const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) continue;
     // A living writer holds its lock; a killed one released it with its process.
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(entry.path().c_str()) == 0) ++removed;
     ::close(fd);
+  }
+  for (const fs::path& j : journals) {
+    const std::string base = j.string().substr(0, j.string().size() - journal.size());
+    if (!FileExists(base) && ::unlink(j.c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
+namespace {
+
+// The whole file as it is on the disk now.
+std::string readBack(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail(errno, "open " + path);
+  std::string bytes;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int e = errno;
+      ::close(fd);
+      fail(e, "read " + path);
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& target, const std::string& bytes, const Verifier& verify) {
+  RemoveStaleTempFiles(target);
+  TempFile temp(target);
+  Step("write", temp.path());
+  temp.write(bytes.data(), bytes.size());
+  temp.sync();
+  Step("verify", temp.path());
+  const std::string onDisk = readBack(temp.path());
+  if (onDisk != bytes) fail(EIO, "verify " + temp.path());
+  if (verify) {
+    const std::string problem = verify(onDisk);
+    if (!problem.empty()) throw VerifyError(problem);
+  }
+  temp.replace(target);
+}
+
+namespace {
+
+const char* const kFolderLock = ".kesta-lock";
+// A folder is made and then locked; one younger than this may still be between the two steps.
+constexpr auto kFolderCreationWindow = std::chrono::seconds(10);
+
+}  // namespace
+
+TempFolderGuard::TempFolderGuard(const std::string& prefix) {
+  RemoveStaleTempFolders(prefix);
+  std::string name = TempFolder() + "/" + prefix + "-XXXXXX";
+  check(0, Op::Create, TempFolder(), "mkdir");
+  if (!::mkdtemp(name.data())) fail(errno, "mkdir " + name);  // created 0700
+  path_ = name;
+  const std::string lock = path_ + "/" + kFolderLock;
+  lockFd_ = ::open(lock.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, kPrivateMode);
+  if (lockFd_ >= 0) ::flock(lockFd_, LOCK_SH | LOCK_NB);
+}
+
+TempFolderGuard::~TempFolderGuard() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+  if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+int RemoveStaleTempFolders(const std::string& prefix) {
+  const std::string start = prefix + "-";
+  int removed = 0;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(TempFolder(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != start.size() + 6 || name.compare(0, start.size(), start) != 0) continue;
+    struct stat st {};
+    if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
+    // A folder is made before its lock is taken, so a young one may be a living run's.
+    const auto age = std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(st.st_mtime);
+    if (age < kFolderCreationWindow) continue;
+    // A living run holds its lock; a killed one released it with its process.
+    const int fd = ::open((entry.path() / kFolderLock).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const bool stale = fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (stale && fs::remove_all(entry.path(), ec) > 0) ++removed;
+    if (fd >= 0) ::close(fd);
   }
   return removed;
 }

@@ -1,6 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 // Everything the program asks of the operating system's file system lives here, so the rest of
 // the code calls no system function directly: advisory locks, replacing a file in one step,
@@ -14,12 +17,26 @@ namespace kesta::platform {
 enum class Op { Write, Sync, Rename, Create, OpenForWriting, Lock };
 
 struct FaultPlan {
+  FaultPlan() = default;
+  FaultPlan(long long growth, std::function<int(Op op, const std::string& path)> failure = nullptr)
+      : growthLeft(growth), fail(std::move(failure)) {}
+
   // Bytes by which files (the program's and the engine's) may still grow before the disk is
   // full; negative means no limit.
   long long growthLeft = -1;
   // Any other failure: returns the errno an operation on the path fails with, 0 to let it pass.
   std::function<int(Op op, const std::string& path)> fail;
+  // Called before each step of a write that takes several ("create", "write", "sync",
+  // "verify", "rename" of WriteFileAtomically and TempFile, and the steps writers name), with the
+  // path the step works on; a test may end the process here to see what a kill leaves.
+  std::function<void(const std::string& step, const std::string& path)> onStep;
+  // When not empty, only files whose path contains this text take from growthLeft (the disk of
+  // one output, say); the others grow freely.
+  std::string growthOnly;
 };
+
+// Tells the plan's step hook, if any, that the step is about to run.
+void Step(const std::string& step, const std::string& path);
 
 // Sets the plan for this process until the guard ends. Connections opened while it is set write
 // through it; the engine sees the faults as the system's own errors.
@@ -57,11 +74,17 @@ int ModeOf(const std::string& path);
 std::string FolderOf(const std::string& path);
 // The system's folder for temporary files.
 std::string TempFolder();
+// Both names lead to the same file (same device and inode, so also through links and other
+// spellings); false when either does not exist.
+bool SameFile(const std::string& a, const std::string& b);
+// The longest file name (in bytes) the folder's file system takes.
+size_t MaxNameLength(const std::string& folder);
 
 // --- changes; every failure throws std::system_error with the system's errno ---
 
 // Mode bits of a new file the program creates for the student: readable by the user only.
 constexpr int kPrivateMode = 0600;
+constexpr int kPrivateFolderMode = 0700;
 
 // Creates an empty file that must not exist yet, private to the user.
 void CreatePrivateFile(const std::string& path);
@@ -69,6 +92,11 @@ void CreatePrivateFile(const std::string& path);
 void MakePrivate(const std::string& path);
 // Gives the file the mode of the reference file, never wider than that.
 void SetModeLike(const std::string& path, const std::string& reference);
+// Gives the file the user's bits of the reference's mode and nothing for group and others.
+void SetOwnerModeLike(const std::string& path, const std::string& reference);
+// Creates the folder (and missing parents) private to the user; an existing folder is kept as
+// it is. Throws when it cannot be made or the name is taken by a file.
+void CreatePrivateFolder(const std::string& path);
 // Flushes the file's content, then the folder's entry, to the disk.
 void SyncFile(const std::string& path);
 void SyncFolder(const std::string& folder);
@@ -101,6 +129,45 @@ class TempFile {
   int fd_ = -1;
   bool kept_ = false;
 };
+
+// Thrown by WriteFileAtomically when the verifier finds the written file wrong; the message is
+// the verifier's German reason.
+class VerifyError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads the complete temporary file back before it replaces the target: returns a German
+// reason when the bytes are not a good file of their kind, empty when they are.
+using Verifier = std::function<std::string(const std::string& bytesOnDisk)>;
+
+// Puts bytes in place as the file `target` in one step: a private temporary file beside it
+// (0600, locked), filled, flushed, read back and compared with what was meant, given to
+// verify, renamed over the target, and the folder flushed. Stale temporary files of the
+// target are removed first. On any failure the target is as it was before and the temporary
+// file is gone. Throws std::system_error with the system's errno, or VerifyError.
+void WriteFileAtomically(const std::string& target, const std::string& bytes, const Verifier& verify = nullptr);
+
+// A private folder in the system's temporary folder ("<prefix>-XXXXXX", 0700) for one run's
+// copies, removed with everything in it when this object ends. A lock file inside tells a
+// cleanup that the folder is still in use.
+class TempFolderGuard {
+ public:
+  explicit TempFolderGuard(const std::string& prefix);
+  ~TempFolderGuard();
+  TempFolderGuard(const TempFolderGuard&) = delete;
+  TempFolderGuard& operator=(const TempFolderGuard&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  int lockFd_ = -1;
+};
+
+// Removes the folders "<prefix>-XXXXXX" in the system's temporary folder whose run ended
+// without removing them: older than a run takes to lock its new folder (ten seconds), and
+// their lock is free or missing. Returns how many were removed.
+int RemoveStaleTempFolders(const std::string& prefix);
 
 // Removes files "<prefix>.kesta-tmp-XXXXXX" that TempFile left behind when its process was killed; a file
 // still in use by a living process is left alone. Returns how many were removed.

@@ -36,4 +36,16 @@ std::vector<std::string> Split(std::string_view text, char separator, std::size_
 // searched again.
 std::string ReplaceAll(std::string text, std::string_view what, std::string_view with);
 
+// --- UTF-8: the one check every reader and writer of text uses ---
+
+// The length (1..4) of the well-formed UTF-8 sequence at `at`, 0 when the bytes there are not
+// one: a stray continuation byte, a cut sequence, an overlong form (C0 80, E0 80 80), a
+// surrogate (ED A0 80) or a code point above U+10FFFF (F4 90 80 80). The code point is stored
+// in `codePoint` when given.
+int Utf8SequenceLength(std::string_view text, std::size_t at, char32_t* codePoint = nullptr);
+// The offset of the first byte that is not well-formed UTF-8; npos when the whole text is.
+std::size_t FirstInvalidUtf8(std::string_view text);
+// The text with every byte that is not well-formed UTF-8 replaced by U+FFFD.
+std::string ValidUtf8(std::string_view text);
+
 }  // namespace kesta

@@ -1,4 +1,5 @@
 #include <set>
+#include <vector>
 
 #include "storage/Vocabulary.h"
 #include "workspace/DataModule.h"
@@ -49,24 +50,33 @@ void TDM::RegisterLanguagePairs() {
   joined.setSql(
       "select SF.FachKrz, SF.FS_BeginnJg, SF.Kursart_E1, SF.Kursart_E2, SF.Kursart_Q1, SF.Kursart_Q2, "
       "SF.Kursart_Q3, SF.Kursart_Q4, F.StatistikKrz, F.IstSprache, F.Unterichtssprache "
-      "from ABP_SchuelerFaecher SF, ABP_Faecher F where SF.Schueler_ID=:ID and F.FachKrz=SF.FachKrz "
-      "order by SF.Aufgabenfeld, SF.Sortierung, SF.ID");
+      // The languages of the offer outside, the student's rows by their index inside: without
+      // statistics the engine would otherwise scan the whole offer for every row of the student.
+      "from ABP_Faecher F cross join ABP_SchuelerFaecher SF where F.IstSprache='J' and SF.Schueler_ID=:ID "
+      "and F.FachKrz=SF.FachKrz order by SF.Aufgabenfeld, SF.Sortierung, SF.ID");
   joined.setParam(":ID", Value(rowsStudentId_));
   joined.open();
+  // Only languages pair up: read them once, so the pairing costs the square of the languages
+  // and not of the whole offer.
+  struct Language {
+    std::string fach, stat, pattern;
+  };
+  std::vector<Language> languages;
+  for (joined.first(); !joined.eof(); joined.next()) {
+    if (joined.asString("IstSprache") != "J") continue;
+    std::string stat = joined.asString("StatistikKrz");
+    if (vocab::IsReligionCode(stat)) stat = "RE";
+    if (stat.empty()) continue;
+    languages.push_back({joined.asString("FachKrz"), stat, kesta::CoursePattern(DatasetView(joined), '-')});
+  }
   for (qrySF_Pruefen.first(); !qrySF_Pruefen.eof(); qrySF_Pruefen.next()) {
+    if (qrySF_Pruefen.asString("IstFS") != "J") continue;
     const std::string a = qrySF_Pruefen.asString("FachKrz");
     const std::string aStat = qrySF_Pruefen.asString("StatistikKrz");
-    const bool aIsLanguage = qrySF_Pruefen.asString("IstFS") == "J";
-    for (joined.first(); !joined.eof(); joined.next()) {
-      const std::string b = joined.asString("FachKrz");
-      if (b == a) continue;
-      std::string bStat = joined.asString("StatistikKrz");
-      if (vocab::IsReligionCode(bStat)) bStat = "RE";
-      if (bStat.empty()) continue;
-      if (aIsLanguage && joined.asString("IstSprache") == "J" && !aStat.empty() && aStat[0] == bStat[0])
-        NMFachKombi.VerbotHinzufuegen(a, kesta::CoursePattern(DatasetView(qrySF_Pruefen), '-'),
-                                      kesta::CoursePattern(DatasetView(joined), '-'), b);
-    }
+    if (aStat.empty()) continue;
+    for (const Language& b : languages)
+      if (b.fach != a && aStat[0] == b.stat[0])
+        NMFachKombi.VerbotHinzufuegen(a, kesta::CoursePattern(DatasetView(qrySF_Pruefen), '-'), b.pattern, b.fach);
   }
   qrySF_Pruefen.first();
 }

@@ -34,8 +34,10 @@ int TDM::CompleteSubjectRows(long long studentId) {
   groups.open();
   Dataset missing(conABP);
   missing.setSql(
-      "select * from ABP_Faecher F where not exists (select SF.ID from ABP_SchuelerFaecher SF "
-      "where SF.Schueler_ID=:ID and SF.Fach_ID=F.ID) order by F.ID");
+      // The student's subject IDs once, not once per subject of the offer: the engine keeps the
+      // list of a subquery that does not depend on the outer row, so this stays linear.
+      "select * from ABP_Faecher F where F.ID is null or F.ID not in (select SF.Fach_ID from "
+      "ABP_SchuelerFaecher SF where SF.Schueler_ID=:ID and SF.Fach_ID is not null) order by F.ID");
   missing.setParam(":ID", Value(studentId));
   missing.open();
   const int count = missing.recordCount();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "control/GridController.h"
@@ -252,5 +253,65 @@ TEST(FileFailures, AFileLackingATableOrColumnIsReportedAsDamaged) {
     EXPECT_EQ(RunCli("check " + ShellQuote(file), &out, &err), 1) << c.what;
     EXPECT_TRUE(contains(err, "ist beschädigt")) << c.what << ": " << err;
     EXPECT_EQ(FileBytes(file), before) << c.what;
+  }
+}
+
+// While the window has the file open, applying a suggestion and making a file over it are
+// refused with the German reason naming the file; the file stays as the window has it.
+TEST(FileFailures, SuggestApplyAndMakeFileAreRefusedWhileTheWindowHoldsTheFile) {
+  TempDir dir;
+  const std::string file = MakePlanningFile(dir.path(), "plan.kst", kOneStudent);
+  const std::string description = dir.file("plan.json");
+  std::ofstream(description) << kOneStudent;
+  Window window;
+  ASSERT_TRUE(window.main.Start(file)) << window.errors();
+  const std::string before = FileBytes(file);
+  std::string out, err;
+  for (const std::string& command :
+       {"suggest " + ShellQuote(file) + " --apply --seconds 1", "make-file " + ShellQuote(description) + " " + ShellQuote(file)}) {
+    EXPECT_EQ(RunCli(command, &out, &err), 1) << command << ": " << err;
+    EXPECT_TRUE(contains(err, "Die Datei \"" + file + "\" ist in Kesta geöffnet")) << command << ": " << err;
+    EXPECT_EQ(FileBytes(file), before) << command;
+  }
+  EXPECT_EQ(window.grid.CycleCourseType("BI", 3), Outcome::Done) << window.errors();
+}
+
+// Two command lines replaying actions on one file at the same time wait for each other: none is
+// refused and no action of either is lost, over 200 rounds.
+TEST(FileFailures, TwoActWritersInParallelLoseNoUpdate) {
+  TempDir dir;
+  const std::string file = MakePlanningFile(dir.path(), "plan.kst", kOneStudent);
+  ASSERT_EQ(RunCli("act " + ShellQuote(file)), 0);
+  // Each writer steps one subject's Q1 cell round its cycle; the end state after n clicks is
+  // what a single writer gets from n mod (cycle length) clicks.
+  const char* const subjects[2] = {"BI", "SW"};
+  auto stateAfter = [&](const char* subject, int clicks) {
+    const std::string scratch = dir.file(std::string("ref-") + subject + ".kst");
+    fs::remove(scratch);
+    fs::copy_file(file, scratch);
+    std::string actions;
+    for (int i = 0; i < clicks; ++i) actions += std::string(" click:Q1:") + subject;
+    EXPECT_EQ(RunCli("act " + ShellQuote(scratch) + actions), 0);
+    return PlanNotation(*OpenPlanningFile(scratch), subject);
+  };
+  constexpr int kRounds = 100;  // per writer
+  int failures[2] = {0, 0};
+  std::string lastError[2];
+  std::vector<std::thread> writers;
+  for (int w = 0; w < 2; ++w)
+    writers.emplace_back([&, w] {
+      for (int round = 0; round < kRounds; ++round) {
+        std::string out, err;
+        if (RunCli("act " + ShellQuote(file) + " click:Q1:" + subjects[w], &out, &err) != 0) {
+          ++failures[w];
+          lastError[w] = err;
+        }
+      }
+    });
+  for (auto& t : writers) t.join();
+  for (int w = 0; w < 2; ++w) {
+    EXPECT_EQ(failures[w], 0) << subjects[w] << ": " << lastError[w];
+    EXPECT_EQ(PlanNotation(*OpenPlanningFile(file), subjects[w]), stateAfter(subjects[w], kRounds))
+        << subjects[w];
   }
 }

@@ -94,11 +94,56 @@ TEST(StudentList, ReportsEveryBadLineWithItsReason) {
   for (const Case& c : cases) EXPECT_EQ(problems(ReadStudentList(c.bytes)), c.expected) << c.what;
 }
 
-TEST(StudentList, DecodesOnlyTextThatIsNotUtf8AsWindows1252) {
-  EXPECT_EQ(DecodeSpreadsheetText("\xEF\xBB\xBF"
-                                  "abc"),
-            "abc");
-  EXPECT_EQ(DecodeSpreadsheetText("\xC3\xA4"), "ä");   // valid UTF-8 stays
-  EXPECT_EQ(DecodeSpreadsheetText("\xE4\x84"), "ä„");  // not UTF-8: both bytes are Windows-1252
-  EXPECT_EQ(DecodeSpreadsheetText("\xC0\xAF"), "À¯");  // an overlong form is not UTF-8
+// Every encoding a spreadsheet program saves a list in is read to the same names; Windows-1252
+// only when nothing in the file is UTF-8, and then said so; damaged UTF-8 and control
+// characters are refused with their line.
+TEST(StudentList, ReadsEachEncodingOrRefusesItsLine) {
+  auto utf16 = [](const std::u16string& text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t u : text) {
+      const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+      bytes += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return bytes;
+  };
+  const std::u16string list16 = u"Name;Vorname;Klasse\r\nMüller;Jörg;EF\r\nŁukasz;Zoë 😀;Q1\r\n";
+  const std::string names = "Müller,Jörg,EF|Łukasz,Zoë 😀,Q1|";
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string names;    // "Name,Vorname,Klasse|..." when read
+    std::string problem;  // "line: part of the reason" when refused
+    bool notice;
+  } cases[] = {
+      {"UTF-8", "Name;Vorname;Klasse\nMüller;Jörg;EF\nŁukasz;Zoë 😀;Q1\n", names, "", false},
+      {"UTF-8 with BOM and CR LF", "\xEF\xBB\xBFName;Vorname;Klasse\r\nMüller;Jörg;EF\r\nŁukasz;Zoë 😀;Q1\r\n", names,
+       "", false},
+      {"UTF-8 with CR only", "Name;Vorname;Klasse\rMüller;Jörg;EF\rŁukasz;Zoë 😀;Q1\r", names, "", false},
+      {"UTF-16 little-endian", utf16(list16, false), names, "", false},
+      {"UTF-16 big-endian", utf16(list16, true), names, "", false},
+      {"UTF-16 cut in half a unit", utf16(list16, false).substr(0, 53), "", "2: als UTF-16 gespeichert", false},
+      {"Windows-1252", "Name;Vorname;Klasse\r\nM\xFCller;J\xF6rg;EF\r\n", "Müller,Jörg,EF|", "", true},
+      {"UTF-8 with one stray byte", "Name;Vorname;Klasse\nMüller;Jörg;EF\nA\xFC;B;EF\n", "", "3: das Byte FC", false},
+      {"a surrogate in UTF-8", "Name;Vorname;Klasse\nMüller;A\xED\xA0\x80;EF\n", "", "2: das Byte ED", false},
+      {"an overlong form in UTF-8", "Name;Vorname;Klasse\nMüller;A\xE0\x80\x80;EF\n", "", "2: das Byte E0", false},
+      {"above U+10FFFF in UTF-8", "Name;Vorname;Klasse\nMüller;A\xF4\x90\x80\x80;EF\n", "", "2: das Byte F4", false},
+      {"a surrogate and nothing else beyond ASCII", "Name;Vorname;Klasse\nA\xED\xA0\x80;B;EF\n", "Aí\xC2\xA0€,B,EF|",
+       "", true},
+      {"a NUL byte", std::string("Name;Vorname;Klasse\nA;B\0C;EF\n", 29), "", "2: Steuerzeichen 00", false},
+  };
+  for (const auto& c : cases) {
+    const StudentList list = ReadStudentList(c.bytes);
+    std::string read, problem;
+    for (const StudentListEntry& s : list.students)
+      read += *s.Column("Name") + "," + *s.Column("Vorname") + "," + *s.Column("Klasse") + "|";
+    for (const StudentListProblem& p : list.problems) problem += std::to_string(p.line) + ": " + p.reason + "\n";
+    EXPECT_EQ(read, c.names) << c.what << "\n" << problem;
+    if (c.problem.empty()) {
+      EXPECT_EQ(problem, "") << c.what;
+    } else {
+      EXPECT_NE(problem.find(c.problem.substr(0, c.problem.find(':') + 2)), std::string::npos) << c.what << ": " << problem;
+      EXPECT_NE(problem.find(c.problem.substr(c.problem.find(':') + 2)), std::string::npos) << c.what << ": " << problem;
+    }
+    EXPECT_EQ(!list.notice.empty(), c.notice) << c.what << ": " << list.notice;
+  }
 }

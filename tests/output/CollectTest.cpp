@@ -5,6 +5,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "output/CollectReport.h"
 #include "output/OutputTools.h"
 #include "support/PlanningFiles.h"
 #include "support/TempDir.h"
@@ -218,5 +219,32 @@ TEST(Collect, RefusesBadArguments) {
     std::string out, err;
     EXPECT_EQ(RunCli("collect " + c.arguments, &out, &err), 2) << c.arguments;
     EXPECT_NE(err.find(c.message), std::string::npos) << c.arguments << "\n" << err;
+  }
+}
+
+// Every leading character a spreadsheet program reads as the start of a formula is guarded in
+// the CSV, also in the full-width forms; plain numbers and ordinary names stay as they are.
+TEST(Collect, TheCsvGuardsEveryFormulaStart) {
+  const struct {
+    std::string cell, written;
+  } cases[] = {
+      {"=1+2", "'=1+2"},
+      {"+49 170", "'+49 170"},
+      {"-Meier", "'-Meier"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\tName", "'\tName"},
+      {"\rName", "\"'\rName\""},
+      {"\xEF\xBC\x9D" "1+2", "'\xEF\xBC\x9D" "1+2"},  // full-width =
+      {"\xEF\xBC\x8D" "1", "'\xEF\xBC\x8D" "1"},  // full-width -
+      {"-3", "-3"},
+      {"+1,5", "+1,5"},
+      {"Müller", "Müller"},
+      {"A-B", "A-B"},
+      {"", ""},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    WriteCsvFile(dir.file("g.csv"), {{c.cell}});
+    EXPECT_EQ(FileBytes(dir.file("g.csv")), "\xEF\xBB\xBF" + c.written + "\r\n") << c.cell;
   }
 }

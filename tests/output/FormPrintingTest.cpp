@@ -112,8 +112,9 @@ TEST(FormPrinting, PrintCommandRefusesBadArguments) {
   std::string err;
   EXPECT_EQ(RunCli("print " + ShellQuote(file), nullptr, &err), 2);
   EXPECT_TRUE(contains(err, "--pdf")) << err;
-  EXPECT_EQ(RunCli("print " + ShellQuote(file) + " --pdf " + ShellQuote(dir.file("none/x.pdf")), nullptr, &err), 2);
-  EXPECT_TRUE(contains(err, "kann nicht geschrieben werden")) << err;
+  // An output that cannot be written is a refusal (1), not bad input.
+  EXPECT_EQ(RunCli("print " + ShellQuote(file) + " --pdf " + ShellQuote(dir.file("none/x.pdf")), nullptr, &err), 1);
+  EXPECT_TRUE(contains(err, "\"" + dir.file("none/x.pdf") + "\" konnte nicht geschrieben werden")) << err;
 }
 
 TEST(FormPrinting, EveryStudentStartsAPageAndEveryPageHasTheFooter) {
@@ -138,7 +139,7 @@ TEST(FormPrinting, EveryStudentStartsAPageAndEveryPageHasTheFooter) {
 
   TempDir dir;
   const std::string pdf = dir.file("form.pdf");
-  ASSERT_TRUE(WriteChoiceFormPdf(pdf, form));
+  ASSERT_EQ(WriteChoiceFormPdf(pdf, form), "");
   const int pages = std::stoi(PdfInfo(pdf, "Pages"));
   ASSERT_EQ(pages, 3);
   for (int page = 1; page <= pages; ++page) {
@@ -230,7 +231,7 @@ TEST(FormPrinting, EveryPageOfAStudentCarriesNameClassAndHeads) {
     SCOPED_TRACE(s.nameVorname);
     TempDir dir;
     const std::string pdf = dir.file("form.pdf");
-    ASSERT_TRUE(WriteChoiceFormPdf(pdf, formOf(s)));
+    ASSERT_EQ(WriteChoiceFormPdf(pdf, formOf(s)), "");
     ASSERT_EQ(PdfInfo(pdf, "Pages"), "2");
     for (int page = 1; page <= 2; ++page) {
       const std::string text = squeezed(PdfText(pdf, page));

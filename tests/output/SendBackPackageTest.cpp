@@ -263,8 +263,9 @@ TEST(SendBackPackage, NamesWithColonOrBackslashPackAndUnpack) {
   }
 }
 
-// Packing and unpacking keep the file's mode: a private planning file stays private.
-TEST(SendBackPackage, PackingAndUnpackingKeepTheFileMode) {
+// Packing keeps the file's mode; unpacking keeps the user's bits and drops those of group and
+// others, so a package that others could read gives a private planning file.
+TEST(SendBackPackage, PackingKeepsTheFileModeAndUnpackingMakesItPrivate) {
   for (fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
                          fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
     TempDir dir;
@@ -273,7 +274,7 @@ TEST(SendBackPackage, PackingAndUnpackingKeepTheFileMode) {
     ASSERT_EQ(PackFile(file), "");
     EXPECT_EQ(fs::status(file).permissions(), mode) << "packed";
     ASSERT_EQ(UnpackFile(file).outcome, UnpackOutcome::Unpacked);
-    EXPECT_EQ(fs::status(file).permissions(), mode) << "unpacked";
+    EXPECT_EQ(fs::status(file).permissions(), mode & fs::perms::owner_all) << "unpacked";
   }
 }
 

@@ -128,7 +128,7 @@ TEST(MakeFile, BadInputEndsWithExitTwoAndLeavesNoFile) {
        "Ungültige Kursart \"LK\" in Kursart_E1"},
       {R"({"base":"gy-g9","students":[{"Vorname":"B"}]})", "\"Name\" fehlt (students[0])"},
       {R"({"legacy":true,"students":[{"Name":"A","Vorname":"B","BLL_Art":"K"}]})", "Spalte \"BLL_Art\""},
-      {R"({"base":"gy-g9", "students": [)", "Ungültiges JSON"},
+      {R"({"base":"gy-g9", "students": [)", "ist kein gültiges JSON: Fehler in Zeile 1, Spalte 31"},
       {R"({"colour":"blue"})", "Unbekannter Schlüssel \"colour\""},
       {R"({"base":"gy-g9","students":[{"Name":"A\u0000B","Vorname":"B"}]})",
        "Steuerzeichen im Wert für Spalte \"Name\""},

@@ -76,14 +76,29 @@ std::string slurp(const std::string& path) {
 }
 }  // namespace
 
-int RunCli(const std::string& arguments, std::string* out, std::string* err) {
+namespace {
+
+int runProgram(const std::string& program, const std::string& arguments, std::string* out, std::string* err) {
   TempDir capture;
-  std::string command = std::string(KESTA_CLI_PATH) + " " + arguments + " >" + capture.file("out") + " 2>" +
+  // exec, so that a signal ends the program itself and its status reaches us unchanged.
+  std::string command = "exec " + program + " " + arguments + " >" + capture.file("out") + " 2>" +
                         capture.file("err") + " </dev/null";
   int status = std::system(command.c_str());
   if (out) *out = slurp(capture.file("out"));
   if (err) *err = slurp(capture.file("err"));
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (WIFEXITED(status) && WEXITSTATUS(status) > 128) return -(WEXITSTATUS(status) - 128);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -1;
+}
+
+}  // namespace
+
+int RunCli(const std::string& arguments, std::string* out, std::string* err) {
+  return runProgram(KESTA_CLI_PATH, arguments, out, err);
+}
+
+int RunFaultyCli(const std::string& faults, const std::string& arguments, std::string* out, std::string* err) {
+  return runProgram("env KESTA_FAULTS=" + ShellQuote(faults) + " " + std::string(KESTA_FAULTY_CLI_PATH), arguments, out,
+                    err);
 }
 
 }  // namespace kesta::test

@@ -16,6 +16,11 @@ std::unique_ptr<Connection> OpenPlanningFile(const std::string& path, ShareMode 
 // stderr are captured into the given strings when not null.
 int RunCli(const std::string& arguments, std::string* out = nullptr, std::string* err = nullptr);
 
+// Runs kesta-cli under the fault plan `faults` (see tests/tools/FaultyCli.cpp) like RunCli;
+// a program ended by a signal gives minus the signal's number (-9 for a kill).
+int RunFaultyCli(const std::string& faults, const std::string& arguments, std::string* out = nullptr,
+                 std::string* err = nullptr);
+
 // The first column of the first row of a query, "<none>" when it has no row.
 std::string Scalar(Connection& c, const std::string& sql);
 

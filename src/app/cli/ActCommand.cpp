@@ -188,10 +188,18 @@ int Act(const std::vector<std::string>& args) {
     MainController& main = *session.main;
     GridController grid(main);
     FooterController footer(main);
+    size_t stored = 0;
     for (const ActAction& action : actions) {
       const Outcome outcome = perform(action, grid, footer, main, session.prompter);
       session.prompter.answers.clear();
-      if (outcome == Outcome::Failed) return kFileRefused;
+      if (outcome == Outcome::Failed) {
+        // The box speaks of this action only; the ones before it are in the file.
+        if (stored > 0)
+          std::cerr << "kesta-cli act: " << action.text << " wurde nicht gespeichert; die " << stored
+                    << " Aktion(en) davor sind in der Datei gespeichert, die folgenden wurden nicht ausgeführt.\n";
+        return kFileRefused;
+      }
+      if (outcome == Outcome::Done) ++stored;
       // The reason is the window's message-line text for the same refusal.
       const std::string reason = reasonOf(action, outcome, grid, footer);
       if (outcome == Outcome::Refused) {

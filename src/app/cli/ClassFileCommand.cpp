@@ -5,6 +5,9 @@
 #include "app/cli/CliCommands.h"
 #include "control/ClassFile.h"
 #include "storage/DbError.h"
+#include "storage/FailureText.h"
+#include "storage/Platform.h"
+#include "storage/Text.h"
 #include "storage/PlanningFileBuilder.h"
 
 namespace kesta::cli {
@@ -15,7 +18,7 @@ const char* const kUsage =
     "Aufruf: kesta-cli class-file SCHULE.json SCHUELER.csv [AUSGABE.kst] [--split ORDNER]\n"
     "  SCHULE.json   Einstellungen und Fächerangebot der Schule (Format wie data/schools)\n"
     "  SCHUELER.csv  Schülerliste mit Kopfzeile (mindestens Name;Vorname;Klasse), getrennt durch \";\" oder \",\",\n"
-    "                UTF-8 oder Windows-1252\n"
+    "                UTF-8, UTF-16 oder Windows-1252\n"
     "  AUSGABE.kst   die Klassendatei mit allen Schülern\n"
     "  --split ORDNER  zusätzlich (oder statt dessen) eine Datei je Schüler: Name_Vorname_Klasse.kst\n";
 
@@ -48,6 +51,15 @@ int ClassFile(const std::vector<std::string>& args) {
     return kBadInput;
   }
   if (files.size() == 3) order.outFile = files[2];
+  // Never write over one of the command's own inputs, by whatever name it is given.
+  for (const std::string& out : {order.outFile, order.splitDir}) {
+    for (size_t i = 0; i < 2 && !out.empty(); ++i) {
+      if (!platform::SameFile(out, files[i])) continue;
+      std::cerr << "kesta-cli class-file: Die Ausgabe \"" << out << "\" ist " << (i == 0 ? "die Schulbeschreibung" : "die Schülerliste")
+                << " selbst; bitte geben Sie einen anderen Namen an. Es wurde nichts geschrieben.\n";
+      return kBadInput;
+    }
+  }
   if (!readAll(files[0], order.schoolJson)) {
     std::cerr << "kesta-cli class-file: Die Schulbeschreibung \"" << files[0] << "\" kann nicht gelesen werden.\n";
     return kBadInput;
@@ -57,6 +69,8 @@ int ClassFile(const std::vector<std::string>& args) {
     return kBadInput;
   }
   ClassFileResult result;
+  const std::string target = order.outFile.empty() ? order.splitDir : order.outFile;
+  const bool existed = !order.outFile.empty() && platform::FileExists(order.outFile);
   try {
     result = MakeClassFiles(order);
   } catch (const BuildError& e) {
@@ -65,10 +79,25 @@ int ClassFile(const std::vector<std::string>& args) {
   } catch (const ClassFileWriteError& e) {
     std::cerr << "kesta-cli class-file: " << e.what() << "\n";
     return kFileRefused;
-  } catch (const DbError& e) {
-    std::cerr << "kesta-cli class-file: Die Dateien konnten nicht erstellt werden: " << e.what() << "\n";
+  } catch (const std::exception& e) {
+    std::string text = OutputFailureText(e, target, existed);
+    if (order.outFile.empty()) {
+      text = ReplaceAll(text, "Die Datei \"" + target + "\" konnte nicht geschrieben werden",
+                        "Die Dateien für den Ordner \"" + target + "\" konnten nicht geschrieben werden");
+      text = ReplaceAll(text, "Es wurde keine Datei dieses Namens angelegt.", "Im Ordner wurde keine Datei abgelegt.");
+    } else if (!order.splitDir.empty()) {
+      // The system's own text stays last.
+      const size_t own = text.find("\n(");
+      text.insert(own == std::string::npos ? text.size() : own,
+                  " Im Ordner \"" + order.splitDir + "\" wurde keine Datei abgelegt.");
+    }
+    std::cerr << "kesta-cli class-file: " << text << "\n";
     return kFileRefused;
   }
+  if (!result.notice.empty()) std::cerr << "Hinweis: " << files[1] << ": " << result.notice << "\n";
+  if (result.takenBack > 0)
+    std::cerr << "Hinweis: Ein abgebrochener früherer Lauf hatte " << result.takenBack << " Datei(en) in \""
+              << order.splitDir << "\" abgelegt; sie wurden entfernt und neu erstellt.\n";
   if (!result.problems.empty()) {
     for (const StudentListProblem& p : result.problems)
       std::cerr << files[1] << ", Zeile " << p.line << ": " << p.reason << "\n";

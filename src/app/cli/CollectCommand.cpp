@@ -1,10 +1,11 @@
-#include <QGuiApplication>
 #include <ctime>
 #include <iostream>
 
 #include "app/cli/CliCommands.h"
+#include "app/cli/PaintingApp.h"
 #include "control/ReturnedFiles.h"
 #include "output/form/CollectPdf.h"
+#include "storage/Platform.h"
 #include "storage/Text.h"
 
 namespace kesta::cli {
@@ -82,15 +83,31 @@ bool writeGrid(const std::string& path, const TextGrid& grid, bool xls) {
 }
 
 bool writePdf(const std::string& path, const std::vector<ReturnedFile>& files) {
-  // Painting text needs a GUI application; the command line never shows a window.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  int argc = 1;
-  char name[] = "kesta-cli";
-  char* argv[] = {name, nullptr};
-  QGuiApplication app(argc, argv);
-  if (WriteCollectPdf(path, files, nowText())) return true;
-  std::cerr << "kesta-cli collect: Die Datei \"" << path << "\" kann nicht geschrieben werden.\n";
+  PaintingApp app;
+  const std::string failed = WriteCollectPdf(path, files, nowText());
+  if (failed.empty()) return true;
+  std::cerr << "kesta-cli collect: " << failed << "\n";
   return false;
+}
+
+// The outputs must be neither a returned file nor one another (compared as files, not names).
+bool outputsApart(const CollectArgs& a, const std::vector<std::string>& inputs, std::string& problem) {
+  const std::vector<std::string> outputs{a.xls, a.csv, a.demand, a.pdf};
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    if (outputs[i].empty()) continue;
+    for (const std::string& in : inputs) {
+      if (!platform::SameFile(outputs[i], in)) continue;
+      problem = "Die Ausgabe \"" + outputs[i] + "\" ist die zurückgegebene Datei \"" + in +
+                "\"; sie wird nicht überschrieben. Bitte geben Sie einen anderen Namen an.";
+      return false;
+    }
+    for (size_t k = i + 1; k < outputs.size(); ++k) {
+      if (outputs[k].empty() || !(outputs[k] == outputs[i] || platform::SameFile(outputs[k], outputs[i]))) continue;
+      problem = "Zwei Ausgaben haben denselben Namen \"" + outputs[i] + "\"; bitte geben Sie verschiedene an.";
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -113,6 +130,11 @@ int Collect(const std::vector<std::string>& args) {
     std::cerr << "kesta-cli collect: In den angegebenen Ordnern liegt keine Datei *.kst.\n";
     return kBadInput;
   }
+  if (!outputsApart(a, files, problem)) {
+    std::cerr << "kesta-cli collect: " << problem << " Es wurde nichts geschrieben.\n";
+    return kBadInput;
+  }
+  platform::RemoveStaleTempFolders("kesta-collect");
   // Many files take a while: say how far the reading is, about every tenth part.
   const size_t step = std::max<size_t>(1, files.size() / 10);
   auto progress = [&](size_t done, size_t count) {

@@ -1,11 +1,12 @@
-#include <QGuiApplication>
 #include <iostream>
 
 #include "app/cli/CliCommands.h"
+#include "app/cli/PaintingApp.h"
 #include "app/cli/CliSession.h"
 #include "output/ChoiceForm.h"
 #include "output/form/ChoiceFormPainter.h"
 #include "storage/FailureText.h"
+#include "storage/Platform.h"
 
 namespace kesta::cli {
 
@@ -43,6 +44,8 @@ int Print(const std::vector<std::string>& arguments) {
     problem = "--pdf erwartet den Namen der PDF-Datei";
   else if (ParseFileArgs(args, a, false, problem) && (a.json || !a.rest.empty()))
     problem = "unbekanntes Argument \"" + (a.json ? std::string("--json") : a.rest.front()) + "\"";
+  if (problem.empty() && platform::SameFile(pdf, a.file))
+    problem = "Die PDF-Datei \"" + pdf + "\" ist die Planungsdatei selbst; bitte geben Sie einen anderen Namen an";
   if (!problem.empty()) {
     std::cerr << "kesta-cli print: " << problem << "\n" << kPrintUsage;
     return kBadInput;
@@ -57,15 +60,10 @@ int Print(const std::vector<std::string>& arguments) {
     std::cerr << "kesta-cli: " << FailureText(e, a.file) << "\n";
     return kFileRefused;
   }
-  // Painting text needs a GUI application; the command line never shows a window.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  int argc = 1;
-  char name[] = "kesta-cli";
-  char* argv[] = {name, nullptr};
-  QGuiApplication app(argc, argv);
-  if (!WriteChoiceFormPdf(pdf, form)) {
-    std::cerr << "kesta-cli print: Die Datei \"" << pdf << "\" kann nicht geschrieben werden.\n";
-    return kBadInput;
+  PaintingApp app;
+  if (const std::string failed = WriteChoiceFormPdf(pdf, form); !failed.empty()) {
+    std::cerr << "kesta-cli print: " << failed << "\n";
+    return kFileRefused;
   }
   if (form.students.empty()) std::cerr << "kesta-cli print: Für den Schüler gibt es keine Zeilen zu drucken.\n";
   std::cout << pdf << "\n";

@@ -7,6 +7,7 @@
 #include "control/GridController.h"
 #include "control/MemoryPlan.h"
 #include "control/Suggestion.h"
+#include "storage/FailureText.h"
 #include "storage/Vocabulary.h"
 
 namespace kesta::cli {
@@ -120,7 +121,8 @@ int Suggest(const std::vector<std::string>& args) {
     }
   }
 
-  CliSession session;
+  // Applying changes the file: then the session must have it alone, as the window and act do.
+  CliSession session(apply);
   try {
     if (auto failed = session.Open(a)) return *failed;
     MainController& main = *session.main;
@@ -137,7 +139,7 @@ int Suggest(const std::vector<std::string>& args) {
     else
       printResult(result, applied);
   } catch (const std::exception& e) {
-    std::cerr << "kesta-cli: " << e.what() << "\n";
+    std::cerr << "kesta-cli: " << FailureText(e, a.file) << "\n";
     return kFileRefused;
   }
   return kOk;

@@ -1,5 +1,7 @@
 #include "output/form/ChoiceFormPainter.h"
 
+#include "output/form/PdfOutput.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -286,13 +288,11 @@ void PaintChoiceFormWith(QPainter& painter, QPagedPaintDevice& device, const Cho
   FormPainter(painter, device, form).paint();
 }
 
-bool WriteChoiceFormPdf(const std::string& path, const ChoiceForm& form) {
-  QPdfWriter writer(QString::fromStdString(path));
-  writer.setResolution(600);
-  writer.setCreator("Kesta");
-  writer.setTitle("Wahlbogen");
-  SetUpChoiceFormPage(writer);
-  return PaintChoiceForm(writer, form);
+std::string WriteChoiceFormPdf(const std::string& path, const ChoiceForm& form) {
+  return WritePdfDocument(path, "Wahlbogen", [&](QPainter& painter, QPagedPaintDevice& device) {
+    PaintChoiceFormWith(painter, device, form);
+    return true;
+  });
 }
 
 }  // namespace kesta

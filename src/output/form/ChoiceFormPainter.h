@@ -25,7 +25,8 @@ bool PaintChoiceForm(QPagedPaintDevice& device, const ChoiceForm& form);
 // page; the caller ends the painter. Lets other pages share the document.
 void PaintChoiceFormWith(QPainter& painter, QPagedPaintDevice& device, const ChoiceForm& form);
 
-// Writes the choice form as a PDF file; false when the file cannot be written.
-bool WriteChoiceFormPdf(const std::string& path, const ChoiceForm& form);
+// Writes the choice form as a PDF file through WritePdfDocument: empty when it is in place,
+// else the German message.
+std::string WriteChoiceFormPdf(const std::string& path, const ChoiceForm& form);
 
 }  // namespace kesta

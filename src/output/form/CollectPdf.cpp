@@ -7,6 +7,7 @@
 #include <QPen>
 
 #include "output/form/ChoiceFormPainter.h"
+#include "output/form/PdfOutput.h"
 
 namespace kesta {
 
@@ -115,21 +116,17 @@ class SummaryPainter {
 
 }  // namespace
 
-bool WriteCollectPdf(const std::string& path, const std::vector<ReturnedFile>& files, const std::string& printedAt) {
-  QPdfWriter writer(q(path));
-  writer.setResolution(600);
-  writer.setCreator("Kesta");
-  writer.setTitle("Rücklauf der Planungsdateien");
-  SetUpChoiceFormPage(writer);
-  QPainter painter;
-  if (!painter.begin(&writer)) return false;
-  SummaryPainter(painter, writer).paint(files, printedAt);
-  for (const ReturnedFile& f : files) {
-    if (!f.form || f.form->students.empty()) continue;
-    writer.newPage();
-    PaintChoiceFormWith(painter, writer, *f.form);
-  }
-  return painter.end();
+std::string WriteCollectPdf(const std::string& path, const std::vector<ReturnedFile>& files,
+                            const std::string& printedAt) {
+  return WritePdfDocument(path, "Rücklauf der Planungsdateien", [&](QPainter& painter, QPagedPaintDevice& device) {
+    SummaryPainter(painter, device).paint(files, printedAt);
+    for (const ReturnedFile& f : files) {
+      if (!f.form || f.form->students.empty()) continue;
+      device.newPage();
+      PaintChoiceFormWith(painter, device, *f.form);
+    }
+    return true;
+  });
 }
 
 }  // namespace kesta
