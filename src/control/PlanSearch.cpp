@@ -1,13 +1,12 @@
 #include "control/PlanSearch.h"
 
-#include <time.h>
-
 #include <chrono>
 #include <cmath>
 #include <queue>
 #include <tuple>
 #include <unordered_set>
 
+#include "storage/Platform.h"
 #include "storage/Vocabulary.h"
 
 namespace kesta {
@@ -17,11 +16,7 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 // Processor seconds the calling thread has used.
-double threadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+double threadSeconds() { return platform::ThreadProcessorSeconds(); }
 
 // A plan reached during the search: how it was reached from its parent and how good it is.
 // Plans themselves are not kept; a node's plan is rebuilt by replaying its clicks.

@@ -1,10 +1,9 @@
-#include <QGuiApplication>
 #include <ctime>
 #include <iostream>
 
 #include "app/cli/CliCommands.h"
+#include "app/cli/PdfOutput.h"
 #include "control/ReturnedFiles.h"
-#include "output/form/CollectPdf.h"
 #include "storage/Text.h"
 
 namespace kesta::cli {
@@ -55,6 +54,8 @@ bool parse(const std::vector<std::string>& args, CollectArgs& a, std::string& pr
     problem = "keine Datei und kein Ordner angegeben";
   else if (a.xls.empty() && a.csv.empty() && !a.json)
     problem = "bitte --xls, --csv oder --json angeben";
+  else if (!a.pdf.empty())
+    problem = PdfUnavailable();
   return problem.empty();
 }
 
@@ -82,13 +83,7 @@ bool writeGrid(const std::string& path, const TextGrid& grid, bool xls) {
 }
 
 bool writePdf(const std::string& path, const std::vector<ReturnedFile>& files) {
-  // Painting text needs a GUI application; the command line never shows a window.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  int argc = 1;
-  char name[] = "kesta-cli";
-  char* argv[] = {name, nullptr};
-  QGuiApplication app(argc, argv);
-  if (WriteCollectPdf(path, files, nowText())) return true;
+  if (WriteCollectedPdf(path, files, nowText())) return true;
   std::cerr << "kesta-cli collect: Die Datei \"" << path << "\" kann nicht geschrieben werden.\n";
   return false;
 }

@@ -1,10 +1,9 @@
-#include <QGuiApplication>
 #include <iostream>
 
 #include "app/cli/CliCommands.h"
 #include "app/cli/CliSession.h"
+#include "app/cli/PdfOutput.h"
 #include "output/ChoiceForm.h"
-#include "output/form/ChoiceFormPainter.h"
 #include "storage/FailureText.h"
 
 namespace kesta::cli {
@@ -47,6 +46,10 @@ int Print(const std::vector<std::string>& arguments) {
     std::cerr << "kesta-cli print: " << problem << "\n" << kPrintUsage;
     return kBadInput;
   }
+  if (const std::string missing = PdfUnavailable(); !missing.empty()) {
+    std::cerr << "kesta-cli print: " << missing << "\n";
+    return kBadInput;
+  }
 
   CliSession session;
   ChoiceForm form;
@@ -57,13 +60,7 @@ int Print(const std::vector<std::string>& arguments) {
     std::cerr << "kesta-cli: " << FailureText(e, a.file) << "\n";
     return kFileRefused;
   }
-  // Painting text needs a GUI application; the command line never shows a window.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  int argc = 1;
-  char name[] = "kesta-cli";
-  char* argv[] = {name, nullptr};
-  QGuiApplication app(argc, argv);
-  if (!WriteChoiceFormPdf(pdf, form)) {
+  if (!WriteFormPdf(pdf, form)) {
     std::cerr << "kesta-cli print: Die Datei \"" << pdf << "\" kann nicht geschrieben werden.\n";
     return kBadInput;
   }
