@@ -162,6 +162,27 @@ def main():
     same("check of the files the web build wrote, by the native build", checks["G"], crossed[0])
     same("check of the files the native build wrote, by the web build", checks["G"], crossed[1])
 
+    # collect reads a folder without changing it (each file's time of last change included):
+    # both builds over the same folder, once each folder.
+    for d in ("native", "web"):
+        results = list(pool.map(lambda b: builds.run(b, ["collect", ".", "--json"], dirs[d]), ("native", "web")))
+        same("collect --json over the files the %s build wrote" % d, *results)
+
+    # The Vorschlag search on every tenth file: the same proposal, plans tried included, where
+    # neither build ran out of time (only the seconds it took differ).
+    def suggest(item):
+        name = item[0]
+        found = []
+        for b in ("native", "web"):
+            code, out, err = builds.run(b, ["suggest", name, "--json", "--seconds", "30"], dirs[b])
+            answer = json.loads(out) if code == 0 else None
+            if answer is not None:
+                answer.pop("seconds", None)
+            found.append((code, answer, err))
+        if not any(f[1] and f[1]["timedOut"] for f in found):
+            same("suggest " + name, *[(c, json.dumps(a, sort_keys=True).encode(), e) for c, a, e in found])
+    list(pool.map(suggest, plans[5::10]))
+
     # pack by one build, unpack by the other, for every tenth file.
     def pack(item):
         name = item[0]
@@ -177,8 +198,8 @@ def main():
     list(pool.map(pack, plans[::10]))
 
     acts = sum(len(p[3]) for p in plans)
-    print("%d passed, 0 failed: %d files, %d actions, checks in three scopes, abitur, make-file, pack and unpack "
-          "identical in both builds" % (args.files, args.files, acts))
+    print("%d passed, 0 failed: %d files, %d actions; act, abitur, check in three scopes, collect, suggest, "
+          "make-file, pack and unpack alike in both builds" % (args.files, args.files, acts))
 
 
 if __name__ == "__main__":

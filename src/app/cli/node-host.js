@@ -10,7 +10,10 @@
   Module['preRun'] = (Module['preRun'] || []).concat(function () {
     for (var name in process.env) ENV[name] = process.env[name];
   });
-  Module['kestaDeriveKey'] = function (password, salt, iterations, keyBytes) {
-    return crypto.pbkdf2Sync(password, salt, iterations, keyBytes, 'sha1');
-  };
+  // KESTA_ENGINE_KEY_DERIVATION leaves the derivation to the engine (for comparing the two).
+  if (!process.env.KESTA_ENGINE_KEY_DERIVATION) {
+    Module['kestaDeriveKey'] = function (password, salt, iterations, keyBytes) {
+      return crypto.pbkdf2Sync(password, salt, iterations, keyBytes, 'sha1');
+    };
+  }
 })();
