@@ -5,6 +5,9 @@ if(NOT KESTA_WEB_DEPS OR NOT EXISTS "${KESTA_WEB_DEPS}/lib/libsqlcipher.a")
   message(FATAL_ERROR "KESTA_WEB_DEPS must name the folder scripts/web-deps.sh printed")
 endif()
 
+# Debian's emcc runs node scripts at link time that need Debian's node modules (acorn).
+set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
+
 # C++ exceptions as WebAssembly's own instructions: smaller and faster than emulating them in JS.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)

@@ -8,9 +8,12 @@ cd "$(dirname "$0")/.."
 build="${BUILD_DIR:-build}"
 rounds="${BENCH_WEB_ROUNDS:-5}"
 reps="${BENCH_WEB_REPETITIONS:-9}"
-cmake -S . -B "$build" -DKESTA_BUILD_BENCH=ON > /dev/null
-cmake --build "$build" -j "$(nproc)" --target kesta-core-timings > /dev/null
-make -s web > /dev/null
+# BENCH_WEB_NO_BUILD=1 measures the programs as they are built.
+if [ -z "${BENCH_WEB_NO_BUILD:-}" ]; then
+  cmake -S . -B "$build" -DKESTA_BUILD_BENCH=ON > /dev/null
+  cmake --build "$build" -j "$(nproc)" --target kesta-core-timings > /dev/null
+  make -s web > /dev/null
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kesta-bench-web-XXXXXX")
 trap 'rm -rf "$work"' EXIT

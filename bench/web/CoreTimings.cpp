@@ -77,13 +77,17 @@ int main(int argc, char** argv) {
     std::vector<double> open, check, click, search;
     long long tried = 0;
     for (int i = 0; i < reps; ++i) {
-      auto t = std::chrono::steady_clock::now();
+      const auto t = std::chrono::steady_clock::now();
       Session s(full);
       open.push_back(msSince(t));
-      t = std::chrono::steady_clock::now();
+    }
+    // Checks and clicks on one opened file, as a student works: many of each, the median.
+    Session s(full);
+    GridController grid(s.main);
+    for (int i = 0; i < 10 * reps; ++i) {
+      auto t = std::chrono::steady_clock::now();
       s.main.RunCheck();
       check.push_back(msSince(t));
-      GridController grid(s.main);
       t = std::chrono::steady_clock::now();
       if (grid.CycleCourseType("BI", 3) != Outcome::Done) throw std::runtime_error("Der Klick wurde nicht gespeichert.");
       click.push_back(msSince(t));
