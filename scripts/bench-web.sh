@@ -55,6 +55,10 @@ for label, key, target in rows:
     print("| %s | %.3f ms | %.3f ms | %.2f | %s | %s | %.3f ms |" % (
         label, n, w, ratio, "" if target is None else "ratio ≤ %.0f" % target, verdict, e))
 print()
+print("emscripten's file layer under node does not flush to the disk (fsync does nothing there), so the "
+      "WebAssembly click lacks the durable commit that is most of the native one; in a browser tab the file "
+      "lives in memory anyway.")
+print()
 def size(path):
     data = open(path, "rb").read()
     return len(data), len(gzip.compress(data, 9))
