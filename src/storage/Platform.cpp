@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -414,6 +415,18 @@ void FileLock::unlock() {
     ::close(fd_);
     fd_ = -1;
   }
+}
+
+PrivateFolder::PrivateFolder(const std::string& prefix) {
+  std::string name = TempFolder() + "/" + prefix + "-XXXXXX";
+  check(0, Op::Create, TempFolder(), "create");
+  if (!::mkdtemp(name.data())) fail(errno, "mkdtemp " + name);  // made 0700
+  path_ = name;
+}
+
+PrivateFolder::~PrivateFolder() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
 }
 
 }  // namespace kesta::platform

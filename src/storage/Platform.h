@@ -122,6 +122,22 @@ class FileLock {
   bool exclusive_ = false;
 };
 
+// A new folder below the temporary folder ("<TempFolder>/<prefix>-XXXXXX"), private to the user;
+// removed with everything in it when this object ends. Throws std::system_error when it cannot
+// be made.
+class PrivateFolder {
+ public:
+  explicit PrivateFolder(const std::string& prefix);
+  ~PrivateFolder();
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 // --- what the desktop and the browser do differently: PlatformDesktop.cpp or PlatformBrowser.cpp,
 // chosen by the build. Inside a browser tab there is one process and one user: no other process
 // can hold a file, so its locks (emscripten's flock) always succeed and mean nothing there. ---

@@ -1,0 +1,243 @@
+#include "api/ApiJson.h"
+
+#include <cstdio>
+
+#include "check/AbiturGrid.h"
+#include "control/CellReasons.h"
+#include "control/Suggestion.h"
+#include "storage/Text.h"
+#include "storage/Vocabulary.h"
+
+namespace kesta::api {
+
+namespace {
+
+using nlohmann::json;
+
+std::string hexColour(unsigned rgb) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06X", rgb & 0xFFFFFFu);
+  return text;
+}
+
+unsigned rgbOf(TFarbe farbe) {
+  const TRgb rgb = FarbeAlsRgb(farbe);
+  return (unsigned{rgb.Rot} << 16) | (unsigned{rgb.Gruen} << 8) | rgb.Blau;
+}
+
+json pickList(const PickList& list) {
+  json out = json::array();
+  for (const auto& [code, text] : list) out.push_back({{"code", code}, {"text", text}});
+  return out;
+}
+
+json cellJson(const GridCell& c) {
+  return {{"text", c.text},
+          {"code", c.code},
+          {"tip", c.tip},
+          {"group", ColourGroupName(c.group)},
+          {"background", hexColour(c.background)},
+          {"ink", InkName(c.ink)},
+          {"bold", c.bold},
+          {"centred", c.centred},
+          {"pointsMark", c.pointsMark},
+          {"rightLine", c.rightLine},
+          {"proposed", c.proposed},
+          {"locked", c.locked},
+          {"conflict", c.conflict},
+          {"profile", c.profile},
+          {"writable", c.writable}};
+}
+
+json boxJson(const CountBox& b) { return {{"text", b.text}, {"colour", BoxColourName(b.colour)}}; }
+
+template <size_t N>
+json boxesJson(const std::array<CountBox, N>& boxes) {
+  json out = json::array();
+  for (const CountBox& b : boxes) out.push_back(boxJson(b));
+  return out;
+}
+
+json historyJson(bool can, const std::string& label, const char* verb, const char* none) {
+  return {{"enabled", can}, {"label", can ? label : std::string()}, {"text", can ? verb + label : std::string(none)}};
+}
+
+const char* columnCode(int column) { return column == kAbiturCell ? "AF" : vocab::kHalfYears[column - 1].code; }
+
+json textOrNull(const std::string& s) { return s.empty() ? json(nullptr) : json(s); }
+
+}  // namespace
+
+json GridJson(const CoursePlanView& view, const TDM& dm) {
+  json columns = json::array();
+  for (int c = 0; c < kGridColumnCount; ++c) {
+    const GridColumn column = static_cast<GridColumn>(c);
+    const GridColumnLook& look = ColumnLook(column);
+    columns.push_back({{"key", ColumnKey(column)},
+                       {"title", look.title},
+                       {"group", look.group},
+                       {"width", look.widthInCharacters},
+                       {"rightLine", look.rightLine}});
+  }
+  json rows = json::array();
+  for (int r = 0; r < view.RowCount(); ++r) {
+    const GridRow& row = view.Rows().rows[static_cast<size_t>(r)];
+    json cells = json::array();
+    for (int c = 0; c < kGridColumnCount; ++c) cells.push_back(cellJson(view.Cell(r, static_cast<GridColumn>(c))));
+    rows.push_back({{"fach", row.fachKrz()},
+                    {"name", row.text[static_cast<int>(GridColumn::FachBez)]},
+                    {"sequence", row.sequence},
+                    {"beginGrade", row.beginGrade},
+                    {"language", row.language},
+                    {"cells", cells}});
+  }
+  return {{"columns", columns},
+          {"rows", rows},
+          {"currentRow", view.CurrentRow()},
+          {"previewing", view.Previewing()},
+          {"showOnlyChosen", dm.ShowOnlyChosen()},
+          {"sequenceList", pickList(SequencePickList())},
+          {"beginGradeList", pickList(BeginGradePickList(dm))}};
+}
+
+json StateJson(MainController& main, const FooterController& footer) {
+  const CheckView& v = main.Checks().View();
+  json scopes = json::array();
+  for (const auto& [text, value] : main.Checks().ScopeChoices()) scopes.push_back({{"text", text}, {"value", value}});
+  const UndoHistory& h = main.history;
+  const std::string undoLabel = h.CanUndo() ? h.NextUndo().label : std::string();
+  const std::string redoLabel = h.CanRedo() ? h.NextRedo().label : std::string();
+  return {
+      {"caption", main.caption},
+      {"student",
+       {{"id", main.currentStudentId},
+        {"name", main.name},
+        {"firstName", main.firstName},
+        {"className", main.className},
+        {"box", main.studentBox}}},
+      {"heading", v.heading},
+      {"scope", main.Checks().Scope()},
+      {"scopeChoices", scopes},
+      {"range", v.range},
+      {"lists", {{"B", v.obligations}, {"S", v.writtenObligations}, {"I", v.information}}},
+      {"courses", boxesJson(v.courses)},
+      {"hours", boxesJson(v.hours)},
+      {"totalCourses", boxJson(v.totalCourses)},
+      {"totalHours", boxJson(v.totalHours)},
+      {"averageE", boxJson(v.averageE)},
+      {"averageQ", boxJson(v.averageQ)},
+      {"detail", v.detail},
+      {"errors", v.errors},
+      {"courseCounts", v.courseCounts},
+      {"hourSums", v.hourSums},
+      {"creditable", v.creditable},
+      {"annualHours", v.annualHours},
+      {"undo", historyJson(h.CanUndo(), undoLabel, "Rückgängig: ", "Nichts rückgängig zu machen")},
+      {"redo", historyJson(h.CanRedo(), redoLabel, "Wiederholen: ", "Nichts zu wiederholen")},
+      {"suggestEnabled", !v.obligations.empty() || !v.writtenObligations.empty()},
+      {"resetEnabled", footer.ResetEnabled()},
+      {"resetReason", ResetDisabledReason(main.Data())},
+      {"copyRanges", FooterController::CopyRangeItems()},
+      {"resetRanges", FooterController::ResetRangeItems()},
+      {"abiturTabVisible", main.abiturTabVisible},
+      {"sendEnabled", main.sendButtonCaption != "Beenden"},
+      {"counsellor", main.Data().IsOpen() ? main.Data().School("BeratungslehrerEMail") : std::string()},
+  };
+}
+
+json ProposalJson(const SearchResult& r) {
+  json changes = json::array();
+  for (const CellChange& c : r.changes)
+    changes.push_back({{"fach", c.fachKrz},
+                       {"column", columnCode(c.column)},
+                       {"before", textOrNull(c.before)},
+                       {"after", textOrNull(c.after)},
+                       {"text", DescribeChange(c)}});
+  json clicks = json::array();
+  for (const PlanClick& c : r.clicks)
+    clicks.push_back({{"fach", c.fachKrz}, {"column", columnCode(c.column)}, {"clicks", c.clicks}});
+  const MessageLists lists = ListsOf(r.plan.Messages());
+  return {{"summary", SummaryOf(r)},
+          {"repaired", r.repaired()},
+          {"errorsBefore", r.errorsBefore},
+          {"errorsAfter", r.errorsAfter},
+          {"timedOut", r.timedOut},
+          {"cancelled", r.cancelled},
+          {"plansTried", r.plansTried},
+          {"changes", changes},
+          {"clicks", clicks},
+          {"remaining", {{"B", lists.obligations}, {"S", lists.writtenObligations}, {"I", lists.information}}}};
+}
+
+json AbiturJson(const AbiturController& abitur, TDM& dm) {
+  json columns = json::array();
+  for (const TAbiSpaltenDef& d : AbiSpalten())
+    columns.push_back({{"key", d.Feld},
+                       {"title", ReplaceAll(d.Titel, "~", "\n")},
+                       {"group", d.Gruppe},
+                       {"width", d.Breite},
+                       {"intermediate", IstZwischenergebnis(d.Spalte)},
+                       {"rightLine", HatTrennlinie(d.Spalte)}});
+  json rows = json::array();
+  for (int r = 0; r < abitur.RowCount(); ++r) {
+    json cells = json::array();
+    for (const TAbiSpaltenDef& d : AbiSpalten()) {
+      const TAbiZellAussehen a = abitur.Aussehen(r, d.Spalte, false);
+      const int q = PunkteIndex(d.Spalte);
+      cells.push_back({{"text", abitur.Text(r, d.Spalte)},
+                       {"background", hexColour(rgbOf(a.Hintergrund))},
+                       {"bold", a.Fett},
+                       {"red", a.RoteSchrift},
+                       {"editable", abitur.Editierbar(r, d.Spalte)},
+                       {"circle", q >= 0 && abitur.Zeile(r).HatKreis(q)},
+                       {"locked", q >= 0 && abitur.PunkteGesperrt(r, q)}});
+    }
+    rows.push_back({{"fach", abitur.Zeile(r).FachKrz}, {"cells", cells}});
+  }
+  return {{"student", dm.Student("NameVorname") + " (" + dm.Student("Klasse") + ")"},
+          {"bllPunkte", dm.Student("BLL_Punkte")},
+          {"zugelassen", abitur.Zugelassen()},
+          {"editedRow", abitur.EditedRow()},
+          {"columns", columns},
+          {"rows", rows}};
+}
+
+json ChoiceFormJson(const ChoiceForm& form) {
+  json students = json::array();
+  for (const ChoiceFormStudent& s : form.students) {
+    json subjects = json::array();
+    for (const ChoiceFormSubject& f : s.subjects)
+      subjects.push_back({{"bezeichnung", f.bezeichnung},
+                          {"fsBeginnJg", f.fsBeginnJg},
+                          {"sprachenfolge", f.sprachenfolge},
+                          {"kursart", f.kursart},
+                          {"abiturFach", f.abiturFach}});
+    students.push_back({{"id", s.id},
+                        {"pruefOrdnung", s.pruefOrdnung},
+                        {"klasse", s.klasse},
+                        {"nameVorname", s.nameVorname},
+                        {"zeitstempel", s.zeitstempel},
+                        {"anzK", s.anzK},
+                        {"anzS", s.anzS},
+                        {"anzKSumme", s.anzKSumme},
+                        {"anzSSumme", s.anzSSumme},
+                        {"bemerkungen", s.bemerkungen},
+                        {"infotext", s.infotext},
+                        {"infoMessages", s.infoMessages},
+                        {"belegFehlerMsg", s.belegFehlerMsg},
+                        {"beratungslehrer", s.beratungslehrer},
+                        {"datumBeratung", s.datumBeratung},
+                        {"studentSignature", s.studentSignature},
+                        {"subjects", subjects}});
+  }
+  return {{"bezeichnung1", form.bezeichnung1},
+          {"bezeichnung2", form.bezeichnung2},
+          {"bezeichnung3", form.bezeichnung3},
+          {"heading", form.heading},
+          {"counsellingText", form.counsellingText},
+          {"parentSignature", form.parentSignature},
+          {"printedAt", form.printedAt},
+          {"students", students}};
+}
+
+}  // namespace kesta::api
