@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test test-asan bench package clean
+.PHONY: deps configure build run test test-asan bench package clean web
 
 deps:
 	@bash scripts/install-deps.sh
@@ -28,8 +28,13 @@ test-asan:
 package: build
 	@cd $(BUILD_DIR) && cpack -G DEB
 
+# The core and kesta-cli.js as WebAssembly (build-web/), with Debian's emscripten; the libraries
+# it links are built from Debian's source packages once and cached outside the checkout.
+web:
+	@bash scripts/build-web.sh
+
 bench: build
 	@$(BUILD_DIR)/bench/kesta-bench
 
 clean:
-	@rm -rf $(BUILD_DIR) build-asan
+	@rm -rf $(BUILD_DIR) build-asan build-web

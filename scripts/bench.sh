@@ -49,3 +49,5 @@ done
 python3 scripts/bench_report.py "$work/results.json" "$start" "$end" "$peak_kb" "$syncs" "$work/processes.txt" \
   > docs/PERFORMANCE.md
 echo "docs/PERFORMANCE.md geschrieben."
+# The WebAssembly build beside the native one, in the same run.
+BUILD_DIR="$build" bash scripts/bench-web.sh

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "storage/Platform.h"
+
 namespace kesta {
 
 namespace {
@@ -25,10 +27,37 @@ std::string takeFile(const std::string& path) {
   return s.str();
 }
 
+// Where no process can be started (a browser tab), the jobs run one after another in this one,
+// their output caught from the streams; a job that throws gets failedCode.
+std::vector<WorkerOutput> runInProcess(size_t count, const std::function<int(size_t)>& job, int failedCode,
+                                       const std::function<void(size_t, size_t)>& progress) {
+  std::vector<WorkerOutput> results(count);
+  for (size_t i = 0; i < count; ++i) {
+    std::ostringstream out, err;
+    std::streambuf* const oldOut = std::cout.rdbuf(out.rdbuf());
+    std::streambuf* const oldErr = std::cerr.rdbuf(err.rdbuf());
+    try {
+      results[i].exitCode = job(i);
+    } catch (const std::exception& e) {
+      err << e.what() << "\n";
+      results[i].exitCode = failedCode;
+    } catch (...) {
+      results[i].exitCode = failedCode;
+    }
+    std::cout.rdbuf(oldOut);
+    std::cerr.rdbuf(oldErr);
+    results[i].out = out.str();
+    results[i].err = err.str();
+    if (progress) progress(i + 1, count);
+  }
+  return results;
+}
+
 }  // namespace
 
 std::vector<WorkerOutput> RunInWorkers(size_t count, const std::function<int(size_t)>& job, int failedCode,
                                        const std::function<void(size_t, size_t)>& progress) {
+  if (!platform::CanStartProcesses()) return runInProcess(count, job, failedCode, progress);
   std::unique_ptr<platform::TempFolderGuard> work;
   try {
     work = std::make_unique<platform::TempFolderGuard>("kesta-work");

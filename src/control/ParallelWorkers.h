@@ -18,7 +18,8 @@ struct WorkerOutput {
 // one process would not share well). A job's stdout and stderr go to temporary files that the
 // parent reads back; a job that dies without an exit code gets failedCode. The results come in
 // job order; progress(done, count) is called in the parent after each finished job. Throws
-// std::runtime_error when no temporary folder can be made.
+// std::runtime_error when no temporary folder can be made. Where processes cannot be started
+// (platform::CanStartProcesses), the jobs run one after another in this process instead.
 std::vector<WorkerOutput> RunInWorkers(size_t count, const std::function<int(size_t)>& job, int failedCode,
                                        const std::function<void(size_t, size_t)>& progress = {});
 

@@ -4,7 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iomanip>
+#include <locale>
 #include <optional>
+#include <sstream>
 
 #include "storage/Text.h"
 
@@ -16,6 +19,34 @@ constexpr int kPreviewColumns = 255;
 constexpr int kPreviewRows = 65000;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Numbers in the C form whatever the locale. Standard libraries without floating-point
+// to_chars/from_chars (libc++ before 17, the browser build's) use streams in the classic locale,
+// which read and write the same digits.
+#if defined(__cpp_lib_to_chars)
+bool readDouble(const char* first, const char* last, double& value) {
+  const auto [end, error] = std::from_chars(first, last, value);
+  return error == std::errc() && end == last;
+}
+std::string writeDouble(double value, int precision) {
+  char text[64];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::general, precision);
+  return std::string(text, error == std::errc() ? end : text);
+}
+#else
+bool readDouble(const char* first, const char* last, double& value) {
+  std::istringstream in(std::string(first, last));
+  in.imbue(std::locale::classic());
+  in >> value;
+  return !in.fail() && in.peek() == std::char_traits<char>::eof();
+}
+std::string writeDouble(double value, int precision) {
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  out << std::setprecision(precision) << value;
+  return out.str();
+}
+#endif
 
 // A number written with the given decimal separator: sign, digits, fraction, exponent.
 std::optional<double> parseNumber(const std::string& text, char separator) {
@@ -39,8 +70,7 @@ std::optional<double> parseNumber(const std::string& text, char separator) {
   if (i != s.size()) return std::nullopt;
   const size_t start = s[0] == '+' ? 1 : 0;
   double value = 0;
-  auto [end, error] = std::from_chars(s.data() + start, s.data() + s.size(), value);
-  if (error != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
+  if (!readDouble(s.data() + start, s.data() + s.size(), value) || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 
@@ -135,9 +165,7 @@ std::string CellDisplayText(const XlsCell& cell, char decimalSeparator) {
       return std::to_string(cell.integer);
     case XlsCell::Type::Float: {
       if (cell.dateFormat) return dateTimeText(cell.number);
-      char text[64];
-      auto [end, error] = std::to_chars(text, text + sizeof text, cell.number, std::chars_format::general, 15);
-      std::string s(text, error == std::errc() ? end : text);
+      std::string s = writeDouble(cell.number, 15);
       for (char& ch : s)
         if (ch == '.') ch = decimalSeparator;
       return s;

@@ -4,6 +4,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
 #include <system_error>
 
 #include "storage/ConnectionString.h"
@@ -32,6 +35,41 @@ void runStatements(sqlite3* db, const std::string& sql) {
     }
     tail = next;
   }
+}
+
+// SQLCipher 3's key derivation: PBKDF2-HMAC-SHA1 over a salt the file starts with.
+constexpr int kKdfIterations = 64000;
+constexpr int kKeyBytes = 32;
+constexpr size_t kSaltBytes = 16;
+
+std::string hexOf(const std::string& bytes) {
+  static const char* const kDigits = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char b : bytes) hex += {kDigits[b >> 4], kDigits[b & 15]};
+  return hex;
+}
+
+// The salt at the start of the file; empty when the file is new or too short to hold one.
+std::string saltOf(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string salt(kSaltBytes, '\0');
+  return in.read(salt.data(), kSaltBytes) ? salt : std::string();
+}
+
+// What PRAGMA key is given: the password, or where the host derives keys itself (see
+// platform::HostDerivedKey) the raw key x'KEY' for the file's salt, for a new file x'KEYSALT'
+// with a fresh salt.
+std::string keyText(const std::string& file, const std::string& password) {
+  if (password.empty()) return password;
+  std::string salt = saltOf(file);
+  const bool fresh = salt.empty();
+  if (fresh) {
+    std::random_device random;
+    for (size_t i = 0; i < kSaltBytes; ++i) salt += static_cast<char>(random() & 0xff);
+  }
+  const std::optional<std::string> key = platform::HostDerivedKey(password, salt, kKdfIterations, kKeyBytes);
+  if (!key) return password;
+  return "x'" + hexOf(*key) + (fresh ? hexOf(salt) : std::string()) + "'";
 }
 
 }  // namespace
@@ -102,7 +140,7 @@ void Connection::open(bool create) {
   // Before anything reads the file: a writer in another process then makes us wait, not fail.
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   try {
-    runStatements(db, "PRAGMA key = " + QuotedStr(password_).text() + ";");
+    runStatements(db, "PRAGMA key = " + QuotedStr(keyText(fileName_, password_)).text() + ";");
     // Files are written in the SQLCipher 3 format; a newer library reads them only like this.
     // The version statement stays prepared while the compatibility pragma runs (and may throw).
     Statement version;
@@ -271,7 +309,7 @@ void Connection::exportTo(const std::string& destFile, const std::string& destPa
   if (platform::FileExists(destFile) && std::filesystem::file_size(destFile, ec) != 0)
     throw DbError("Die Zieldatei existiert bereits: " + destFile);
   runStatements(db_, "ATTACH DATABASE " + QuotedStr(destFile).text() + " AS kesta_export KEY " +
-                         QuotedStr(destPassword).text() + ";");
+                         QuotedStr(keyText(destFile, destPassword)).text() + ";");
   try {
     // The copy is written without a journal and without a sync per table: until the caller has
     // synced it and moved it into place it is only a scratch file, removed on failure.

@@ -568,15 +568,4 @@ PrivateFolder::~PrivateFolder() {
   fs::remove_all(path_, ignored);
 }
 
-double ThreadProcessorSeconds() {
-#ifdef CLOCK_THREAD_CPUTIME_ID
-  const clockid_t clock = CLOCK_THREAD_CPUTIME_ID;
-#else
-  const clockid_t clock = CLOCK_PROCESS_CPUTIME_ID;
-#endif
-  timespec t{};
-  if (clock_gettime(clock, &t) != 0) return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 }  // namespace kesta::platform

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -52,12 +53,6 @@ class ScopedFaults {
 // The engine's file layer to open databases with: the faulting one while a plan is set, else
 // nullptr (the engine's default).
 const char* DatabaseFileLayer();
-
-// --- clocks ---
-
-// Processor seconds the calling thread has used. Where the system keeps no clock per thread (the
-// browser build), the whole process's: the search that asks runs alone there.
-double ThreadProcessorSeconds();
 
 // --- questions ---
 
@@ -209,5 +204,22 @@ class PrivateFolder {
  private:
   std::string path_;
 };
+
+// --- what the desktop and the browser do differently: PlatformDesktop.cpp or PlatformBrowser.cpp,
+// chosen by the build. Inside a browser tab there is one process and one user: no other process
+// can hold a file, so its locks (emscripten's flock) always succeed and mean nothing there. ---
+
+// Processor seconds the calling thread has used; where the host cannot measure them (a browser),
+// the seconds it has run.
+double ThreadProcessorSeconds();
+// Jobs can run in processes of their own; a browser tab runs them one after another in itself.
+bool CanStartProcesses();
+// The decimal separator of the user's number format ('.' or ','), from the user's language.
+char UserDecimalSeparator();
+// The raw key of an SQLCipher file, PBKDF2-HMAC-SHA1 of the password with the file's salt, when
+// the host derives it itself (a browser's own crypto is several times faster than the engine's
+// WebAssembly); nothing where the engine should derive it. Bytes, keyBytes long.
+std::optional<std::string> HostDerivedKey(const std::string& password, const std::string& salt, int iterations,
+                                          int keyBytes);
 
 }  // namespace kesta::platform

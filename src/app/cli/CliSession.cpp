@@ -1,6 +1,5 @@
 #include "app/cli/CliSession.h"
 
-#include <clocale>
 #include <iostream>
 
 #include "app/cli/CliCommands.h"
@@ -54,12 +53,8 @@ CliSession::CliSession(bool editor) : editor_(editor) {
   dm = std::make_unique<TDM>(prompter, clock);
   dm->conABP.setSoleEditor(editor);
   main = std::make_unique<MainController>(*dm, katalog);
-  // The footer uses the system's decimal separator; every other number keeps the C form.
-  if (std::setlocale(LC_NUMERIC, "")) {
-    const std::lconv* lc = std::localeconv();
-    if (lc && lc->decimal_point && lc->decimal_point[0]) main->Checks().decimalSeparator = lc->decimal_point[0];
-    std::setlocale(LC_NUMERIC, "C");
-  }
+  // The footer uses the user's decimal separator; every other number keeps the C form.
+  main->Checks().decimalSeparator = platform::UserDecimalSeparator();
 }
 
 CliSession::~CliSession() {

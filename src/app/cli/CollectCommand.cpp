@@ -2,9 +2,8 @@
 #include <iostream>
 
 #include "app/cli/CliCommands.h"
-#include "app/cli/PaintingApp.h"
+#include "app/cli/PdfOutput.h"
 #include "control/ReturnedFiles.h"
-#include "output/form/CollectPdf.h"
 #include "storage/Platform.h"
 #include "storage/Text.h"
 
@@ -56,6 +55,8 @@ bool parse(const std::vector<std::string>& args, CollectArgs& a, std::string& pr
     problem = "keine Datei und kein Ordner angegeben";
   else if (a.xls.empty() && a.csv.empty() && !a.json)
     problem = "bitte --xls, --csv oder --json angeben";
+  else if (!a.pdf.empty())
+    problem = PdfUnavailable();
   return problem.empty();
 }
 
@@ -83,8 +84,7 @@ bool writeGrid(const std::string& path, const TextGrid& grid, bool xls) {
 }
 
 bool writePdf(const std::string& path, const std::vector<ReturnedFile>& files) {
-  PaintingApp app;
-  const std::string failed = WriteCollectPdf(path, files, nowText());
+  const std::string failed = WriteCollectedPdf(path, files, nowText());
   if (failed.empty()) return true;
   std::cerr << "kesta-cli collect: " << failed << "\n";
   return false;

@@ -1,10 +1,9 @@
 #include <iostream>
 
 #include "app/cli/CliCommands.h"
-#include "app/cli/PaintingApp.h"
 #include "app/cli/CliSession.h"
+#include "app/cli/PdfOutput.h"
 #include "output/ChoiceForm.h"
-#include "output/form/ChoiceFormPainter.h"
 #include "storage/FailureText.h"
 #include "storage/Platform.h"
 
@@ -50,6 +49,10 @@ int Print(const std::vector<std::string>& arguments) {
     std::cerr << "kesta-cli print: " << problem << "\n" << kPrintUsage;
     return kBadInput;
   }
+  if (const std::string missing = PdfUnavailable(); !missing.empty()) {
+    std::cerr << "kesta-cli print: " << missing << "\n";
+    return kBadInput;
+  }
 
   CliSession session;
   ChoiceForm form;
@@ -60,8 +63,7 @@ int Print(const std::vector<std::string>& arguments) {
     std::cerr << "kesta-cli: " << FailureText(e, a.file) << "\n";
     return kFileRefused;
   }
-  PaintingApp app;
-  if (const std::string failed = WriteChoiceFormPdf(pdf, form); !failed.empty()) {
+  if (const std::string failed = WriteFormPdf(pdf, form); !failed.empty()) {
     std::cerr << "kesta-cli print: " << failed << "\n";
     return kFileRefused;
   }

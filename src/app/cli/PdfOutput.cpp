@@ -1,0 +1,22 @@
+#include "app/cli/PdfOutput.h"
+
+#include "app/cli/PaintingApp.h"
+#include "output/form/ChoiceFormPainter.h"
+#include "output/form/CollectPdf.h"
+
+namespace kesta::cli {
+
+std::string PdfUnavailable() { return {}; }
+
+std::string WriteFormPdf(const std::string& path, const ChoiceForm& form) {
+  PaintingApp app;
+  return WriteChoiceFormPdf(path, form);
+}
+
+std::string WriteCollectedPdf(const std::string& path, const std::vector<ReturnedFile>& files,
+                              const std::string& printedAt) {
+  PaintingApp app;
+  return WriteCollectPdf(path, files, printedAt);
+}
+
+}  // namespace kesta::cli

@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "output/ChoiceForm.h"
+#include "output/CollectReport.h"
+
+// The command line's PDF outputs. They paint with Qt, which only the desktop build has; the
+// browser build's version of this file writes none and says so.
+namespace kesta::cli {
+
+// Why this build writes no PDF files (German, for the user); empty where it writes them.
+std::string PdfUnavailable();
+
+// Write the choice form and the counsellor's overview as PDF files; the German failure text, or
+// empty when the file was written and verified.
+std::string WriteFormPdf(const std::string& path, const ChoiceForm& form);
+std::string WriteCollectedPdf(const std::string& path, const std::vector<ReturnedFile>& files,
+                              const std::string& printedAt);
+
+}  // namespace kesta::cli
