@@ -1,0 +1,105 @@
+// The core worker: one API session of the WebAssembly core, driven by messages from the page.
+// The page stays responsive while the core opens a file or searches a Vorschlag.
+
+import { CoreError, CoreSession, type CoreFactory, type CoreModule } from './core';
+import type { Request, Reply } from './protocol';
+
+let session: CoreSession | null = null;
+let stopFlag: Int32Array | null = null;
+let loading: Promise<CoreSession> | null = null;
+
+// The module lies beside the site's index.html in core/; the worker itself lies in assets/.
+async function load(): Promise<CoreSession> {
+  const base = new URL(/* @vite-ignore */ '../', import.meta.url);
+  const url = new URL('core/kesta-core.js', base).href;
+  const imported = (await import(/* @vite-ignore */ url)) as { default: CoreFactory };
+  const module: CoreModule = await imported.default({
+    locateFile: (file: string) => new URL(`core/${file}`, base).href,
+  });
+  return new CoreSession(module);
+}
+
+function core(): Promise<CoreSession> {
+  loading ??= load().then((s) => (session = s));
+  return loading;
+}
+
+function post(reply: Reply, transfer: Transferable[] = []): void {
+  (self as unknown as Worker).postMessage(reply, transfer);
+}
+
+async function handle(req: Request): Promise<void> {
+  const started = performance.now();
+  try {
+    const s = session ?? (await core());
+    let value: unknown;
+    const transfer: Transferable[] = [];
+    switch (req.method) {
+      case 'init':
+        stopFlag = req.stopFlag ? new Int32Array(req.stopFlag) : null;
+        value = { ready: true };
+        break;
+      case 'open':
+        value = s.open(req.bytes, req.name, req.student, req.answers);
+        break;
+      case 'chooseStudent':
+        value = s.chooseStudent(req.student, req.answers);
+        break;
+      case 'grid':
+        value = s.grid();
+        break;
+      case 'state':
+        value = s.state();
+        break;
+      case 'act':
+        value = s.act(req.action);
+        break;
+      case 'suggest': {
+        if (stopFlag) Atomics.store(stopFlag, 0, 0);
+        let last = 0;
+        value = s.suggest(req.seconds, (share) => {
+          const now = performance.now();
+          if (now - last > 50) {
+            last = now;
+            post({ id: req.id, progress: share });
+          }
+          return stopFlag !== null && Atomics.load(stopFlag, 0) !== 0;
+        });
+        break;
+      }
+      case 'acceptSuggestion':
+        value = s.acceptSuggestion();
+        break;
+      case 'discardSuggestion':
+        value = s.discardSuggestion();
+        break;
+      case 'abitur':
+        value = s.abitur();
+        break;
+      case 'abiturEdit':
+        value = s.abiturEdit(req.edit);
+        break;
+      case 'choiceForm':
+        value = s.choiceForm(req.chosenOnly);
+        break;
+      case 'save': {
+        const saved = s.save();
+        transfer.push(saved.bytes.buffer);
+        value = saved;
+        break;
+      }
+      case 'pack': {
+        const packed = s.pack(req.compress);
+        transfer.push(packed.bytes.buffer);
+        value = packed;
+        break;
+      }
+    }
+    post({ id: req.id, ok: true, value, ms: performance.now() - started }, transfer);
+  } catch (e) {
+    const message = e instanceof Error ? e.message : String(e);
+    post({ id: req.id, ok: false, error: message, core: e instanceof CoreError });
+  }
+}
+
+self.addEventListener('message', (e: MessageEvent<Request>) => void handle(e.data));
