@@ -95,6 +95,7 @@ export class App {
     try {
       await this.core.ready();
       $('core-state').textContent = 'Bereit: Öffnen Sie eine Beratungsdatei.';
+      this.perf.ready();
       document.documentElement.dataset.core = 'ready';
     } catch (e) {
       $('core-state').textContent = this.errorText(e);

@@ -9,9 +9,14 @@ export interface ClickTiming {
 export class Perf {
   readonly clicks: ClickTiming[] = [];
   openMs: number[] = [];
+  readyMs = 0; // since navigation start, when a file could first be opened
 
   constructor() {
     (window as unknown as { kestaPerf: Perf }).kestaPerf = this;
+  }
+
+  ready(): void {
+    this.readyMs = performance.now();
   }
 
   opened(ms: number): void {
