@@ -80,13 +80,13 @@ function listsOf(check: CheckJson): Lists {
 const VALID_PLAN: Record<string, string> = {
   D: 'S S S S S S 3',
   E: 'S S LK LK LK LK 1',
+  M: 'S S LK LK LK LK 2',
+  SW: 'S S S S S M 4',
   F: 'S S S S S M',
   KU: 'M M M M M M',
   GE: 'M M - - ZK ZK',
-  SW: 'S S - - - -',
-  M: 'S S LK LK LK LK 2',
-  BI: 'S S S S S S 4',
-  CH: 'M M - - - -',
+  BI: 'S S S S S M',
+  CH: 'M M M M M M',
   KR: 'M M M M M M',
   SP: 'M M M M M M',
 };
@@ -147,25 +147,24 @@ for (const layout of ['desktop', 'phone'] as const) {
         assert.ok(before.B.length > 0, 'ein leerer Plan hat offene Belegungsverpflichtungen');
 
         await planByClicks(page, VALID_PLAN, tap);
-        const planned = await lists(page);
-        assert.deepEqual([planned.B, planned.S], [[], []]);
+        assert.deepEqual(await lists(page), { B: [], S: [], I: [] });
         assert.equal(await errors(page), 0);
 
-        // Undo takes the last click back (the Abitur number of biology), redo does it again.
+        // Undo takes the last click back (the Abitur number of social sciences), redo does it again.
         await page.getByRole('button', { name: 'Rückgängig' }).click();
         await idle(page);
-        assert.equal(await cellText(page, 'BI', 'AF'), '');
+        assert.equal(await cellText(page, 'SW', 'AF'), '');
         await page.getByRole('button', { name: 'Wiederholen' }).click();
         await idle(page);
-        assert.equal(await cellText(page, 'BI', 'AF'), '4');
+        assert.equal(await cellText(page, 'SW', 'AF'), '4');
         if (!tap) {
-          await cell(page, 'BI', 'AF').focus();
+          await cell(page, 'SW', 'AF').focus();
           await page.keyboard.press('Control+z');
           await idle(page);
-          assert.equal(await cellText(page, 'BI', 'AF'), '');
+          assert.equal(await cellText(page, 'SW', 'AF'), '');
           await page.keyboard.press('Control+y');
           await idle(page);
-          assert.equal(await cellText(page, 'BI', 'AF'), '4');
+          assert.equal(await cellText(page, 'SW', 'AF'), '4');
         }
 
         const saved = join(work, `saved-${layout}.kst`);
@@ -179,14 +178,15 @@ for (const layout of ['desktop', 'phone'] as const) {
 describe('Meldungen und Vorschlag', () => {
   test('ein abgelehnter Klick sagt, warum – wie das Programm auf dem Desktop', async () => {
     const native = cli(['act', emptyPlanFile('refused-cli'), 'click:AF:PH']);
-    const reason = native.stderr.trim().split('\n').pop() ?? '';
-    assert.ok(reason.includes('Physik'), native.stderr);
+    // "kesta-cli act: click:AF:PH: nichts geändert (<reason>)"
+    const reason = /\((.*)\)\s*$/.exec(native.stderr)?.[1] ?? '';
+    assert.ok(reason.length > 0, native.stderr);
     // The native run changed its own copy only: the page opens a fresh one.
     const fresh = emptyPlanFile('refused-page');
     await withBrowser('desktop', async ({ page }) => {
       await openFile(page, fresh);
       await step(page, 'PH', 'AF');
-      assert.equal(await messageLine(page), reason.replace(/^[^:]*abgelehnt:\s*/, ''));
+      assert.equal(await messageLine(page), reason);
       assert.equal(await cellText(page, 'PH', 'AF'), '');
     });
   });
@@ -217,7 +217,7 @@ describe('Meldungen und Vorschlag', () => {
   });
 
   test('Vorschlag mit Übernehmen behebt die Fehler', async () => {
-    const plan = { ...VALID_PLAN, BI: 'S S - - - -', CH: 'M M - - - -' };
+    const plan = { ...VALID_PLAN, BI: 'S S - - - -', CH: 'M M - - - -' }; // no science through Q2.2
     const file = makeFile('suggest', { base: 'gy-g9', students: [{ ...STUDENT, plan }] });
     await withBrowser('desktop', async ({ page }) => {
       await openFile(page, file);
