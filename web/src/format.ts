@@ -1,4 +1,5 @@
-// Dates and numbers as a German reader expects them, whatever the browser's locale.
+// Dates as a German reader expects them, whatever the browser's locale (the core formats its
+// own numbers with a decimal comma).
 
 const two = (n: number) => String(n).padStart(2, '0');
 
@@ -7,9 +8,4 @@ export function describeTime(iso: string): string {
   const d = new Date(iso);
   if (Number.isNaN(d.getTime())) return '';
   return `am ${two(d.getDate())}.${two(d.getMonth() + 1)}.${d.getFullYear()} um ${two(d.getHours())}:${two(d.getMinutes())} Uhr`;
-}
-
-// A number with a decimal comma ("1,4").
-export function decimal(value: number, digits: number): string {
-  return value.toFixed(digits).replace('.', ',');
 }

@@ -12,10 +12,13 @@ let loading: Promise<CoreSession> | null = null;
 async function load(): Promise<CoreSession> {
   const base = new URL(/* @vite-ignore */ '../', import.meta.url);
   const url = new URL('core/kesta-core.js', base).href;
-  const imported = (await import(/* @vite-ignore */ url)) as { default: CoreFactory };
-  const module: CoreModule = await imported.default({
-    locateFile: (file: string) => new URL(`core/${file}`, base).href,
-  });
+  let module: CoreModule;
+  try {
+    const imported = (await import(/* @vite-ignore */ url)) as { default: CoreFactory };
+    module = await imported.default({ locateFile: (file: string) => new URL(`core/${file}`, base).href });
+  } catch (e) {
+    throw new CoreError(`Der Programmkern (${url}) konnte nicht geladen werden: ${e instanceof Error ? e.message : e}`);
+  }
   return new CoreSession(module);
 }
 
