@@ -140,8 +140,12 @@ for (const layout of ['desktop', 'phone'] as const) {
           // The phone shows the code instead of the name, and the eight columns fit the width.
           assert.equal(await page.locator('#grid [data-col="FachBez"]').count(), 0);
           assert.ok((await page.locator('#grid [data-col="FachKrz"]').count()) > 5);
-          const fits = await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth);
-          assert.ok(fits, 'die Seite ist breiter als das Telefon');
+          const fits = await page.evaluate(
+            () =>
+              document.documentElement.scrollWidth <= window.innerWidth &&
+              document.getElementById('grid')!.getBoundingClientRect().right <= window.innerWidth,
+          );
+          assert.ok(fits, 'das Raster ist breiter als das Telefon');
         }
         const before = await lists(page);
         assert.ok(before.B.length > 0, 'ein leerer Plan hat offene Belegungsverpflichtungen');
@@ -213,6 +217,14 @@ describe('Meldungen und Vorschlag', () => {
       assert.equal(inGrid, false);
       const label = await cell(page, 'D', 'Q1').getAttribute('aria-label');
       assert.match(label ?? '', /^Deutsch, Q1\.1: /);
+      // A desktop window of 1280 × 860 at 200 % zoom: nothing sticks out to the right.
+      await page.setViewportSize({ width: 640, height: 430 });
+      const fits = await page.evaluate(
+        () =>
+          document.documentElement.scrollWidth <= window.innerWidth &&
+          document.getElementById('grid')!.getBoundingClientRect().right <= window.innerWidth,
+      );
+      assert.ok(fits, 'bei 200 % Zoom ragt die Seite über den Rand');
     });
   });
 
