@@ -24,6 +24,6 @@ export default defineConfig({
       },
     },
   },
-  worker: { format: 'es' },
+  worker: { format: 'iife' },
   plugins: [pwa(coreDir, outDir)],
 });

@@ -47,7 +47,7 @@ export class CoreClient {
   }
 
   private spawn(): Worker {
-    const worker = new Worker(new URL('./worker.ts', import.meta.url), { type: 'module', name: 'kesta-core' });
+    const worker = new Worker(new URL('./worker.ts', import.meta.url), { name: 'kesta-core' });
     worker.addEventListener('message', (e: MessageEvent<Reply>) => this.receive(e.data));
     worker.addEventListener('error', (e) => {
       const error = new CoreError(`Der Programmkern konnte nicht geladen werden: ${e.message || 'unbekannter Fehler'}`);

@@ -8,14 +8,19 @@ let session: CoreSession | null = null;
 let stopFlag: Int32Array | null = null;
 let loading: Promise<CoreSession> | null = null;
 
-// The module lies beside the site's index.html in core/; the worker itself lies in assets/.
+declare function importScripts(...urls: string[]): void;
+
+// The module (a classic script defining createKestaCore) lies beside the site's index.html in
+// core/; the worker itself lies in assets/.
 async function load(): Promise<CoreSession> {
-  const base = new URL(/* @vite-ignore */ '../', import.meta.url);
+  const base = new URL('../', self.location.href);
   const url = new URL('core/kesta-core.js', base).href;
   let module: CoreModule;
   try {
-    const imported = (await import(/* @vite-ignore */ url)) as { default: CoreFactory };
-    module = await imported.default({ locateFile: (file: string) => new URL(`core/${file}`, base).href });
+    importScripts(url);
+    const factory = (self as unknown as { createKestaCore?: CoreFactory }).createKestaCore;
+    if (!factory) throw new Error('createKestaCore fehlt');
+    module = await factory({ locateFile: (file: string) => new URL(`core/${file}`, base).href });
   } catch (e) {
     throw new CoreError(`Der Programmkern (${url}) konnte nicht geladen werden: ${e instanceof Error ? e.message : e}`);
   }
