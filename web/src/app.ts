@@ -208,15 +208,16 @@ export class App {
         this.closeWork();
         return;
       }
-      this.perf.opened(performance.now() - started);
-      const saved = await this.core.save();
-      this.file = { name: saved.name, handle, studentId: result.state.student.id, dirty: resumed };
-      if (resumed) this.touched();
-      else await discardWorkingCopy();
       this.apply(result);
       $('start').hidden = true;
       $('work').hidden = false;
       $('abitur').hidden = true;
+      this.perf.opened(performance.now() - started);
+      // The file's own name (a reduced class file has a new one) is the name it is saved under.
+      const saved = await this.core.save();
+      this.file = { name: saved.name, handle, studentId: result.state.student.id, dirty: resumed };
+      if (resumed) this.touched();
+      else await discardWorkingCopy();
       this.grid.focusCell(result.grid.rows[0]?.fach ?? '', 'E1', false);
       document.documentElement.dataset.file = 'open';
     });
@@ -308,6 +309,10 @@ export class App {
 
   private async act(action: Action, event?: Event): Promise<ActResult | null> {
     if (!this.state) return null;
+    if (this.previewing || this.searching) {
+      this.say('Ein Vorschlag wird gezeigt: Bitte ihn erst übernehmen oder verwerfen.');
+      return null;
+    }
     const inputAt = event?.timeStamp ?? performance.now();
     let result: ActResult | null = null;
     await this.run(async () => {
@@ -392,11 +397,13 @@ export class App {
   // ---- Vorschlag ----
 
   private stopBytes: Uint8Array | null = null;
+  private searching = false;
 
   private async suggest(): Promise<void> {
     if (!this.state || !this.file) return;
     this.suggestion.searching();
     $<HTMLButtonElement>('suggest').disabled = true;
+    this.searching = true;
     await this.run(async () => {
       // Without shared memory a stop ends the worker: keep the file to open it again.
       this.stopBytes = this.core.gentleStop ? null : (await this.core.save()).bytes;
@@ -413,6 +420,7 @@ export class App {
         this.renderAll();
       }
     });
+    this.searching = false;
   }
 
   private async stopSuggest(): Promise<void> {
