@@ -65,6 +65,12 @@ double ShownAverageQ(double q) {
 
 std::string AverageText(double shown, char separator) { return withSeparator(printf1("%.15g", shown), separator); }
 
+std::string DecimalText(double value, int decimals, char separator) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+  return withSeparator(buf, separator);
+}
+
 BoxColour HoursColourGOSt(bool g8, int n, double h) {
   const bool ef = n <= 2;
   if (g8 && ef)

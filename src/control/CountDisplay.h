@@ -23,6 +23,8 @@ double ShownAverageE(double value);
 double ShownAverageQ(double value);
 // A shown average as text ("34,5", "34,25", "34").
 std::string AverageText(double shown, char decimalSeparator);
+// A value with a fixed number of decimals ("11,50"), formatted here rather than by the locale.
+std::string DecimalText(double value, int decimals, char decimalSeparator);
 
 // Grammar and comprehensive schools: g8 is the track "G8"; half-years 1..6.
 BoxColour HoursColourGOSt(bool g8, int halfYear, double hours);

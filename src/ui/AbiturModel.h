@@ -2,18 +2,14 @@
 #include <QAbstractTableModel>
 #include <vector>
 
-#include "abitur/AbiturDataModule.h"
-#include "abitur/AbiturSpalten.h"
-#include "abitur/AbiturZeile.h"
-#include "abitur/AbiturZellen.h"
 #include "check/AbiturGrid.h"
+#include "control/AbiturController.h"
 #include "workspace/Prompter.h"
 
 namespace kesta {
 
-// The student's rows of qryAbiFaecher as the columns of grdAbi. Typing changes the row in the
-// dataset (edit state); submit() saves it, as the grid does on Enter and on moving to another
-// cell. Database errors are shown through the prompter.
+// The Abitur controller's rows as the columns of grdAbi. Typing changes the row in the dataset
+// (edit state); submit() saves it, as the grid does on Enter and on moving to another cell.
 class AbiturModel : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -35,24 +31,19 @@ class AbiturModel : public QAbstractTableModel {
 
   static TAbiSpalte Spalte(int column) { return static_cast<TAbiSpalte>(column); }
   static int Column(TAbiSpalte s) { return static_cast<int>(s); }
-  const TAbiZeile& Zeile(int row) const { return zeilen_.at(static_cast<size_t>(row)); }
+  const TAbiZeile& Zeile(int row) const { return controller_.Zeile(row); }
   TAbiZellAussehen Aussehen(const QModelIndex& index, bool hervorgehoben) const;
   // Whether the cell-state table has the points of half-year q (0..3) of the row locked.
-  bool PunkteGesperrt(int row, int q) const;
+  bool PunkteGesperrt(int row, int q) const { return controller_.PunkteGesperrt(row, q); }
   // "Sperrung aufheben" on a points cell: clears the lock square and lifts the lock of the row.
   void SperrungAufheben(const QModelIndex& index);
 
  private:
-  // Puts the dataset on the row in edit state, saving another row that is being edited.
-  bool editRow(int row);
-  void refreshRow(int row);
-  int editedRow() const;
+  void rowChanged(int row);
+  void afterSave();
 
-  TDMB& dmb_;
-  TAbiturGrid& grid_;
-  Prompter& prompter_;
-  std::vector<TAbiZeile> zeilen_;
-  bool zugelassen_ = false;
+  AbiturController controller_;
+  int shownRows_ = 0;  // the rows the views know of; a save may change the controller's
 };
 
 }  // namespace kesta

@@ -1,18 +1,17 @@
 #pragma once
 #include <QAbstractTableModel>
 #include <QFont>
-#include <array>
 #include <functional>
-#include <map>
 #include <string>
-#include <vector>
+
+#include "control/CoursePlanView.h"
 
 namespace kesta {
 
 class TDM;
 
-// The student's subject rows as the course-plan grid shows them: a snapshot of the grid's
-// dataset and the cell-state table, refreshed after every action.
+// The course-plan grid's rows as Qt roles: what a cell shows comes from the core's
+// CoursePlanView, refreshed after every action.
 class CoursePlanModel : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -66,9 +65,9 @@ class CoursePlanModel : public QAbstractTableModel {
   // A proposal shown before anything changes: the cells named by subject code and slot
   // (1..6 half-years, 7 Abitur column) show the proposed stored text, highlighted. An empty
   // map ends the preview.
-  using Preview = std::map<std::pair<std::string, int>, std::string>;
+  using Preview = CoursePlanView::Preview;
   void setPreview(Preview cells);
-  bool previewing() const { return !preview_.empty(); }
+  bool previewing() const { return view_.Previewing(); }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -78,24 +77,12 @@ class CoursePlanModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
-  struct Row {
-    std::array<std::string, ColumnCount> text;  // what each column shows
-    std::array<std::string, ColumnCount> tip;   // why a cell is grey or locked; the full name
-    std::string sprachenfolge, beginGrade;      // stored codes
-    bool language = false, sequenceLocked = false, beginLocked = false, abiturOpen = false;
-    std::array<bool, 8> locked{}, conflict{}, profile{}, points{};
-    unsigned colour = 0xFFFFFF;  // $BBGGRR
-  };
-  QVariant background(const Row& r, int column) const;
-  QVariant foreground(const Row& r, int column) const;
-  // The proposed text of a cell while previewing, else nothing.
-  const std::string* proposed(int row, int column) const;
+  static GridColumn column(int c) { return static_cast<GridColumn>(c); }
+  void emitAllChanged();
 
   TDM& dm_;
-  std::vector<Row> rows_;
-  int currentRow_ = -1;
+  CoursePlanView view_;
   QFont font_;
-  Preview preview_;
 };
 
 }  // namespace kesta

@@ -261,7 +261,7 @@ void TFrm_AbiBeratung::showFileState() {
   pnlMsg->chbxCompressFile->setVisible(main_.compressBoxVisible);
   pnlFooter->btnBelegungLoeschen->setEnabled(footer_.ResetEnabled());
   pnlFooter->btnBelegungLoeschen->setToolTip(QString::fromStdString(ResetDisabledReason(dm_)));
-  delegate_->setLists(vocab::LanguageSequenceList(), dm_.BeginGrades.entries());
+  delegate_->setLists(SequencePickList(), BeginGradePickList(dm_));
 }
 
 void TFrm_AbiBeratung::showStudent() {

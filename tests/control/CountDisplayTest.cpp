@@ -73,4 +73,6 @@ TEST(CountDisplay, TextsOfHoursTotalsAndAverages) {
   EXPECT_EQ(AverageText(ShownAverageQ(135 / 4.0), ','), "33,75");
   EXPECT_EQ(AverageText(ShownAverageQ(34.4), ','), "34");
   EXPECT_EQ(AverageText(ShownAverageE(33), ','), "33");
+  EXPECT_EQ(DecimalText(11.5, 2, ','), "11,50");
+  EXPECT_EQ(DecimalText(9.126, 2, '.'), "9.13");
 }
