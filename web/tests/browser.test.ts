@@ -118,8 +118,8 @@ async function withBrowser(layout: Layout, run: (b: Opened) => Promise<void>): P
   const b = await openBrowser(layout);
   // Saving goes the download way, which every browser has.
   await b.context.addInitScript(() => {
-    delete (window as { showSaveFilePicker?: unknown }).showSaveFilePicker;
-    delete (window as { showOpenFilePicker?: unknown }).showOpenFilePicker;
+    for (const name of ['showSaveFilePicker', 'showOpenFilePicker'])
+      Object.defineProperty(window, name, { value: undefined, configurable: true });
   });
   try {
     await b.page.goto(served.url);
@@ -295,6 +295,55 @@ describe('Dateien', () => {
       assert.equal(unpack.status, 0, unpack.stderr);
       assert.deepEqual(listsOf(nativeCheck(packed)), expected);
     });
+  });
+
+  test('Speichern schreibt in die einmal gewählte Datei zurück, wo der Browser es erlaubt', async () => {
+    const file = emptyPlanFile('inplace');
+    const b = await openBrowser('desktop');
+    const writes: Buffer[] = [];
+    try {
+      await b.context.exposeBinding('kestaWrite', (_source, base64: string) => void writes.push(Buffer.from(base64, 'base64')));
+      // A save picker that hands out one file handle and counts how often it was asked.
+      await b.context.addInitScript(() => {
+        const w = window as unknown as { kestaPicks: number; kestaWrite(b64: string): Promise<void> };
+        w.kestaPicks = 0;
+        Object.defineProperty(window, 'showSaveFilePicker', {
+          configurable: true,
+          value: async () => {
+            w.kestaPicks++;
+            return {
+              createWritable: async () => {
+                let data = new Uint8Array(0);
+                return {
+                  write: async (chunk: Uint8Array) => void (data = chunk.slice()),
+                  close: async () => {
+                    let text = '';
+                    for (const byte of data) text += String.fromCharCode(byte);
+                    await w.kestaWrite(btoa(text));
+                  },
+                };
+              },
+            };
+          },
+        });
+      });
+      await b.page.goto(served.url);
+      await openFile(b.page, file);
+      await step(b.page, 'SP', 'E1');
+      await b.page.getByRole('button', { name: 'Speichern' }).click();
+      await idle(b.page);
+      await step(b.page, 'KR', 'E1');
+      await b.page.getByRole('button', { name: 'Speichern' }).click();
+      await idle(b.page);
+      await b.page.waitForFunction(() => document.getElementById('message-line')!.textContent!.includes('gespeichert'));
+      assert.equal(await b.page.evaluate(() => (window as unknown as { kestaPicks: number }).kestaPicks), 1);
+      assert.equal(writes.length, 2);
+      const saved = join(work, 'inplace-saved.kst');
+      writeFileSync(saved, writes[1]);
+      await assertSameAsNative(b.page, saved);
+    } finally {
+      await b.close();
+    }
   });
 
   test('nach dem ersten Besuch öffnet die Seite auch ohne Netz', async () => {
