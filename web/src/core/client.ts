@@ -2,7 +2,8 @@
 // another in the worker, in the order they were made.
 
 import { CoreError } from './core';
-import type { Call, Reply } from './protocol';
+import { answerDerive, KEY_CHANNEL_BYTES } from './keys';
+import type { Call, DeriveRequest, Reply } from './protocol';
 import type {
   AbiturEdit,
   AbiturEditResult,
@@ -33,11 +34,15 @@ export class CoreClient {
   // Shared with the worker where the page is cross-origin isolated: a stop request the search
   // reads between tries. Elsewhere stopping ends the worker.
   private readonly stopFlag: Int32Array | null;
+  // Shared likewise: the core worker waits here for file keys the page derives (keys.ts).
+  private readonly keyChannel: SharedArrayBuffer | null;
   // Milliseconds the core itself took for the last call (for the performance figures).
   lastCoreMs = 0;
 
   constructor() {
-    this.stopFlag = globalThis.crossOriginIsolated ? new Int32Array(new SharedArrayBuffer(4)) : null;
+    const shared = globalThis.crossOriginIsolated;
+    this.stopFlag = shared ? new Int32Array(new SharedArrayBuffer(4)) : null;
+    this.keyChannel = shared ? new SharedArrayBuffer(KEY_CHANNEL_BYTES) : null;
     this.worker = this.spawn();
   }
 
@@ -48,14 +53,22 @@ export class CoreClient {
 
   private spawn(): Worker {
     const worker = new Worker(new URL('./worker.ts', import.meta.url), { name: 'kesta-core' });
-    worker.addEventListener('message', (e: MessageEvent<Reply>) => this.receive(e.data));
+    worker.addEventListener('message', (e: MessageEvent<Reply | DeriveRequest>) => {
+      if ('derive' in e.data) {
+        if (this.keyChannel) void answerDerive(this.keyChannel, e.data.derive);
+      } else this.receive(e.data);
+    });
     worker.addEventListener('error', (e) => {
       const error = new CoreError(`Der Programmkern konnte nicht geladen werden: ${e.message || 'unbekannter Fehler'}`);
       for (const p of this.pending.values()) p.reject(error);
       this.pending.clear();
     });
-    worker.postMessage({ id: 0, method: 'init', stopFlag: (this.stopFlag?.buffer as SharedArrayBuffer | undefined) ?? null });
+    worker.postMessage({ id: 0, method: 'init', ...this.channels() });
     return worker;
+  }
+
+  private channels() {
+    return { stopFlag: (this.stopFlag?.buffer as SharedArrayBuffer | undefined) ?? null, keyChannel: this.keyChannel };
   }
 
   private receive(reply: Reply): void {
@@ -82,7 +95,7 @@ export class CoreClient {
 
   // Loads the module without a file, so the first opening does not wait for it.
   ready(): Promise<unknown> {
-    return this.call({ method: 'init', stopFlag: (this.stopFlag?.buffer as SharedArrayBuffer | undefined) ?? null });
+    return this.call({ method: 'init', ...this.channels() });
   }
 
   open(bytes: Uint8Array, name: string, student?: number, answers?: Answer[]): Promise<OpenResult> {

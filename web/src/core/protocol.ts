@@ -3,7 +3,7 @@
 import type { AbiturEdit, Action, Answer } from './types';
 
 export type Request = { id: number } & (
-  | { method: 'init'; stopFlag: SharedArrayBuffer | null }
+  | { method: 'init'; stopFlag: SharedArrayBuffer | null; keyChannel: SharedArrayBuffer | null }
   | { method: 'open'; bytes: Uint8Array; name: string; student?: number; answers?: Answer[] }
   | { method: 'chooseStudent'; student: number; answers: Answer[] }
   | { method: 'grid' }
@@ -22,6 +22,11 @@ export type Request = { id: number } & (
 // Distributes Omit over a union, so each request keeps its own fields.
 type DistributiveOmit<T, K extends PropertyKey> = T extends unknown ? Omit<T, K> : never;
 export type Call = DistributiveOmit<Request, 'id'>;
+
+// The core asks the page to derive a file key with the browser's own crypto (see keys.ts).
+export interface DeriveRequest {
+  derive: { password: Uint8Array; salt: Uint8Array; iterations: number; keyBytes: number };
+}
 
 export type Reply =
   | { id: number; ok: true; value: unknown; ms: number }

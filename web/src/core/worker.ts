@@ -2,10 +2,12 @@
 // The page stays responsive while the core opens a file or searches a Vorschlag.
 
 import { CoreError, CoreSession, type CoreFactory, type CoreModule } from './core';
-import type { Request, Reply } from './protocol';
+import { keyDeriver } from './keys';
+import type { DeriveRequest, Request, Reply } from './protocol';
 
 let session: CoreSession | null = null;
 let stopFlag: Int32Array | null = null;
+let keyChannel: SharedArrayBuffer | null = null;
 let loading: Promise<CoreSession> | null = null;
 
 declare function importScripts(...urls: string[]): void;
@@ -20,7 +22,10 @@ async function load(): Promise<CoreSession> {
     importScripts(url);
     const factory = (self as unknown as { createKestaCore?: CoreFactory }).createKestaCore;
     if (!factory) throw new Error('createKestaCore fehlt');
-    module = await factory({ locateFile: (file: string) => new URL(`core/${file}`, base).href });
+    module = await factory({
+      locateFile: (file: string) => new URL(`core/${file}`, base).href,
+      kestaDeriveKey: keyChannel ? keyDeriver(keyChannel, (request) => post(request)) : undefined,
+    });
   } catch (e) {
     throw new CoreError(`Der Programmkern (${url}) konnte nicht geladen werden: ${e instanceof Error ? e.message : e}`);
   }
@@ -32,19 +37,23 @@ function core(): Promise<CoreSession> {
   return loading;
 }
 
-function post(reply: Reply, transfer: Transferable[] = []): void {
+function post(reply: Reply | DeriveRequest, transfer: Transferable[] = []): void {
   (self as unknown as Worker).postMessage(reply, transfer);
 }
 
 async function handle(req: Request): Promise<void> {
   const started = performance.now();
+  // The channels come with the first message, before the module is loaded.
+  if (req.method === 'init') {
+    stopFlag = req.stopFlag ? new Int32Array(req.stopFlag) : stopFlag;
+    keyChannel = req.keyChannel ?? keyChannel;
+  }
   try {
     const s = session ?? (await core());
     let value: unknown;
     const transfer: Transferable[] = [];
     switch (req.method) {
       case 'init':
-        stopFlag = req.stopFlag ? new Int32Array(req.stopFlag) : null;
         value = { ready: true };
         break;
       case 'open':
