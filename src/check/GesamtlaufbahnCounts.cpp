@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "check/AbiturNumberRule.h"
 #include "check/GesamtlaufbahnRules.h"
 #include "check/ProjectCourseRules.h"
 
@@ -153,7 +154,8 @@ void CheckCreditableCoursesAndHours(RuleContext& c) {
 }
 
 // Abitur subjects: the first advanced subject, sport, written and oral courses in Q2.2,
-// all three fields, two of German/mathematics/languages, not both religion and sport.
+// all three fields, two of German/mathematics/languages, not both religion and sport, each
+// number given once.
 void CheckAbiturSubjects(RuleContext& c) {
   const PlanView& p = c.plan;
   std::string firstAdvanced;
@@ -208,6 +210,7 @@ void CheckAbiturSubjects(RuleContext& c) {
       break;
     }
   }
+  CheckAbiturNumbersHeldOnce(c, "ABI_17");
 }
 
 }  // namespace

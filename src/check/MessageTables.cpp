@@ -72,6 +72,10 @@ const char* const CollegeMessageSource[] = {
     "ABIF_12|B|G|Religionslehre und Sport dürfen nicht gleichzeitig Abiturfächer sein.|1430",
     "ABIF_13|B|G|Sport kann nur als 2. Abiturfach gewählt werden.|1440",
     "ABIF_14|S|G|In Q2.2 muss das 3.Abiturfach schriftlich belegt sein.|1450",
+    // Added to the inherited table: an Abitur number held by several subjects, which files from
+    // elsewhere can carry. The rule fills in the number and the subjects' names; sorted after the
+    // other Abitur-subject messages.
+    "ABIF_15|B|G|Die Abiturfachnummer %s ist mehreren Fächern zugeordnet (%s). Jede Nummer darf nur einmal vergeben werden.|1460",
 };
 
 const std::size_t CollegeMessageCount = std::size(CollegeMessageSource);
@@ -84,6 +88,9 @@ const char* const SchoolMessageSource[] = {
     "ABI_13|S|G|In Q2.2 muss das 4.Abiturfach mündlich belegt sein.|1430",
     "ABI_15|B|G|Sport kann nur als 2. oder als 4. Abiturfach gewählt werden.|12800",
     "ABI_16|S|G|Fächer, die keine Abiturfächer sind, müssen in Q2.2 mündlich belegt werden.|12900",
+    // Added to the inherited table, as "ABIF_15" of the college. A number after the last one rather
+    // than the gap at ABI_14, so that no code a planning file may already hold changes meaning.
+    "ABI_17|B|G|Die Abiturfachnummer %s ist mehreren Fächern zugeordnet (%s). Jede Nummer darf nur einmal vergeben werden.|13000",
     "ANZ_1|B|E|In EF.1 müssen mindestens 10 Kurse belegt werden. Bei der Kurszählung werden Vertiefungskurse nicht mitgezählt.|8000",
     "ANZ_10|B|G|In der Einführungsphase müssen in jedem Halbjahr mindestens 10 Fächer belegt werden. Vertiefungskurse werden bei der Zählung nicht berücksichtigt.|2000",
     "ANZ_11|I|G|Die Stundenbandbreite sollte pro Halbjahr 32 bis 36 Stunden betragen, um eine gleichmäßige Stundenbelastung zu gewährleisten|1300",

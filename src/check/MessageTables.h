@@ -4,6 +4,8 @@
 
 // The two fixed message tables, kept in their source form: one line per entry,
 // "code|group|phase|text|sort". TKestaMessenger::AddEintrag turns a line into an entry.
+// Both hold the entries the program has always had plus one each of our own, marked where
+// they stand: "ABIF_15" and "ABI_17", an Abitur number held by several subjects.
 
 // School form "WB" (further-education college), in the order the college rules use.
 extern const char* const CollegeMessageSource[];

@@ -103,8 +103,12 @@ void MessageWriter::rewriteFrom(size_t same) {
   }
 }
 
+bool MessageWriter::usesCatalogue() const {
+  return schulform_ == "GY"sv || schulform_ == "GE"sv || schulform_ == "WB"sv;
+}
+
 void MessageWriter::SchreibeMeldung(const std::string& code, const std::string& fallback) {
-  if (schulform_ == "GY"sv || schulform_ == "GE"sv || schulform_ == "WB"sv) {
+  if (usesCatalogue()) {
     const TKestaMessageRec entry = katalog_.Suche(code);
     WriteRow(code, entry.Text, entry.Gruppe, entry.Sortierung);
   } else {
@@ -113,6 +117,7 @@ void MessageWriter::SchreibeMeldung(const std::string& code, const std::string& 
 }
 
 void MessageWriter::WriteWithText(const std::string& code, const std::string& text) {
+  if (!usesCatalogue()) return WriteRow(code, text, "B", 0);
   const TKestaMessageRec entry = katalog_.Suche(code);
   WriteRow(code, text, entry.Gruppe, entry.Sortierung);
 }

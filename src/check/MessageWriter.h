@@ -34,7 +34,8 @@ class MessageWriter {
   // Catalogue text, group and sort key for "GY", "GE", "WB" (not-found text on a miss);
   // the fallback text with group "B" and sort key 0 for every other school form.
   void SchreibeMeldung(const std::string& code, const std::string& fallback);
-  // The catalogue's group and sort key with a text of the rule's own (it names a subject).
+  // A text of the rule's own (it names subjects) with the catalogue's group and sort key for
+  // "GY", "GE", "WB", and with group "B" and sort key 0 for every other school form.
   void WriteWithText(const std::string& code, const std::string& text);
   // Records and writes one message row as given; counts it in FehlerAnzahl unless the group is
   // "I" or the code is "WST_20"/"WST_21".
@@ -59,6 +60,8 @@ class MessageWriter {
   const std::vector<StoredRow>& storedRows();
   // Makes the stored rows from position `same` on the rows of Messages.
   void rewriteFrom(size_t same);
+  // The school forms whose messages take text, group and sort key from the catalogue.
+  bool usesCatalogue() const;
 
   // The read of the stored rows; kept, so its statement is prepared once.
   std::unique_ptr<Dataset> stored_;

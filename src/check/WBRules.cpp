@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "check/AbiturNumberRule.h"
 #include "check/ProjectCourseRules.h"
 #include "check/WBRules.h"
 #include "storage/Text.h"
@@ -428,6 +429,9 @@ void CheckAbiturSubjectsQ(RuleContext& c) {
   const auto third = LMitglieder(SelectMembers(p.LstAbi, [&](const std::string& f) { return p.IstAbiFach(f, {3}); }));
   if (!third.empty() && !p.IstSchriftlich(third.front(), 6, 6))
     c.out.SchreibeMeldung("ABIF_14", "In Q2.2 muss das 3.Abiturfach schriftlich belegt sein.");
+
+  // Each number belongs to one subject.
+  CheckAbiturNumbersHeldOnce(c, "ABIF_15");
 }
 
 }  // namespace

@@ -837,7 +837,10 @@ void MathematikZweitesLK(Plan& p) {
 }
 
 const Fall kAbiturfaecher[] = {
-    {"zwei erste Abiturfächer", G9, [](Plan& p) { Belege(p, "BI", "S S LK LK LK LK 1"); }, {"LK1_10", "LK1_13"}},
+    {"zwei erste Abiturfächer",
+     G9,
+     [](Plan& p) { Belege(p, "BI", "S S LK LK LK LK 1"); },
+     {"LK1_10", "LK1_13", "ABI_17"}},
     {"Geschichte erstes Leistungskursfach",
      G9,
      [](Plan& p) {
@@ -910,7 +913,106 @@ const Fall kAbiturfaecher[] = {
 
 TEST(WholeCourse, AbiturSubjects) { PruefeFaelle(kAbiturfaecher); }
 
+// An Abitur number given to several subjects, in every rule set of the schools: one "B" message
+// per number after the other Abitur-subject messages, naming the subjects in table order, and
+// every other message as the valid plan's rules have it. The valid plan holds E 1, BI 2, M 3,
+// KR 4 and has no message.
+TEST(WholeCourse, AbiturNumberHeldTwice) {
+  struct {
+    const char* schulform;
+    const char* ordnung;
+  } const regelwerke[] = {{"GY", G8}, {"GY", G9}, {"GE", "APO-GOSt(C)10"}, {"GE", G8}};
+  struct {
+    const char* name;
+    void (*aendere)(Plan&);
+    std::vector<std::string> erwartet;  // codes, sorted
+    std::vector<std::string> texte;     // of the new messages, in writing order
+  } const faelle[] = {
+      {"gültig", [](Plan&) {}, {}, {}},
+      {"zwei erste",
+       [](Plan& p) { Belege(p, "BI", "S S LK LK LK LK 1"); },
+       {"ABI_17", "LK1_10", "LK1_13"},
+       {"Die Abiturfachnummer 1 ist mehreren Fächern zugeordnet (Fach E, Fach BI). Jede Nummer darf nur einmal "
+        "vergeben werden."}},
+      {"zwei zweite",
+       [](Plan& p) { Belege(p, "PH", "S S S S S M 2"); },
+       {"ABI_17"},
+       {"Die Abiturfachnummer 2 ist mehreren Fächern zugeordnet (Fach BI, Fach PH). Jede Nummer darf nur einmal "
+        "vergeben werden."}},
+      {"zwei dritte",
+       [](Plan& p) { Belege(p, "GE", "S S S S S S 3"); },
+       {"ABI_17"},
+       {"Die Abiturfachnummer 3 ist mehreren Fächern zugeordnet (Fach GE, Fach M). Jede Nummer darf nur einmal "
+        "vergeben werden."}},
+      {"zwei vierte",
+       [](Plan& p) { Belege(p, "D", "S S S S S M 4"); },
+       {"ABI_17"},
+       {"Die Abiturfachnummer 4 ist mehreren Fächern zugeordnet (Fach D, Fach KR). Jede Nummer darf nur einmal "
+        "vergeben werden."}},
+      {"drei vierte",
+       [](Plan& p) {
+         Belege(p, "D", "S S S S S M 4");
+         Belege(p, "PH", "S S S S S M 4");
+       },
+       {"ABI_17"},
+       {"Die Abiturfachnummer 4 ist mehreren Fächern zugeordnet (Fach D, Fach KR, Fach PH). Jede Nummer darf nur "
+        "einmal vergeben werden."}},
+      {"zwei dritte und zwei vierte",
+       [](Plan& p) {
+         Belege(p, "GE", "S S S S S S 3");
+         Belege(p, "D", "S S S S S M 4");
+       },
+       {"ABI_17", "ABI_17"},
+       {"Die Abiturfachnummer 3 ist mehreren Fächern zugeordnet (Fach GE, Fach M). Jede Nummer darf nur einmal "
+        "vergeben werden.",
+        "Die Abiturfachnummer 4 ist mehreren Fächern zugeordnet (Fach D, Fach KR). Jede Nummer darf nur einmal "
+        "vergeben werden."}},
+  };
+  for (const auto& r : regelwerke) {
+    for (const auto& fall : faelle) {
+      SCOPED_TRACE(testing::Message() << r.schulform << " " << r.ordnung << ": " << fall.name);
+      Plan plan = GueltigerPlan(r.ordnung);
+      plan.schulform = r.schulform;
+      fall.aendere(plan);
+      const Ergebnis e = Pruefung(plan);
+      std::vector<std::string> erwartet = fall.erwartet;
+      std::sort(erwartet.begin(), erwartet.end());
+      EXPECT_EQ(Text(Sortiert(e.meldungen)), Text(erwartet));
+      EXPECT_EQ(e.fehlerAnzahl, static_cast<int>(e.meldungen.size()));
+
+      std::vector<std::string> texte;
+      int spaetesteAndere = 0;
+      for (const CheckMessage& m : e.meldungen) {
+        if (m.Code != "ABI_17") {
+          spaetesteAndere = std::max(spaetesteAndere, m.Sortierung);
+          continue;
+        }
+        texte.push_back(m.Text);
+        EXPECT_EQ(m.Gruppe, "B");
+        EXPECT_GT(m.Sortierung, spaetesteAndere);
+      }
+      EXPECT_EQ(texte, fall.texte);
+    }
+  }
+}
+
 // --- school forms without catalogue ---
+
+// The rule names the subjects itself, also where no catalogue gives group and sort key.
+TEST(WholeCourse, AbiturNumberHeldTwiceWithoutCatalogue) {
+  Plan plan = GueltigerPlan(G9);
+  plan.schulform = "BK";
+  Belege(plan, "D", "S S S S S M 4");
+  const Ergebnis e = Pruefung(plan);
+  const auto m =
+      std::find_if(e.meldungen.begin(), e.meldungen.end(), [](const CheckMessage& x) { return x.Code == "ABI_17"; });
+  ASSERT_NE(m, e.meldungen.end()) << Text(Sortiert(e.meldungen));
+  EXPECT_EQ(m->Text,
+            "Die Abiturfachnummer 4 ist mehreren Fächern zugeordnet (Fach D, Fach KR). Jede Nummer darf nur einmal "
+            "vergeben werden.");
+  EXPECT_EQ(m->Gruppe, "B");
+  EXPECT_EQ(m->Sortierung, 0);
+}
 
 // A vocational college sorts history under "GL" only and has no social-science sets, so the plan
 // misses every social-science rule; the rows carry the rules' own texts.

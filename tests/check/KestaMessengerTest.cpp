@@ -19,21 +19,22 @@ const std::vector<std::string> kCollegeCodes = {
     "PF_11",      "PF_12",      "PF_13",      "PF_14",      "PF_LEITFACH", "LK_10",    "LK_11",    "GKS_10_KL",
     "GKS_11_KL",  "GKS_10_AG",  "GKS_11_AG",  "VF_10",      "ANZ_KL_1",    "ANZ_KL_2", "ANZ_AG_1", "ANZ_AG_2",
     "AGF1_SUMME", "AGF2_SUMME", "AGF3_SUMME", "LK1_10",     "LK1_11",      "ABIF_10",  "ABIF_11",  "ABIF_12",
-    "ABIF_13",    "ABIF_14",
+    "ABIF_13",    "ABIF_14",    "ABIF_15",
 };
 
 const std::vector<std::string> kSchoolCodes = {
-    "ABI_10",      "ABI_11",   "ABI_12",    "ABI_13",  "ABI_15",   "ABI_16", "ANZ_1",    "ANZ_10",   "ANZ_11",
-    "ANZ_12",      "ANZ_13",   "ANZ_2",     "BIL_1",   "BIL_10",   "BIL_11", "BIL_12",   "BIL_13",   "BIL_14",
-    "BIL_2",       "BIL_3",    "BIL_4",     "D_1",     "D_10",     "D_11",   "E1BEL_10", "FS_1",     "FS_10",
-    "FS_11",       "FS_12",    "FS_13",     "FS_14",   "FS_2",     "FS_3",   "FS_4",     "FS_5",     "FS_6",
-    "FS_7",        "FS_NW_1",  "FS_NW_2",   "FS_NW_3", "GE_1",     "GE_10",  "GKS_10",   "GKS_11",   "GW_1",
-    "GW_10",       "GW_11",    "GW_12",     "KU_MU_1", "KU_MU_10", "L_1",    "L_10",     "L_11",     "L_12",
-    "LI_IV_10",    "LK_10",    "LK_11",     "LK1_10",  "LK1_11",   "LK1_12", "LK1_13",   "M_1",      "M_10",
-    "M_11",        "MEHRFACH", "NICHTSCHR", "NW_1",    "NW_10",    "NW_11",  "NW_FS_10", "NW_FS_11", "NW_FS_12",
-    "NW_FS_13",    "PF_1",     "PF_10",     "PF_11",   "PF_12",    "PF_13",  "PF_14",    "PF_15",    "PF_16",
-    "PF_LEITFACH", "RE_1",     "RE_10",     "RE_11",   "SP_1",     "SP_10",  "STD_10",   "SW_1",     "SW_10",
-    "VF_1",        "VF_10",    "VF_11",     "VF_12",   "WST_10",   "WST_20", "WST_21",   "ZK_10",    "ZK_11",
+    "ABI_10",   "ABI_11",      "ABI_12",   "ABI_13",    "ABI_15",  "ABI_16",   "ABI_17", "ANZ_1",    "ANZ_10",
+    "ANZ_11",   "ANZ_12",      "ANZ_13",   "ANZ_2",     "BIL_1",   "BIL_10",   "BIL_11", "BIL_12",   "BIL_13",
+    "BIL_14",   "BIL_2",       "BIL_3",    "BIL_4",     "D_1",     "D_10",     "D_11",   "E1BEL_10", "FS_1",
+    "FS_10",    "FS_11",       "FS_12",    "FS_13",     "FS_14",   "FS_2",     "FS_3",   "FS_4",     "FS_5",
+    "FS_6",     "FS_7",        "FS_NW_1",  "FS_NW_2",   "FS_NW_3", "GE_1",     "GE_10",  "GKS_10",   "GKS_11",
+    "GW_1",     "GW_10",       "GW_11",    "GW_12",     "KU_MU_1", "KU_MU_10", "L_1",    "L_10",     "L_11",
+    "L_12",     "LI_IV_10",    "LK_10",    "LK_11",     "LK1_10",  "LK1_11",   "LK1_12", "LK1_13",   "M_1",
+    "M_10",     "M_11",        "MEHRFACH", "NICHTSCHR", "NW_1",    "NW_10",    "NW_11",  "NW_FS_10", "NW_FS_11",
+    "NW_FS_12", "NW_FS_13",    "PF_1",     "PF_10",     "PF_11",   "PF_12",    "PF_13",  "PF_14",    "PF_15",
+    "PF_16",    "PF_LEITFACH", "RE_1",     "RE_10",     "RE_11",   "SP_1",     "SP_10",  "STD_10",   "SW_1",
+    "SW_10",    "VF_1",        "VF_10",    "VF_11",     "VF_12",   "WST_10",   "WST_20", "WST_21",   "ZK_10",
+    "ZK_11",
 };
 
 struct TableUnderTest {
@@ -81,7 +82,7 @@ TEST(MessageCatalogue, InitReplacesTableBySchoolForm) {
     std::size_t anzahl;
   };
   static const Case kCases[] = {
-      {"WB", 66}, {"GY", 99}, {"WB", 66}, {"GE", 99}, {"wb", 99}, {"", 99}, {"BK", 99}, {" WB", 99},
+      {"WB", 67}, {"GY", 100}, {"WB", 67}, {"GE", 100}, {"wb", 100}, {"", 100}, {"BK", 100}, {" WB", 100},
   };
   TKestaMessenger messenger;
   for (const Case& c : kCases) {
@@ -155,7 +156,7 @@ TEST(MessageCatalogue, AddEintragDropsPhaseAndFirstMatchWins) {
   messenger.Init("GY");
   messenger.AddEintrag("D_1|S|G|Zweiter Eintrag|5");
   messenger.AddEintrag("NEU_1|I|E|Text mit \"%s\" und Umlaut ä|42");
-  EXPECT_EQ(messenger.Anzahl(), 101u);
+  EXPECT_EQ(messenger.Anzahl(), 102u);
 
   const TKestaMessageRec first = messenger.Suche("D_1");
   EXPECT_EQ(first.Text, "Deutsch muss in EF.1 schriftlich belegt werden");

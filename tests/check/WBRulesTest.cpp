@@ -553,7 +553,11 @@ TEST(WBRules, AbiturSubjects) {
        6,
        {{"SP", "M M M M M M 4"}, {"GW", "S S S S S M"}, {"PH", "M M - - - -"}},
        {"ABIF_10", "ABIF_13"}},
-      {"a second subject numbered 3 is not examined", KL, 6, {{"PA", "M M S S S M 3"}}, {}},
+      {"a second subject numbered 3: only the first is examined for Q2.2",
+       KL,
+       6,
+       {{"PA", "M M S S S M 3"}},
+       {"ABIF_15"}},
       {"Abitur subject not taken in EF", KL, 6, {{"GW", "- - S S S M 4"}}, {"ABI_10"}},
       {"Abitur subject continues its predecessor from EF", KL, 6, {{"GW", "S S - - - -"}, {"SL", "- - S S S M 4"}}, {}},
       {"student entering in Q1.1: no EF entries at all",
@@ -572,6 +576,66 @@ TEST(WBRules, AbiturSubjects) {
        {}},
   };
   for (const Fall& fall : kFaelle) PruefeFall(fall);
+}
+
+// An Abitur number given to several subjects, in both college variants: one "B" message per
+// number after the other Abitur-subject messages, naming the subjects from the catalogue in the
+// grid's order, and every other message as before. The valid plans hold M 1, BI 2, D 3, GW 4.
+TEST(WBRules, AbiturNumberHeldTwice) {
+  struct {
+    const char* name;
+    std::vector<Zeile> aenderung;
+    Codes erwartet;
+    std::vector<std::string> texte;  // of the new messages
+  } const faelle[] = {
+      {"valid", {}, {}, {}},
+      {"two first",
+       {{"BI", "S S LK LK LK LK 1"}},
+       {"LK1_10", "ABIF_10", "ABIF_15"},
+       {"Die Abiturfachnummer 1 ist mehreren Fächern zugeordnet (Mathematik, Biologie). Jede Nummer darf nur einmal "
+        "vergeben werden."}},
+      {"two second",
+       {{"E", "S S S S S M SF:1 BJ:5 2"}},
+       {"ABIF_15"},
+       {"Die Abiturfachnummer 2 ist mehreren Fächern zugeordnet (Englisch, Biologie). Jede Nummer darf nur einmal "
+        "vergeben werden."}},
+      {"two third",
+       {{"E", "S S S S S S SF:1 BJ:5 3"}},
+       {"ABIF_15"},
+       {"Die Abiturfachnummer 3 ist mehreren Fächern zugeordnet (Deutsch, Englisch). Jede Nummer darf nur einmal "
+        "vergeben werden."}},
+      {"two fourth",
+       {{"E", "S S S S S M SF:1 BJ:5 4"}},
+       {"ABIF_15"},
+       {"Die Abiturfachnummer 4 ist mehreren Fächern zugeordnet (Englisch, Geschichte/Sozialwissenschaften). Jede "
+        "Nummer darf nur einmal vergeben werden."}},
+      {"three fourth, no third",
+       {{"D", "S S S S S S 4"}, {"E", "S S S S S M SF:1 BJ:5 4"}},
+       {"ABIF_10", "ABIF_15"},
+       {"Die Abiturfachnummer 4 ist mehreren Fächern zugeordnet (Deutsch, Englisch, "
+        "Geschichte/Sozialwissenschaften). Jede Nummer darf nur einmal vergeben werden."}},
+  };
+  for (const char* schule : {KL, AG}) {
+    WBPruefung& pruefung = PruefungFuer(schule, "[]");
+    for (const auto& fall : faelle) {
+      SCOPED_TRACE(testing::Message() << schule << ": " << fall.name);
+      EXPECT_EQ(pruefung.Pruefe(Plan(schule, fall.aenderung), 6), fall.erwartet);
+      const CheckResult& r = pruefung.pruefer().Ergebnis();
+      std::vector<std::string> texte;
+      int spaetesteAndere = 0;
+      for (const CheckMessage& m : r.Messages) {
+        if (m.Code != "ABIF_15") {
+          spaetesteAndere = std::max(spaetesteAndere, m.Sortierung);
+          continue;
+        }
+        texte.push_back(m.Text);
+        EXPECT_EQ(m.Gruppe, "B");
+        EXPECT_GT(m.Sortierung, spaetesteAndere);
+      }
+      EXPECT_EQ(texte, fall.texte);
+      EXPECT_EQ(r.FehlerAnzahl, static_cast<int>(r.Messages.size()));
+    }
+  }
 }
 
 // Without thresholds for an unknown regulation, the variant rules stay silent; the figures are still set.

@@ -285,3 +285,26 @@ TEST(SuggestCommand, PrintsAppliesAndRefusesBadArguments) {
   EXPECT_EQ(RunCli("suggest " + ShellQuote(file) + " --bogus", &out, &err), 2);
   EXPECT_EQ(RunCli("suggest " + ShellQuote(dir.file("missing.kst")), &out, &err), 1);
 }
+
+// Social sciences and biology both hold the fourth Abitur number, as a file from elsewhere may
+// have it: the message names both in the grid's order, and a click on either Abitur cell is
+// the repair.
+TEST(Suggestion, RepairsAnAbiturNumberHeldTwice) {
+  Window w(description(R"({"BI":"S S S S S M 4"})"));
+  const std::vector<std::string> before = {
+      "Die Abiturfachnummer 4 ist mehreren Fächern zugeordnet (Sozialwissenschaften, Biologie). Jede Nummer darf "
+      "nur einmal vergeben werden."};
+  EXPECT_EQ(w.lists().obligations, before);
+
+  const SearchResult r = w.suggest(30);
+  ASSERT_TRUE(r.repaired()) << SummaryOf(r);
+  ASSERT_EQ(r.changes.size(), 1u) << words(r);
+  const CellChange& c = r.changes.front();
+  EXPECT_TRUE(c.fachKrz == "SW" || c.fachKrz == "BI") << words(r);
+  EXPECT_EQ(c.column, kAbiturCell) << words(r);
+  EXPECT_EQ(c.before, "4");
+  EXPECT_EQ(c.after, "");
+
+  ASSERT_EQ(ApplySuggestion(w.main, w.grid, r), Outcome::Done) << shown(w.prompter);
+  EXPECT_TRUE(w.lists().obligations.empty() && w.lists().writtenObligations.empty());
+}
