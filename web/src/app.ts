@@ -176,8 +176,11 @@ export class App {
     line.textContent = text ? `${text} ` : '';
   }
 
+  // Shows the boxes the core showed while it acted. Its questions were asked by the page before
+  // the call (the answers went in with it), so only messages are shown here.
   private async showBoxes(boxes: ShownBox[]): Promise<void> {
-    for (const b of boxes) await dialogs.message(b.kind, b.text);
+    for (const b of boxes)
+      if (b.kind === 'error' || b.kind === 'warning' || b.kind === 'information') await dialogs.message(b.kind, b.text);
   }
 
   // ---- opening ----
@@ -193,9 +196,10 @@ export class App {
       this.say('');
       const started = performance.now();
       let result: OpenResult = await this.core.open(chosen.bytes, chosen.name);
-      await this.showBoxes(result.shown);
       let handle = chosen.handle;
+      // A class file: the core's own name question was cancelled; the page asks it below.
       if (!result.loaded && result.needsStudent && result.students) {
+        await this.showBoxes(result.shown.filter((b) => b.kind !== 'information'));
         const chosenStudent = await this.selectOwnName(result);
         if (!chosenStudent) {
           this.closeWork();
@@ -203,7 +207,7 @@ export class App {
         }
         result = chosenStudent;
         handle = null; // the reduced file is a new file beside the class file
-      }
+      } else await this.showBoxes(result.shown);
       if (!result.loaded) {
         this.closeWork();
         return;

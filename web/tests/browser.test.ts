@@ -151,6 +151,11 @@ for (const layout of ['desktop', 'phone'] as const) {
         assert.ok(before.B.length > 0, 'ein leerer Plan hat offene Belegungsverpflichtungen');
 
         await planByClicks(page, VALID_PLAN, tap);
+        // The check still covers EF.1 only, as the file was opened; the student asks for the
+        // whole course.
+        await page.getByLabel('Prüfung durchführen für').selectOption('G');
+        await idle(page);
+        assert.match((await page.locator('#heading').textContent()) ?? '', /Gesamtlaufbahn/);
         assert.deepEqual(await lists(page), { B: [], S: [], I: [] });
         assert.equal(await errors(page), 0);
 

@@ -96,7 +96,7 @@ const section = [
   '<!-- web:begin -->',
   '## Im Browser',
   '',
-  `Measured by \`scripts/bench-web.sh\` on ${cpus().length} cores, ${new Date().toISOString()}, in ${chromium} ` +
+  `Measured by \`scripts/bench-web-page.sh\` on ${cpus().length} cores, ${new Date().toISOString()}, in ${chromium} ` +
     `(headless, Debian's package) through playwright-core; medians of ${RUNS} runs. "Native" is the ` +
     `whole \`kesta-cli check FILE --json\` process on the same file, alternated with the page's opening.`,
   'Click times run from the input event\'s time stamp to the next animation frame after the page took the core\'s answer in.',

@@ -136,7 +136,7 @@ export interface StateView {
 
 // A box the core showed while it acted (an error, a warning, an information).
 export interface ShownBox {
-  kind: 'error' | 'warning' | 'information' | 'confirm';
+  kind: 'error' | 'warning' | 'information' | 'confirm' | 'choose-file' | 'choose-student';
   text: string;
 }
 

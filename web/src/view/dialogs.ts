@@ -78,7 +78,7 @@ function open(spec: Open): Promise<string | null> {
   });
 }
 
-export async function message(kind: 'error' | 'warning' | 'information' | 'confirm', text: string): Promise<void> {
+export async function message(kind: 'error' | 'warning' | 'information', text: string): Promise<void> {
   await open({ title: TITLES[kind], text, buttons: ['OK'] });
 }
 

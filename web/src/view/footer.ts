@@ -90,6 +90,7 @@ export class FooterView {
       button.title = 'Info anzeigen';
       button.setAttribute('aria-label', `Info anzeigen: ${label}`);
       button.addEventListener('click', () => this.info(infoText));
+      out.addEventListener('click', () => this.info(infoText));
       wrap.append(out, button);
       td.append(wrap);
       this.totals.push(out);
