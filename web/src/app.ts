@@ -240,7 +240,8 @@ export class App {
       if (answer === 'cancel') return null;
       if (answer === 'no') continue;
       const loaded = await this.core.chooseStudent(id, ['yes']);
-      await this.showBoxes(loaded.shown);
+      // The core's own run of the name question repeats the page's information box.
+      await this.showBoxes(loaded.shown.filter((b) => b.kind !== 'information'));
       return loaded.loaded ? loaded : null;
     }
   }
