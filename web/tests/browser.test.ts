@@ -254,6 +254,33 @@ describe('Meldungen und Vorschlag', () => {
   });
 });
 
+describe('Abiturseite und Wahlbogen', () => {
+  test('nach Hochschreiben EF.1 bis Q2.2 die Abiturseite, und der Wahlbogen zum Drucken', async () => {
+    const file = makeFile('abitur', { base: 'gy-g9', students: [{ ...STUDENT, plan: VALID_PLAN }] });
+    await withBrowser('desktop', async ({ page }) => {
+      await openFile(page, file);
+      assert.equal(await page.getByRole('button', { name: 'Abiturberechnung' }).isHidden(), true);
+      await page.getByRole('button', { name: 'Hochschreiben' }).click();
+      await idle(page);
+      await page.getByRole('button', { name: 'Abiturberechnung' }).click();
+      await idle(page);
+      const points = page.getByLabel('D, Q1.1');
+      await points.fill('12');
+      await points.press('Enter');
+      await idle(page);
+      assert.equal(await page.getByLabel('D, Q1.1').inputValue(), '12');
+      await page.getByRole('button', { name: 'Zurück zur Laufbahnplanung' }).click();
+      await idle(page);
+      await page.evaluate(() => (window.print = () => undefined));
+      await page.getByRole('button', { name: 'Wahlbogen drucken' }).click();
+      await idle(page);
+      const form = page.locator('#print-root');
+      assert.match((await form.locator('.form-name').textContent()) ?? '', /Berger, Lena/);
+      assert.ok((await form.locator('.form-subject').count()) >= Object.keys(VALID_PLAN).length);
+    });
+  });
+});
+
 describe('Dateien', () => {
   test('eine Klassendatei fragt zuerst nach dem eigenen Namen', async () => {
     const file = makeFile('Klasse_EF', {
