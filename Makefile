@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test test-asan bench package clean web
+.PHONY: deps configure build run test test-asan bench package clean web web-site run-web web-test
 
 deps:
 	@bash scripts/install-deps.sh
@@ -32,6 +32,17 @@ package: build
 # it links are built from Debian's source packages once and cached outside the checkout.
 web:
 	@bash scripts/build-web.sh
+
+# The web app (build-web/site/) over the WebAssembly core; served on 127.0.0.1.
+web-site: web
+	@bash scripts/build-web-site.sh
+
+run-web: web-site
+	@bash scripts/run-web.sh
+
+# Only the browser tests (also part of `make test`, labelled web and slow).
+web-test: build
+	@bash scripts/web-test.sh $(BUILD_DIR)
 
 bench: build
 	@$(BUILD_DIR)/bench/kesta-bench

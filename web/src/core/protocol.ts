@@ -1,0 +1,34 @@
+// The messages between the page (client.ts) and the core worker (worker.ts).
+
+import type { AbiturEdit, Action, Answer } from './types';
+
+export type Request = { id: number } & (
+  | { method: 'init'; stopFlag: SharedArrayBuffer | null; keyChannel: SharedArrayBuffer | null }
+  | { method: 'open'; bytes: Uint8Array; name: string; student?: number; answers?: Answer[] }
+  | { method: 'chooseStudent'; student: number; answers: Answer[] }
+  | { method: 'grid' }
+  | { method: 'state' }
+  | { method: 'act'; action: Action }
+  | { method: 'suggest'; seconds: number }
+  | { method: 'acceptSuggestion' }
+  | { method: 'discardSuggestion' }
+  | { method: 'abitur' }
+  | { method: 'abiturEdit'; edit: AbiturEdit }
+  | { method: 'choiceForm'; chosenOnly: boolean }
+  | { method: 'save' }
+  | { method: 'pack'; compress: boolean }
+);
+
+// Distributes Omit over a union, so each request keeps its own fields.
+type DistributiveOmit<T, K extends PropertyKey> = T extends unknown ? Omit<T, K> : never;
+export type Call = DistributiveOmit<Request, 'id'>;
+
+// The core asks the page to derive a file key with the browser's own crypto (see keys.ts).
+export interface DeriveRequest {
+  derive: { password: Uint8Array; salt: Uint8Array; iterations: number; keyBytes: number };
+}
+
+export type Reply =
+  | { id: number; ok: true; value: unknown; ms: number }
+  | { id: number; ok: false; error: string; core: boolean }
+  | { id: number; progress: number };

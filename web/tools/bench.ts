@@ -1,0 +1,118 @@
+// Figures of the web app in headless Chromium on this machine, written into docs/PERFORMANCE.md
+// between the web markers: page ready from a cold cache, opening a planning file beside the
+// native opening measured in the same run, and a click to the next animation frame.
+// Arguments: site folder, planning file, native kesta-cli, docs/PERFORMANCE.md.
+
+import { spawnSync } from 'node:child_process';
+import { cpus } from 'node:os';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { openBrowser } from './browser.js';
+import { coreReady, idle, openFile, step } from './page.js';
+import { serve } from './serve.js';
+
+const [siteDir, file, cli, doc] = process.argv.slice(2);
+const RUNS = 7;
+const CLICKS = 100;
+
+const median = (xs: number[]) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+const ms = (x: number) => `${x.toFixed(1).replace('.', ',')} ms`;
+
+interface PagePerf {
+  readyMs: number;
+  openMs: number[];
+  clicks: { ms: number; coreMs: number }[];
+}
+const perf = (page: import('playwright-core').Page) =>
+  page.evaluate(() => {
+    const p = (window as unknown as { kestaPerf: PagePerf }).kestaPerf;
+    return { readyMs: p.readyMs, openMs: [...p.openMs], clicks: [...p.clicks] };
+  });
+
+// The native opening: the whole `kesta-cli check` process (open, load, check, store) for the
+// same file.
+function nativeOpen(): number {
+  const t = process.hrtime.bigint();
+  const r = spawnSync(cli, ['check', file, '--json'], { encoding: 'utf8' });
+  if (r.status !== 0) throw new Error(r.stderr);
+  return Number(process.hrtime.bigint() - t) / 1e6;
+}
+
+const served = await serve(siteDir);
+const ready: number[] = [];
+const pageOpen: number[] = [];
+const native: number[] = [];
+for (let i = 0; i < RUNS; i++) {
+  // A fresh profile each time: nothing cached, no service worker yet.
+  const b = await openBrowser('desktop');
+  try {
+    await b.page.goto(served.url);
+    await coreReady(b.page);
+    ready.push((await perf(b.page)).readyMs);
+    await openFile(b.page, file);
+    pageOpen.push((await perf(b.page)).openMs[0]);
+    native.push(nativeOpen());
+  } finally {
+    await b.close();
+  }
+}
+
+const b = await openBrowser('desktop');
+let clicks: { ms: number; coreMs: number }[] = [];
+try {
+  await b.page.goto(served.url);
+  await openFile(b.page, file);
+  const cells = ['BI', 'CH', 'PH', 'KU', 'GE'];
+  for (let i = 0; i < CLICKS; i++) await step(b.page, cells[i % cells.length], i % 2 ? 'E2' : 'E1');
+  await idle(b.page);
+  await b.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r(null))));
+  clicks = (await perf(b.page)).clicks.slice(-CLICKS);
+} finally {
+  await b.close();
+  await served.close();
+}
+
+const chromium = spawnSync('/usr/bin/chromium', ['--version'], { encoding: 'utf8' }).stdout.trim();
+const openRatio = median(pageOpen) / median(native);
+const clickMs = median(clicks.map((c) => c.ms));
+const rows = [
+  ['page ready to open a file, cold cache (loopback server)', ms(median(ready)), '≤ 1500 ms', median(ready) <= 1500],
+  [
+    'opening the planning file (page: open, load, check, first paint of the data)',
+    `${ms(median(pageOpen))} = ${openRatio.toFixed(2).replace('.', ',')} × native ${ms(median(native))}`,
+    '≤ 2 × native',
+    openRatio <= 2,
+  ],
+  [
+    `click to the next animation frame, median of ${clicks.length} clicks`,
+    `${ms(clickMs)} (of which the core worker ${ms(median(clicks.map((c) => c.coreMs)))})`,
+    '≤ 16 ms',
+    clickMs <= 16,
+  ],
+] as const;
+const section = [
+  '<!-- web:begin -->',
+  '## Im Browser',
+  '',
+  `Measured by \`scripts/bench-web-page.sh\` on ${cpus().length} cores, ${new Date().toISOString()}, in ${chromium} ` +
+    `(headless, Debian's package) through playwright-core; medians of ${RUNS} runs. "Native" is the ` +
+    `whole \`kesta-cli check FILE --json\` process on the same file, alternated with the page's opening.`,
+  'Click times run from the input event\'s time stamp to the next animation frame after the page took the core\'s answer in.',
+  '',
+  '| figure | median | target | verdict |',
+  '|---|---|---|---|',
+  ...rows.map(([what, value, target, met]) => `| ${what} | ${value} | ${target} | ${met ? 'met' : 'missed'} |`),
+  '<!-- web:end -->',
+].join('\n');
+
+const text = readFileSync(doc, 'utf8');
+const begin = text.indexOf('<!-- web:begin -->');
+const end = text.indexOf('<!-- web:end -->');
+const next =
+  begin >= 0 && end > begin
+    ? text.slice(0, begin) + section + text.slice(end + '<!-- web:end -->'.length)
+    : `${text.trimEnd()}\n\n${section}\n`;
+writeFileSync(doc, next);
+console.log(section);
