@@ -293,7 +293,7 @@ json Session::Act(const json& request) {
 json Session::Suggest(const json& request, SearchSettings settings) {
   requireStudent();
   settings.seconds = request.value("seconds", settings.seconds);
-  settings.processorTime = request.value("processorTime", false);
+  settings.maxPlans = request.value("plans", 0LL);
   if (!(settings.seconds > 0) || settings.seconds > 3600)
     throw ApiError("Die Suchzeit muss über 0 und höchstens 3600 Sekunden liegen.");
   proposal_ = FindSuggestion(MemoryPlan::FromLoaded(main_, katalog_), settings);
