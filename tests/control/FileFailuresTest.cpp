@@ -270,7 +270,8 @@ TEST(FileFailures, SuggestApplyAndMakeFileAreRefusedWhileTheWindowHoldsTheFile) 
   for (const std::string& command :
        {"suggest " + ShellQuote(file) + " --apply --seconds 1", "make-file " + ShellQuote(description) + " " + ShellQuote(file)}) {
     EXPECT_EQ(RunCli(command, &out, &err), 1) << command << ": " << err;
-    EXPECT_TRUE(contains(err, "Die Datei \"" + file + "\" ist in Kesta geöffnet")) << command << ": " << err;
+    // The file is named once, by the opening failure or by the refusal itself.
+    EXPECT_TRUE(contains(err, "\"" + file + "\"") && contains(err, "ist in Kesta geöffnet")) << command << ": " << err;
     EXPECT_EQ(FileBytes(file), before) << command;
   }
   EXPECT_EQ(window.grid.CycleCourseType("BI", 3), Outcome::Done) << window.errors();

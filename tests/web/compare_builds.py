@@ -168,19 +168,19 @@ def main():
         results = list(pool.map(lambda b: builds.run(b, ["collect", ".", "--json"], dirs[d]), ("native", "web")))
         same("collect --json over the files the %s build wrote" % d, *results)
 
-    # The Vorschlag search on every tenth file: the same proposal, plans tried included, where
-    # neither build ran out of time (only the seconds it took differ).
+    # The Vorschlag search on every tenth file with a budget of plans tried, which makes it
+    # deterministic: the same proposal from both builds; only the times it took differ.
     def suggest(item):
         name = item[0]
         found = []
         for b in ("native", "web"):
-            code, out, err = builds.run(b, ["suggest", name, "--json", "--seconds", "30"], dirs[b])
+            code, out, err = builds.run(b, ["suggest", name, "--json", "--plans", "5000"], dirs[b])
             answer = json.loads(out) if code == 0 else None
             if answer is not None:
                 answer.pop("seconds", None)
+                answer.pop("processorSeconds", None)
             found.append((code, answer, err))
-        if not any(f[1] and f[1]["timedOut"] for f in found):
-            same("suggest " + name, *[(c, json.dumps(a, sort_keys=True).encode(), e) for c, a, e in found])
+        same("suggest " + name, *[(c, json.dumps(a, sort_keys=True).encode(), e) for c, a, e in found])
     list(pool.map(suggest, plans[5::10]))
 
     # pack by one build, unpack by the other, for every tenth file.
