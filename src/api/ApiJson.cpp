@@ -5,6 +5,7 @@
 #include "check/AbiturGrid.h"
 #include "control/CellReasons.h"
 #include "control/Suggestion.h"
+#include "control/SuggestionJson.h"
 #include "storage/Text.h"
 #include "storage/Vocabulary.h"
 
@@ -145,20 +146,6 @@ json StateJson(MainController& main, const FooterController& footer) {
   };
 }
 
-namespace {
-const char* moveAction(PlanMove::Kind kind) {
-  switch (kind) {
-    case PlanMove::Kind::Click:
-      return "click";
-    case PlanMove::Kind::Delete:
-      return "delete";
-    case PlanMove::Kind::Pick:
-      return "pick";
-  }
-  return "";
-}
-}  // namespace
-
 json ProposalJson(const SearchResult& r) {
   json changes = json::array();
   for (const CellChange& c : r.changes)
@@ -167,16 +154,6 @@ json ProposalJson(const SearchResult& r) {
                        {"before", textOrNull(c.before)},
                        {"after", textOrNull(c.after)},
                        {"text", DescribeChange(c)}});
-  json moves = json::array();
-  for (const PlanMove& m : r.moves) {
-    json move{{"action", moveAction(m.kind)}, {"fach", m.fachKrz}, {"column", columnCode(m.column)}};
-    if (m.kind == PlanMove::Kind::Click) move["clicks"] = m.clicks;
-    if (m.kind == PlanMove::Kind::Pick) move["code"] = m.code;
-    moves.push_back(move);
-  }
-  json unrepairable = json::array();
-  for (const UnrepairableMessage& u : r.unrepairable)
-    unrepairable.push_back({{"code", u.code}, {"text", u.text}, {"reason", u.reason}});
   const MessageLists lists = ListsOf(r.plan.Messages());
   return {{"summary", SummaryOf(r)},
           {"repaired", r.repaired()},
@@ -186,8 +163,8 @@ json ProposalJson(const SearchResult& r) {
           {"cancelled", r.cancelled},
           {"plansTried", r.plansTried},
           {"changes", changes},
-          {"moves", moves},
-          {"unrepairable", unrepairable},
+          {"moves", MovesJson(r, "fach")},
+          {"unrepairable", UnrepairableJson(r)},
           {"remaining", {{"B", lists.obligations}, {"S", lists.writtenObligations}, {"I", lists.information}}}};
 }
 

@@ -7,6 +7,7 @@
 #include "control/GridController.h"
 #include "control/MemoryPlan.h"
 #include "control/Suggestion.h"
+#include "control/SuggestionJson.h"
 #include "storage/FailureText.h"
 #include "storage/Vocabulary.h"
 
@@ -28,18 +29,6 @@ int usageError(const std::string& problem) {
 
 std::string columnCode(int column) { return CellColumnCode(column); }
 
-const char* actionOf(PlanMove::Kind kind) {
-  switch (kind) {
-    case PlanMove::Kind::Click:
-      return "click";
-    case PlanMove::Kind::Delete:
-      return "delete";
-    case PlanMove::Kind::Pick:
-      return "pick";
-  }
-  return "";
-}
-
 nlohmann::json resultJson(const SearchResult& r, bool applied) {
   nlohmann::json changes = nlohmann::json::array();
   for (const CellChange& c : r.changes)
@@ -48,16 +37,6 @@ nlohmann::json resultJson(const SearchResult& r, bool applied) {
                        {"before", c.before.empty() ? nlohmann::json(nullptr) : nlohmann::json(c.before)},
                        {"after", c.after.empty() ? nlohmann::json(nullptr) : nlohmann::json(c.after)},
                        {"text", DescribeChange(c)}});
-  nlohmann::json moves = nlohmann::json::array();
-  for (const PlanMove& m : r.moves) {
-    nlohmann::json move{{"action", actionOf(m.kind)}, {"FachKrz", m.fachKrz}, {"column", columnCode(m.column)}};
-    if (m.kind == PlanMove::Kind::Click) move["clicks"] = m.clicks;
-    if (m.kind == PlanMove::Kind::Pick) move["code"] = m.code;
-    moves.push_back(move);
-  }
-  nlohmann::json unrepairable = nlohmann::json::array();
-  for (const UnrepairableMessage& u : r.unrepairable)
-    unrepairable.push_back({{"code", u.code}, {"text", u.text}, {"reason", u.reason}});
   const MessageLists lists = ListsOf(r.plan.Messages());
   return {{"summary", SummaryOf(r)},
           {"repaired", r.repaired()},
@@ -69,8 +48,8 @@ nlohmann::json resultJson(const SearchResult& r, bool applied) {
           {"plansTried", r.plansTried},
           {"applied", applied},
           {"changes", changes},
-          {"moves", moves},
-          {"unrepairable", unrepairable},
+          {"moves", MovesJson(r, "FachKrz")},
+          {"unrepairable", UnrepairableJson(r)},
           {"remaining", {{"B", lists.obligations}, {"S", lists.writtenObligations}, {"I", lists.information}}}};
 }
 

@@ -1,0 +1,39 @@
+#include "control/SuggestionJson.h"
+
+namespace kesta {
+
+namespace {
+
+const char* actionOf(PlanMove::Kind kind) {
+  switch (kind) {
+    case PlanMove::Kind::Click:
+      return "click";
+    case PlanMove::Kind::Delete:
+      return "delete";
+    case PlanMove::Kind::Pick:
+      return "pick";
+  }
+  return "";
+}
+
+}  // namespace
+
+nlohmann::json MovesJson(const SearchResult& result, const char* subjectKey) {
+  nlohmann::json moves = nlohmann::json::array();
+  for (const PlanMove& m : result.moves) {
+    nlohmann::json move{{"action", actionOf(m.kind)}, {subjectKey, m.fachKrz}, {"column", CellColumnCode(m.column)}};
+    if (m.kind == PlanMove::Kind::Click) move["clicks"] = m.clicks;
+    if (m.kind == PlanMove::Kind::Pick) move["code"] = m.code;
+    moves.push_back(move);
+  }
+  return moves;
+}
+
+nlohmann::json UnrepairableJson(const SearchResult& result) {
+  nlohmann::json unrepairable = nlohmann::json::array();
+  for (const UnrepairableMessage& u : result.unrepairable)
+    unrepairable.push_back({{"code", u.code}, {"text", u.text}, {"reason", u.reason}});
+  return unrepairable;
+}
+
+}  // namespace kesta
