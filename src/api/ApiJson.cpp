@@ -63,10 +63,6 @@ json historyJson(bool can, const std::string& label, const char* verb, const cha
   return {{"enabled", can}, {"label", can ? label : std::string()}, {"text", can ? verb + label : std::string(none)}};
 }
 
-std::string columnCode(int column) { return CellColumnCode(column); }
-
-json textOrNull(const std::string& s) { return s.empty() ? json(nullptr) : json(s); }
-
 }  // namespace
 
 json GridJson(const CoursePlanView& view, const TDM& dm) {
@@ -147,13 +143,6 @@ json StateJson(MainController& main, const FooterController& footer) {
 }
 
 json ProposalJson(const SearchResult& r) {
-  json changes = json::array();
-  for (const CellChange& c : r.changes)
-    changes.push_back({{"fach", c.fachKrz},
-                       {"column", columnCode(c.column)},
-                       {"before", textOrNull(c.before)},
-                       {"after", textOrNull(c.after)},
-                       {"text", DescribeChange(c)}});
   const MessageLists lists = ListsOf(r.plan.Messages());
   return {{"summary", SummaryOf(r)},
           {"repaired", r.repaired()},
@@ -162,7 +151,7 @@ json ProposalJson(const SearchResult& r) {
           {"timedOut", r.timedOut},
           {"cancelled", r.cancelled},
           {"plansTried", r.plansTried},
-          {"changes", changes},
+          {"changes", ChangesJson(r, "fach")},
           {"moves", MovesJson(r, "fach")},
           {"unrepairable", UnrepairableJson(r)},
           {"remaining", {{"B", lists.obligations}, {"S", lists.writtenObligations}, {"I", lists.information}}}};

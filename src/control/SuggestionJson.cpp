@@ -1,5 +1,7 @@
 #include "control/SuggestionJson.h"
 
+#include "control/Suggestion.h"
+
 namespace kesta {
 
 namespace {
@@ -17,6 +19,18 @@ const char* actionOf(PlanMove::Kind kind) {
 }
 
 }  // namespace
+
+nlohmann::json ChangesJson(const SearchResult& result, const char* subjectKey) {
+  auto textOrNull = [](const std::string& s) { return s.empty() ? nlohmann::json(nullptr) : nlohmann::json(s); };
+  nlohmann::json changes = nlohmann::json::array();
+  for (const CellChange& c : result.changes)
+    changes.push_back({{subjectKey, c.fachKrz},
+                       {"column", CellColumnCode(c.column)},
+                       {"before", textOrNull(c.before)},
+                       {"after", textOrNull(c.after)},
+                       {"text", DescribeChange(c)}});
+  return changes;
+}
 
 nlohmann::json MovesJson(const SearchResult& result, const char* subjectKey) {
   nlohmann::json moves = nlohmann::json::array();

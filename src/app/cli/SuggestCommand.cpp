@@ -27,16 +27,8 @@ int usageError(const std::string& problem) {
   return kBadInput;
 }
 
-std::string columnCode(int column) { return CellColumnCode(column); }
 
 nlohmann::json resultJson(const SearchResult& r, bool applied) {
-  nlohmann::json changes = nlohmann::json::array();
-  for (const CellChange& c : r.changes)
-    changes.push_back({{"FachKrz", c.fachKrz},
-                       {"column", columnCode(c.column)},
-                       {"before", c.before.empty() ? nlohmann::json(nullptr) : nlohmann::json(c.before)},
-                       {"after", c.after.empty() ? nlohmann::json(nullptr) : nlohmann::json(c.after)},
-                       {"text", DescribeChange(c)}});
   const MessageLists lists = ListsOf(r.plan.Messages());
   return {{"summary", SummaryOf(r)},
           {"repaired", r.repaired()},
@@ -47,7 +39,7 @@ nlohmann::json resultJson(const SearchResult& r, bool applied) {
           {"processorSeconds", r.processorSeconds},
           {"plansTried", r.plansTried},
           {"applied", applied},
-          {"changes", changes},
+          {"changes", ChangesJson(r, "FachKrz")},
           {"moves", MovesJson(r, "FachKrz")},
           {"unrepairable", UnrepairableJson(r)},
           {"remaining", {{"B", lists.obligations}, {"S", lists.writtenObligations}, {"I", lists.information}}}};
