@@ -27,7 +27,6 @@ int usageError(const std::string& problem) {
   return kBadInput;
 }
 
-
 nlohmann::json resultJson(const SearchResult& r, bool applied) {
   const MessageLists lists = ListsOf(r.plan.Messages());
   return {{"summary", SummaryOf(r)},
