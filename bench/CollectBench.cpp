@@ -12,6 +12,8 @@
 
 #include "control/ParallelWorkers.h"
 #include "control/ReturnedFiles.h"
+#include "control/YearGroup.h"
+#include "output/CourseDemand.h"
 #include "storage/PlanningFileBuilder.h"
 
 namespace kesta {
@@ -72,8 +74,13 @@ void BM_Collect300ReturnedFiles(benchmark::State& state) {
     const std::vector<ReturnedFile> collected = CollectReturnedFiles(files, false);
     for (const ReturnedFile& f : collected)
       if (!f.Read()) state.SkipWithError(f.problem.c_str());
-    WriteXlsFile(out + "/overview.xls", OverviewGrid(collected));
-    WriteCsvFile(out + "/demand.csv", DemandGrid(collected));
+    // The copies are one student's file: related, they are one student and 299 duplicates.
+    const std::vector<ReturnedFile> rows = RelateReturns(collected, nullptr);
+    const std::vector<XlsSheet> plan = DemandSheets(rows, ComputeDemand(rows, OfferOf(rows, nullptr)), {}, nullptr);
+    std::vector<XlsSheet> sheets{{"Übersicht", OverviewGrid(rows), {"Letzte Änderung"}}};
+    sheets.insert(sheets.end(), plan.begin(), plan.end());
+    WriteXlsFile(out + "/overview.xls", sheets);
+    WriteCsvFile(out + "/demand.csv", StackSheets(plan));
   }
   // Peak memory: this process plus, at worst, one largest worker per core at the same time.
   rusage self{}, children{};

@@ -276,6 +276,7 @@ ClassFileResult MakeClassFiles(const ClassFileOrder& order) {
   const StudentList list = ReadStudentList(order.studentList);
   result.problems = list.problems;
   result.notice = list.notice;
+  result.warnings = list.warnings;
   std::string classMail;
   if (!order.outFile.empty()) classMail = sharedCounsellorMail(list, result.problems);
   if (!result.problems.empty()) return result;

@@ -19,6 +19,7 @@ struct ClassFileResult {
   std::vector<StudentListProblem> problems;  // bad lines of the list; then nothing was written
   std::vector<std::string> written;          // the files made, class file first
   std::string notice;                        // German, how the list was read when that was a guess
+  std::vector<std::string> warnings;         // German: columns ignored, values shortened
   int takenBack = 0;                         // files of a killed earlier split run that were removed
 };
 

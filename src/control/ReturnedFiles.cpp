@@ -1,6 +1,9 @@
 #include "control/ReturnedFiles.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +14,7 @@
 #include "check/KestaMessenger.h"
 #include "control/MainController.h"
 #include "control/ParallelWorkers.h"
+#include "control/YearGroup.h"
 #include "storage/FailureText.h"
 #include "storage/Platform.h"
 #include "storage/Text.h"
@@ -50,20 +54,58 @@ std::vector<ReturnedSubject> readSubjects(Connection& c, long long studentId) {
   return subjects;
 }
 
-// Opens the copy as `kesta-cli check` does and fills the result; returns the reason when the
-// file is refused.
-std::string readCopy(const std::string& copy, bool withForm, ReturnedFile& r) {
+std::vector<OfferedSubject> readOffer(TDM& dm) {
+  std::vector<OfferedSubject> offer;
+  for (dm.qryFaecher.first(); !dm.qryFaecher.eof(); dm.qryFaecher.next()) {
+    OfferedSubject s;
+    s.fachKrz = dm.qryFaecher.asString("FachKrz");
+    s.bezeichnung = dm.qryFaecher.asString("Bezeichnung");
+    for (int n = 0; n < 6; ++n) s.offered[n] = dm.qryFaecher.asString(vocab::kHalfYears[n].code) == "J";
+    offer.push_back(std::move(s));
+  }
+  return offer;
+}
+
+// The school's three title lines, which tell one school's files from another's.
+std::string schoolOf(const TDM& dm) {
+  std::string school;
+  for (const char* line : {"Bezeichnung1", "Bezeichnung2", "Bezeichnung3"})
+    school += (school.empty() ? "" : " / ") + Trim(dm.School(line));
+  return school;
+}
+
+// The student facts of the current student that tell students apart.
+void readIdentity(const TDM& dm, ReturnedFile& r) {
+  r.name = dm.Student("Name");
+  r.vorname = dm.Student("Vorname");
+  r.klasse = dm.Student("Klasse");
+  r.officeId = dm.Student("GU_ID");
+  r.birthDate = dm.Student("Geburtsdatum").substr(0, 10);
+}
+
+// A planning file opened as `kesta-cli check` opens it, with the reason of a refusal.
+struct OpenedCopy {
   ScriptedPrompter prompter;
   Clock clock;
   TKestaMessenger katalog;
-  TDM dm(prompter, clock);
-  MainController main(dm, katalog);
-  auto lastError = [&] {
+  TDM dm{prompter, clock};
+  MainController main{dm, katalog};
+
+  std::string Open(const std::string& copy) {
+    if (main.OpenFile(copy)) return {};
     for (auto it = prompter.shown.rbegin(); it != prompter.shown.rend(); ++it)
       if (it->kind == "error") return it->text;
-    return std::string("Die Datei kann nicht geöffnet werden.");
-  };
-  if (!main.OpenFile(copy)) return lastError();
+    return "Die Datei kann nicht geöffnet werden.";
+  }
+};
+
+// Opens the copy as `kesta-cli check` does and fills the result; returns the reason when the
+// file is refused.
+std::string readCopy(const std::string& copy, bool withForm, ReturnedFile& r) {
+  OpenedCopy opened;
+  TDM& dm = opened.dm;
+  MainController& main = opened.main;
+  if (std::string refused = opened.Open(copy); !refused.empty()) return refused;
   const int students = dm.qrySchueler.recordCount();
   if (students == 0) return "Die Datei enthält keinen Schüler.";
   if (students > 1) return "Die Datei enthält " + std::to_string(students) + " Schüler (eine Klassendatei).";
@@ -72,9 +114,13 @@ std::string readCopy(const std::string& copy, bool withForm, ReturnedFile& r) {
   main.LoadStudent();
   const long long id = main.currentStudentId;
   const CheckView& v = main.Checks().View();
-  r.name = dm.Student("Name");
-  r.vorname = dm.Student("Vorname");
-  r.klasse = dm.Student("Klasse");
+  readIdentity(dm, r);
+  r.school = schoolOf(dm);
+  r.halfYear = dm.School("Beratungshalbjahr");
+  r.stamp = stamp;
+  for (const MessageRow& m : main.Checks().AllMessages(id))
+    if (m.hasGroup && (m.group == "B" || m.group == "S")) r.messages.push_back({m.group, m.code, m.text});
+  r.offer = readOffer(dm);
   r.errors = static_cast<int>(v.obligations.size() + v.writtenObligations.size());
   r.information = static_cast<int>(v.information.size());
   for (int n = 0; n < 6; ++n) {
@@ -86,6 +132,18 @@ std::string readCopy(const std::string& copy, bool withForm, ReturnedFile& r) {
   r.subjects = readSubjects(dm.conABP, id);
   if (withForm) r.form = ReadChoiceForm(dm, {id}, dm.School("AusdruckAlleFaecher") == "J");
   return {};
+}
+
+// The file's modification time as a stored stamp ("yyyy-mm-dd hh:mm:ss"), for files whose
+// student has no stored last change; empty when it cannot be read.
+std::string modificationStamp(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  std::tm local{};
+  localtime_r(&st.st_mtime, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
 }
 
 }  // namespace
@@ -128,6 +186,7 @@ ReturnedFile ReadReturnedFile(const std::string& path, bool withForm) {
       try {
         platform::CopyFile(path, copy);
         r.problem = readCopy(copy, withForm, r);
+        if (r.stamp.empty()) r.stamp = modificationStamp(path);
       } catch (const std::exception& e) {
         // A full temporary folder is no fault of the returned file.
         r.problem = IsDiskFull(e) ? tempFull : ReplaceAll(FailureText(e, copy), "\n", " ");
@@ -155,7 +214,7 @@ std::vector<ReturnedFile> CollectReturnedFiles(const std::vector<std::string>& f
   const std::vector<WorkerOutput> outputs = RunInWorkers(
       files.size(),
       [&](size_t i) {
-        std::cout << ToJson(ReadReturnedFile(files[i], withForms)).dump();
+        std::cout << ToJson(ReadReturnedFile(files[i], withForms), true).dump();
         return 0;
       },
       1, progress);
@@ -174,6 +233,41 @@ std::vector<ReturnedFile> CollectReturnedFiles(const std::vector<std::string>& f
     }
   }
   return results;
+}
+
+}  // namespace kesta
+
+namespace kesta {
+
+Roster ReadRoster(const std::string& classFile) {
+  const std::string failed = "Die Klassendatei \"" + classFile + "\" kann nicht gelesen werden: ";
+  std::error_code ec;
+  if (!fs::is_regular_file(classFile, ec)) throw std::runtime_error("Die Klassendatei \"" + classFile + "\" gibt es nicht.");
+  const platform::TempFolderGuard dir("kesta-collect");
+  const std::string copy = (fs::path(dir.path()) / "klasse.kst").string();
+  Roster roster;
+  std::string refused;
+  try {
+    platform::CopyFile(classFile, copy);
+    OpenedCopy opened;
+    refused = opened.Open(copy);
+    if (refused.empty()) {
+      TDM& dm = opened.dm;
+      roster.school = schoolOf(dm);
+      roster.halfYear = dm.School("Beratungshalbjahr");
+      roster.offer = readOffer(dm);
+      for (dm.qrySchueler.first(); !dm.qrySchueler.eof(); dm.qrySchueler.next()) {
+        ReturnedFile s;
+        readIdentity(dm, s);
+        roster.students.push_back(std::move(s));
+      }
+      if (roster.students.empty()) refused = "Sie enthält keinen Schüler.";
+    }
+  } catch (const std::exception& e) {
+    refused = ReplaceAll(FailureText(e, copy), "\n", " ");
+  }
+  if (!refused.empty()) throw std::runtime_error(failed + ReplaceAll(refused, copy, classFile));
+  return roster;
 }
 
 }  // namespace kesta

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "control/YearGroup.h"
 #include "output/CollectReport.h"
 
 namespace kesta {
@@ -22,5 +23,9 @@ ReturnedFile ReadReturnedFile(const std::string& path, bool withForm);
 // the order of the files. progress(done, count) is called after each file.
 std::vector<ReturnedFile> CollectReturnedFiles(const std::vector<std::string>& files, bool withForms,
                                                const std::function<void(size_t, size_t)>& progress = {});
+
+// Reads the year group from a class file made by `class-file` (a copy of it, like the returned
+// files). Throws std::runtime_error with the German reason when it cannot be read.
+Roster ReadRoster(const std::string& classFile);
 
 }  // namespace kesta

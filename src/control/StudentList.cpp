@@ -72,8 +72,21 @@ size_t characters(const std::string& utf8) {
   return n;
 }
 
+std::string firstCharacters(const std::string& utf8, size_t count) {
+  size_t end = 0, n = 0;
+  while (end < utf8.size() && (n < count || (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80))
+    n += (static_cast<unsigned char>(utf8[end++]) & 0xC0) != 0x80;
+  return utf8.substr(0, end);
+}
+
 // Spreadsheet programs pad fields with blanks or tabs.
 constexpr std::string_view kBlankOrTab = " \t";
+
+// A column of the list: one of the student table, the counsellor's address, or ignored.
+struct ListColumn {
+  const ColumnDef* def = nullptr;
+  bool counsellorMail = false;
+};
 
 struct Record {
   int line = 0;
@@ -184,8 +197,10 @@ bool storedValue(const ColumnDef& c, const std::string& value, std::string& stor
       if (EqualsIgnoreCase(c.name, "Geschlecht")) {
         if (EqualsIgnoreCase(value, "m") || EqualsIgnoreCase(value, "männlich")) stored = "3";
         if (EqualsIgnoreCase(value, "w") || EqualsIgnoreCase(value, "weiblich")) stored = "4";
-        if (stored != "3" && stored != "4") {
-          reason = "Geschlecht \"" + value + "\" ist weder m (3) noch w (4)";
+        if (EqualsIgnoreCase(value, "d") || EqualsIgnoreCase(value, "divers")) stored = "5";
+        if (EqualsIgnoreCase(value, "x") || EqualsIgnoreCase(value, "ohne Angabe")) stored = "6";
+        if (stored < "3" || stored > "6" || stored.size() != 1) {
+          reason = "Geschlecht \"" + value + "\" ist keines von m (3), w (4), d (5) oder x (6)";
           return false;
         }
         return true;
@@ -200,6 +215,11 @@ bool storedValue(const ColumnDef& c, const std::string& value, std::string& stor
         reason = "Spalte \"" + c.name + "\" erwartet ein Datum wie 31.12.2008, nicht \"" + value + "\"";
       return !stored.empty();
     case ColumnType::Text:
+      // Offices use longer denomination codes than the file's two characters: the first two are kept.
+      if (c.name == "Konfession" && characters(value) > 2) {
+        stored = ToUpper(firstCharacters(value, 2));
+        return true;
+      }
       if (c.width > 0 && characters(value) > static_cast<size_t>(c.width)) {
         reason = "Wert zu lang für Spalte \"" + c.name + "\" (höchstens " + std::to_string(c.width) + " Zeichen)";
         return false;
@@ -213,8 +233,20 @@ bool storedValue(const ColumnDef& c, const std::string& value, std::string& stor
 
 const char* const kCounsellorMail = "BeratungslehrerEMail";
 
-// The header's columns; nullptr stands for the counsellor's address. False with problems reported.
-bool readHeader(const Record& header, std::vector<const ColumnDef*>& columns, StudentList& list) {
+// Headers an office export gives its own student ID; it is kept as GU_ID, which every planning
+// file carries unchanged.
+const char* const kOfficeIdHeaders[] = {"ID",          "GU_ID",        "Schüler-ID",     "Schueler-ID",
+                                        "SchülerID",   "SchuelerID",   "Schülernummer",  "Schuelernummer",
+                                        "Schüler-Nr.", "Schueler-Nr.", "Schülernr",      "Schuelernr"};
+
+bool isOfficeIdHeader(const std::string& name) {
+  for (const char* header : kOfficeIdHeaders)
+    if (EqualsIgnoreCase(name, header)) return true;
+  return false;
+}
+
+// The header's columns. False with problems reported; unknown columns are only noted.
+bool readHeader(const Record& header, std::vector<ListColumn>& columns, StudentList& list) {
   const TableDef& students = *FindTable("ABP_Schueler");
   auto problem = [&](const std::string& reason) { list.problems.push_back({header.line, reason}); };
   if (!header.problem.empty()) problem(header.problem);
@@ -225,21 +257,25 @@ bool readHeader(const Record& header, std::vector<const ColumnDef*>& columns, St
   for (size_t i = 0; i < used; ++i) {
     std::string name = Trim(header.fields[i], kBlankOrTab);
     if (EqualsIgnoreCase(name, "Nachname")) name = "Name";
+    if (isOfficeIdHeader(name)) name = "GU_ID";
     const ColumnDef* c = students.column(name);
     // The key and what each check stores are the program's own.
     const bool programs =
         c && (c->key || StartsWith(c->name, "AnzK_") || StartsWith(c->name, "AnzS_") || c->name == "PruefPhase");
+    ListColumn column;
     if (EqualsIgnoreCase(name, kCounsellorMail)) {
       name = kCounsellorMail;
-      c = nullptr;
+      column.counsellorMail = true;
     } else if (!c || programs) {
-      problem(name.empty() ? "Eine Spalte hat keine Überschrift" : "Unbekannte Spalte \"" + name + "\"");
+      list.ignoredColumns.push_back(name.empty() ? "(ohne Überschrift)" : name);
+      columns.push_back(column);
       continue;
     } else {
       name = c->name;
+      column.def = c;
     }
     if (!seen.emplace(name, true).second) problem("Die Spalte \"" + name + "\" kommt doppelt vor");
-    columns.push_back(c);
+    columns.push_back(column);
   }
   for (const char* required : {"Name", "Vorname", "Klasse"})
     if (!seen.count(required)) problem(std::string("Die Spalte \"") + required + "\" fehlt");
@@ -325,8 +361,9 @@ StudentList ReadStudentList(const std::string& bytes) {
     list.problems.push_back({1, "Die Schülerliste ist leer"});
     return list;
   }
-  std::vector<const ColumnDef*> columns;
+  std::vector<ListColumn> columns;
   if (!readHeader(records.front(), columns, list)) return list;
+  std::map<std::string, std::string> shortened;  // denomination codes as given → as stored
 
   std::map<std::string, int> fileNames;  // the own file's name → the line that gave it
   for (size_t r = 1; r < records.size(); ++r) {
@@ -350,18 +387,19 @@ StudentList ReadStudentList(const std::string& bytes) {
     bool good = true;
     for (size_t k = 0; k < columns.size(); ++k) {
       const std::string value = Trim(rec.fields[k], kBlankOrTab);
-      if (!columns[k]) {
+      if (columns[k].counsellorMail) {
         entry.counsellorMail = value;
         continue;
       }
       std::string stored, reason;
-      if (value.empty()) continue;
-      if (!storedValue(*columns[k], value, stored, reason)) {
+      if (value.empty() || !columns[k].def) continue;
+      if (!storedValue(*columns[k].def, value, stored, reason)) {
         problem(reason);
         good = false;
         continue;
       }
-      entry.columns.emplace_back(columns[k]->name, stored);
+      if (columns[k].def->name == "Konfession" && stored != value) shortened.emplace(value, stored);
+      entry.columns.emplace_back(columns[k].def->name, stored);
     }
     for (const char* required : {"Name", "Vorname", "Klasse"}) {
       if (good && !entry.Column(required)) {
@@ -381,6 +419,17 @@ StudentList ReadStudentList(const std::string& bytes) {
   }
   if (list.problems.empty() && list.students.empty())
     list.problems.push_back({1, "Die Schülerliste enthält keinen Schüler"});
+  if (!list.ignoredColumns.empty()) {
+    std::string names;
+    for (const std::string& n : list.ignoredColumns) names += (names.empty() ? "\"" : ", \"") + n + "\"";
+    list.warnings.push_back("Diese Spalten sind keine Schülerdaten und wurden nicht übernommen: " + names + ".");
+  }
+  if (!shortened.empty()) {
+    std::string codes;
+    for (const auto& [given, stored] : shortened)
+      codes += (codes.empty() ? "\"" : ", \"") + given + "\" als \"" + stored + "\"";
+    list.warnings.push_back("Die Konfession hat in der Planungsdatei zwei Zeichen; gespeichert wurden " + codes + ".");
+  }
   return list;
 }
 

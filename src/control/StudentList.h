@@ -30,10 +30,18 @@ struct StudentList {
   std::vector<StudentListEntry> students;
   std::vector<StudentListProblem> problems;  // in line order; a list with problems must not be used
   std::string notice;                        // German, how the text was read when that was a guess
+  std::vector<std::string> ignoredColumns;   // headers that name no student data, in list order
+  std::vector<std::string> warnings;         // German: the ignored columns, shortened values
 };
 
-// Reads the list. Header problems (an unknown, a doubled or a missing column of Name, Vorname,
-// Klasse) end the reading; every other bad line is reported with its reason and the rest read on.
+// Reads the list. The office's student ID may come under one of the headers "ID", "GU_ID",
+// "Schüler-ID", "SchülerID", "Schülernummer", "Schüler-Nr.", "Schülernr" (also with "ue") and
+// is kept as GU_ID. Columns that name no student data (an address, the program's own counts)
+// are ignored with one warning naming them. Geschlecht takes m/männlich (stored 3),
+// w/weiblich (4), d/divers (5), x/ohne Angabe (6); a Konfession longer than the file's two
+// characters is stored by its first two, upper case, with a warning. Header problems (a
+// doubled or a missing column of Name, Vorname, Klasse) end the reading; every other bad
+// line is reported with its reason and the rest read on.
 StudentList ReadStudentList(const std::string& bytes);
 
 // A list's bytes as text.

@@ -1,5 +1,5 @@
 // The Excel 97 (BIFF8) form of a workbook: a globals substream with fonts, cell formats, the
-// sheet's name and the shared strings, then the one worksheet, inside a compound document.
+// sheets' names and the shared strings, then the worksheets, inside a compound document.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -36,6 +36,7 @@ enum RecordId : uint16_t {
 constexpr size_t kMaxRecordBody = 8224;
 constexpr size_t kMaxCellChars = 32767;
 constexpr uint16_t kCellXf = 15;  // the first cell format after the 15 style formats
+constexpr uint16_t kDateXf = 16;  // built-in number format 22: the date and time in the reader's own form
 constexpr size_t kMinStream = 4096;
 
 struct Bytes {
@@ -83,8 +84,8 @@ std::string font() {
   return Bytes().u16(200).u16(0).u16(0x7FFF).u16(400).u16(0).u8(0).u8(0).u8(0).u8(0).u8(5).u8(0).s + "Arial";
 }
 
-std::string xf(uint16_t flags, uint8_t usedAttributes) {
-  return Bytes().u16(0).u16(0).u16(flags).u8(0x20).u8(0).u8(0).u8(usedAttributes).u32(0).u32(0).u16(0x20C0).s;
+std::string xf(uint16_t flags, uint8_t usedAttributes, uint16_t numberFormat = 0) {
+  return Bytes().u16(0).u16(numberFormat).u16(flags).u8(0x20).u8(0).u8(0).u8(usedAttributes).u32(0).u32(0).u16(0x20C0).s;
 }
 
 std::u16string cellText(const std::string& text) {
@@ -152,56 +153,15 @@ std::string dimensions(const XlsWorkbook::CellMap& cells) {
 // Integers that fit the 30 bits of an RK value are stored as such; others as a NUMBER.
 bool fitsRk(long long v) { return v >= -(1LL << 29) && v < (1LL << 29); }
 
-}  // namespace
-
-std::string XlsWorkbook::ToBytes() const {
-  std::vector<std::u16string> strings;
-  std::map<std::string, uint32_t> stringIndex;
-  uint32_t textCells = 0;
-  for (const auto& [place, cell] : cells_) {
-    if (cell.type != XlsCell::Type::Text) continue;
-    ++textCells;
-    if (stringIndex.emplace(cell.text, static_cast<uint32_t>(strings.size())).second)
-      strings.push_back(cellText(cell.text));
-  }
-
-  Stream globals;
-  globals.record(kBof, bof(0x0005));
-  globals.record(kCodepage, Bytes().u16(1200).s);
-  globals.record(kWindow1,
-                 Bytes().u16(0).u16(0).u16(0x3A5C).u16(0x2328).u16(0x0038).u16(0).u16(0).u16(1).u16(0x0258).s);
-  for (int i = 0; i < 5; ++i) globals.record(kFont, font());
-  globals.record(kXf, xf(0xFFF5, 0x00));
-  for (int i = 1; i < 15; ++i) globals.record(kXf, xf(0xFFF5, 0xF4));
-  globals.record(kXf, xf(0x0001, 0x00));
-  globals.record(kStyle, Bytes().u16(0x8000).u8(0).u8(0xFF).s);
-  const std::u16string sheetName = Utf8ToUtf16(sheetName_);
-  const size_t boundSheet = globals.record(
-      kBoundSheet, Bytes().u32(0).u8(0).u8(0).u8(static_cast<uint8_t>(sheetName.size())).u8(1).utf16(sheetName).s);
-
-  const SstRecords sst = sstRecords(strings, textCells);
-  std::vector<size_t> recordStarts;
-  for (size_t i = 0; i < sst.bodies.size(); ++i)
-    recordStarts.push_back(globals.record(i == 0 ? kSst : kContinue, sst.bodies[i]));
-  const uint16_t perBucket = static_cast<uint16_t>(std::max<size_t>(8, (strings.size() + 127) / 128));
-  Bytes extSst;
-  extSst.u16(perBucket);
-  for (size_t i = 0; i < strings.size(); i += perBucket) {
-    const SstRecords::Position& p = sst.starts[i];
-    extSst.u32(static_cast<uint32_t>(recordStarts[p.record] + 4 + p.offset))
-        .u16(static_cast<uint16_t>(4 + p.offset))
-        .u16(0);
-  }
-  globals.record(kExtSst, extSst.s);
-  globals.record(kEof, "");
-  globals.patch32(boundSheet + 4, static_cast<uint32_t>(globals.size()));
-
+// One worksheet substream; text cells refer to the shared strings.
+std::string sheetStream(const XlsWorkbook::CellMap& cells, const std::map<std::string, uint32_t>& stringIndex) {
   Stream sheet;
   sheet.record(kBof, bof(0x0010));
-  sheet.record(kDimensions, dimensions(cells_));
-  for (const auto& [place, cell] : cells_) {
+  sheet.record(kDimensions, dimensions(cells));
+  for (const auto& [place, cell] : cells) {
     Bytes body;
-    body.u16(static_cast<uint16_t>(place.first)).u16(static_cast<uint16_t>(place.second)).u16(kCellXf);
+    body.u16(static_cast<uint16_t>(place.first)).u16(static_cast<uint16_t>(place.second));
+    body.u16(cell.type == XlsCell::Type::Float && cell.dateFormat ? kDateXf : kCellXf);
     switch (cell.type) {
       case XlsCell::Type::Text:
         sheet.record(kLabelSst, body.u32(stringIndex.at(cell.text)).s);
@@ -219,8 +179,65 @@ std::string XlsWorkbook::ToBytes() const {
   }
   sheet.record(kWindow2, Bytes().u16(0x06B6).u16(0).u16(0).u16(0x40).u16(0).u16(0).u16(0).u32(0).s);
   sheet.record(kEof, "");
+  return sheet.take();
+}
 
-  std::string workbook = globals.take() + sheet.take();
+}  // namespace
+
+std::string XlsWorkbook::ToBytes() const {
+  std::vector<const XlsWorkbook*> sheets{this};
+  for (const XlsWorkbook& more : moreSheets_) sheets.push_back(&more);
+  std::vector<std::u16string> strings;
+  std::map<std::string, uint32_t> stringIndex;
+  uint32_t textCells = 0;
+  for (const XlsWorkbook* sheet : sheets) {
+    for (const auto& [place, cell] : sheet->cells_) {
+      if (cell.type != XlsCell::Type::Text) continue;
+      ++textCells;
+      if (stringIndex.emplace(cell.text, static_cast<uint32_t>(strings.size())).second)
+        strings.push_back(cellText(cell.text));
+    }
+  }
+
+  Stream globals;
+  globals.record(kBof, bof(0x0005));
+  globals.record(kCodepage, Bytes().u16(1200).s);
+  globals.record(kWindow1,
+                 Bytes().u16(0).u16(0).u16(0x3A5C).u16(0x2328).u16(0x0038).u16(0).u16(0).u16(1).u16(0x0258).s);
+  for (int i = 0; i < 5; ++i) globals.record(kFont, font());
+  globals.record(kXf, xf(0xFFF5, 0x00));
+  for (int i = 1; i < 15; ++i) globals.record(kXf, xf(0xFFF5, 0xF4));
+  globals.record(kXf, xf(0x0001, 0x00));
+  globals.record(kXf, xf(0x0001, 0x04, 22));
+  globals.record(kStyle, Bytes().u16(0x8000).u8(0).u8(0xFF).s);
+  std::vector<size_t> boundSheets;
+  for (const XlsWorkbook* sheet : sheets) {
+    const std::u16string name = Utf8ToUtf16(sheet->sheetName_);
+    boundSheets.push_back(globals.record(
+        kBoundSheet, Bytes().u32(0).u8(0).u8(0).u8(static_cast<uint8_t>(name.size())).u8(1).utf16(name).s));
+  }
+
+  const SstRecords sst = sstRecords(strings, textCells);
+  std::vector<size_t> recordStarts;
+  for (size_t i = 0; i < sst.bodies.size(); ++i)
+    recordStarts.push_back(globals.record(i == 0 ? kSst : kContinue, sst.bodies[i]));
+  const uint16_t perBucket = static_cast<uint16_t>(std::max<size_t>(8, (strings.size() + 127) / 128));
+  Bytes extSst;
+  extSst.u16(perBucket);
+  for (size_t i = 0; i < strings.size(); i += perBucket) {
+    const SstRecords::Position& p = sst.starts[i];
+    extSst.u32(static_cast<uint32_t>(recordStarts[p.record] + 4 + p.offset))
+        .u16(static_cast<uint16_t>(4 + p.offset))
+        .u16(0);
+  }
+  globals.record(kExtSst, extSst.s);
+  globals.record(kEof, "");
+  std::string substreams;
+  for (size_t i = 0; i < sheets.size(); ++i) {
+    globals.patch32(boundSheets[i] + 4, static_cast<uint32_t>(globals.size() + substreams.size()));
+    substreams += sheetStream(sheets[i]->cells_, stringIndex);
+  }
+  std::string workbook = globals.take() + substreams;
   // Short streams would belong in the mini stream; padding keeps them in ordinary sectors.
   if (workbook.size() < kMinStream) workbook.resize(kMinStream, '\0');
   return WriteCompoundFile("Workbook", workbook);

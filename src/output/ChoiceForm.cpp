@@ -98,10 +98,17 @@ void readDetails(Connection& c, ChoiceFormStudent& s) {
 
   Dataset errors(c);
   errors.setSql(
-      "select count(*) as ErrCnt from ABP_SchuelerFehlermeldungen where Schueler_ID=:ID and Fehlergruppe<>'I'");
+      "select Fehlergruppe, Fehlertext from ABP_SchuelerFehlermeldungen where Schueler_ID=:ID and Fehlergruppe<>'I' "
+      "order by Fehlergruppe, Sortierung");
   errors.setParam("ID", Value(s.id));
   errors.open();
-  if (errors.asInt("ErrCnt") != 0) s.belegFehlerMsg = "Es liegen noch Belegungsfehler vor!";
+  bool any = false;
+  for (errors.first(); !errors.eof(); errors.next()) {
+    any = true;
+    const std::string group = errors.asString("Fehlergruppe");
+    if (group == "B" || group == "S") s.errorMessages.push_back(errors.asString("Fehlertext"));
+  }
+  if (any) s.belegFehlerMsg = "Es liegen noch Belegungsfehler vor!";
 }
 
 }  // namespace
@@ -157,7 +164,11 @@ ChoiceForm ReadChoiceForm(TDM& dm, const std::vector<long long>& studentIds, boo
     if (form.students.empty() || form.students.back().id != q.asInt("ID")) form.students.push_back(studentHeader(q));
     form.students.back().subjects.push_back(subjectLine(q));
   }
-  for (ChoiceFormStudent& s : form.students) readDetails(dm.conABP, s);
+  const std::string schoolsCounsellor = dm.School("Beratungslehrer");
+  for (ChoiceFormStudent& s : form.students) {
+    readDetails(dm.conABP, s);
+    if (s.beratungslehrer.empty()) s.beratungslehrer = schoolsCounsellor;
+  }
   return form;
 }
 

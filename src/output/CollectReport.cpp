@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <stdexcept>
@@ -37,6 +38,7 @@ json formToJson(const ChoiceForm& f) {
                         {"infotext", s.infotext},
                         {"infoMessages", s.infoMessages},
                         {"belegFehlerMsg", s.belegFehlerMsg},
+                        {"errorMessages", s.errorMessages},
                         {"beratungslehrer", s.beratungslehrer},
                         {"datumBeratung", s.datumBeratung},
                         {"studentSignature", s.studentSignature},
@@ -74,6 +76,7 @@ ChoiceForm formFromJson(const json& j) {
     s.infotext = js.at("infotext");
     s.infoMessages = js.at("infoMessages").get<std::vector<std::string>>();
     s.belegFehlerMsg = js.at("belegFehlerMsg");
+    s.errorMessages = js.value("errorMessages", std::vector<std::string>{});
     s.beratungslehrer = js.at("beratungslehrer");
     s.datumBeratung = js.at("datumBeratung");
     s.studentSignature = js.at("studentSignature");
@@ -83,8 +86,6 @@ ChoiceForm formFromJson(const json& j) {
   return f;
 }
 
-// The four course types the timetable is built from, in the order of the demand columns.
-const char* const kDemandTypes[4] = {"LK", "S", "M", "ZK"};
 
 std::string csvField(const std::string& text) {
   const std::string t = FormulaSafe(text);
@@ -92,6 +93,26 @@ std::string csvField(const std::string& text) {
   std::string quoted = "\"";
   for (char c : t) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
   return quoted + "\"";
+}
+
+// A count or hours box as a JSON number; text that is no number stays text.
+json NumberOrText(const std::string& text) {
+  const std::string c = ReplaceAll(text, ",", ".");
+  if (c.empty() || c.find_first_not_of("0123456789.-") != std::string::npos) return text;
+  char* end = nullptr;
+  const double v = std::strtod(c.c_str(), &end);
+  if (end != c.c_str() + c.size()) return text;
+  if (v == static_cast<double>(static_cast<long long>(v)) && c.find('.') == std::string::npos)
+    return static_cast<long long>(v);
+  return v;
+}
+
+// The box text of a JSON number or text, with the decimal comma the footer shows.
+std::string TextOf(const json& j) {
+  if (j.is_string()) return j.get<std::string>();
+  if (j.is_number_integer()) return std::to_string(j.get<long long>());
+  std::string t = j.dump();
+  return ReplaceAll(t, ".", ",");
 }
 
 }  // namespace
@@ -130,20 +151,42 @@ std::string ReturnedFile::AbiturSubject(int number) const {
   return {};
 }
 
-json ToJson(const ReturnedFile& f) {
+std::string ReturnedFile::Who() const { return Read() || !name.empty() ? name + ", " + vorname : file; }
+
+std::string ReturnedFile::MessagesText() const {
+  std::string text;
+  for (const ReturnedMessage& m : messages) text += (text.empty() ? "" : " | ") + m.group + ": " + m.text;
+  return text;
+}
+
+json ToJson(const ReturnedFile& f, bool withOffer) {
   json subjects = json::array();
   for (const ReturnedSubject& s : f.subjects)
     subjects.push_back(
         {{"fach", s.fachKrz}, {"bezeichnung", s.bezeichnung}, {"kursart", s.kursart}, {"abiturFach", s.abiturFach}});
+  json messages = json::array();
+  for (const ReturnedMessage& m : f.messages) messages.push_back({{"group", m.group}, {"code", m.code}, {"text", m.text}});
+  json courses = json::array(), hours = json::array();
+  for (int n = 0; n < 6; ++n) {
+    courses.push_back(NumberOrText(f.courses[n]));
+    hours.push_back(NumberOrText(f.hours[n]));
+  }
   json j{{"file", f.file},
          {"problem", f.problem},
+         {"status", f.status},
+         {"id", f.officeId},
          {"name", f.name},
          {"vorname", f.vorname},
          {"klasse", f.klasse},
+         {"geburtsdatum", f.birthDate},
+         {"school", f.school},
+         {"halfYear", f.halfYear},
+         {"stamp", f.stamp},
          {"errors", f.errors},
          {"information", f.information},
-         {"courses", f.courses},
-         {"hours", f.hours},
+         {"messages", messages},
+         {"courses", courses},
+         {"hours", hours},
          {"creditable", f.creditable},
          {"lastChange", f.lastChange},
          {"subjects", subjects}};
@@ -151,81 +194,95 @@ json ToJson(const ReturnedFile& f) {
   j["advancedCourses"] = lk;
   j["abitur3"] = f.AbiturSubject(3);
   j["abitur4"] = f.AbiturSubject(4);
+  if (!f.changes.empty()) j["changes"] = f.changes;
+  if (withOffer) {
+    json offer = json::array();
+    for (const OfferedSubject& o : f.offer) offer.push_back({o.fachKrz, o.bezeichnung, o.offered});
+    j["offer"] = offer;
+  }
   if (f.form) j["form"] = formToJson(*f.form);
   return j;
 }
 
 ReturnedFile ReturnedFileFromJson(const json& j) {
   ReturnedFile f;
+  auto text = [&](const char* key) { return j.value(key, std::string()); };
   f.file = j.at("file");
   f.problem = j.at("problem");
+  // An earlier version's output has no status: what it read, it counted.
+  f.status = j.contains("status") ? text("status") : f.problem.empty() ? "gelesen" : "";
+  f.officeId = text("id");
   f.name = j.at("name");
   f.vorname = j.at("vorname");
   f.klasse = j.at("klasse");
+  f.birthDate = text("geburtsdatum");
+  f.school = text("school");
+  f.halfYear = text("halfYear");
+  f.stamp = text("stamp");
   f.errors = j.at("errors");
   f.information = j.at("information");
-  f.courses = j.at("courses");
-  f.hours = j.at("hours");
+  for (int n = 0; n < 6; ++n) {
+    f.courses[n] = TextOf(j.at("courses").at(n));
+    f.hours[n] = TextOf(j.at("hours").at(n));
+  }
   f.creditable = j.at("creditable");
   f.lastChange = j.at("lastChange");
   for (const json& s : j.at("subjects"))
     f.subjects.push_back({s.at("fach"), s.at("bezeichnung"), s.at("kursart"), s.at("abiturFach")});
+  for (const json& m : j.value("messages", json::array())) f.messages.push_back({m.at("group"), m.at("code"), m.at("text")});
+  for (const json& o : j.value("offer", json::array())) f.offer.push_back({o.at(0), o.at(1), o.at(2)});
+  f.changes = j.value("changes", std::vector<std::string>{});
   if (j.contains("form")) f.form = formFromJson(j.at("form"));
   return f;
 }
 
-TextGrid OverviewGrid(const std::vector<ReturnedFile>& files) {
+TextGrid OverviewGrid(const std::vector<ReturnedFile>& files, bool withChanges) {
   std::vector<std::string> title{"Datei", "Name", "Vorname", "Klasse", "Status", "Fehler", "Hinweise"};
   for (const auto& hy : vocab::kHalfYears) title.push_back(std::string("Kurse ") + hy.display);
   for (const auto& hy : vocab::kHalfYears) title.push_back(std::string("Wochenstd. ") + hy.display);
-  for (const char* t : {"Anrechenbare Kurse", "LK 1", "LK 2", "3. Abiturfach", "4. Abiturfach", "Letzte Änderung"})
+  for (const char* t : {"Anrechenbare Kurse", "LK 1", "LK 2", "3. Abiturfach", "4. Abiturfach", "Letzte Änderung",
+                        "Schüler-ID", "Meldungen"})
     title.push_back(t);
+  if (withChanges) title.push_back("Änderungen");
   TextGrid grid{title};
   for (const ReturnedFile& f : files) {
-    if (!f.Read()) {
-      grid.push_back({f.file, "", "", "", "nicht lesbar: " + f.problem});
-      grid.back().resize(title.size());
-      continue;
+    std::vector<std::string> row{f.file, f.name, f.vorname, f.klasse};
+    if (!f.Read() && !f.problem.empty()) {
+      row.push_back("nicht lesbar: " + f.problem);
+    } else if (!f.Read()) {
+      row.push_back(f.status);
+    } else {
+      row.insert(row.end(), {f.status.empty() ? "gelesen" : f.status, std::to_string(f.errors),
+                             std::to_string(f.information)});
+      row.insert(row.end(), f.courses.begin(), f.courses.end());
+      row.insert(row.end(), f.hours.begin(), f.hours.end());
+      const auto lk = f.AdvancedCourses();
+      for (const std::string& cell :
+           {std::to_string(f.creditable), lk[0], lk[1], f.AbiturSubject(3), f.AbiturSubject(4), f.lastChange})
+        row.push_back(cell);
     }
-    std::vector<std::string> row{
-        f.file, f.name, f.vorname, f.klasse, "gelesen", std::to_string(f.errors), std::to_string(f.information)};
-    row.insert(row.end(), f.courses.begin(), f.courses.end());
-    row.insert(row.end(), f.hours.begin(), f.hours.end());
-    const auto lk = f.AdvancedCourses();
-    for (const std::string& cell :
-         {std::to_string(f.creditable), lk[0], lk[1], f.AbiturSubject(3), f.AbiturSubject(4), f.lastChange})
-      row.push_back(cell);
+    row.resize(title.size() - (withChanges ? 3 : 2));
+    row.push_back(f.officeId);
+    row.push_back(f.MessagesText());
+    if (withChanges) {
+      std::string changes;
+      for (const std::string& c : f.changes) changes += (changes.empty() ? "" : " | ") + c;
+      row.push_back(changes);
+    }
     grid.push_back(std::move(row));
   }
   return grid;
 }
 
-TextGrid DemandGrid(const std::vector<ReturnedFile>& files) {
-  struct Demand {
-    std::string bezeichnung;
-    std::array<std::array<int, 4>, 6> counts{};
-  };
-  std::vector<std::string> order;
-  std::map<std::string, Demand> bySubject;
+TextGrid AdminGrid(const std::vector<ReturnedFile>& files) {
+  TextGrid grid{{"Schüler-ID", "Name", "Vorname", "Klasse", "Fach", "Bezeichnung", "Halbjahr", "Kursart", "Abiturfach"}};
   for (const ReturnedFile& f : files) {
-    for (const ReturnedSubject& s : f.subjects) {
-      auto [it, fresh] = bySubject.emplace(s.fachKrz, Demand{s.bezeichnung, {}});
-      if (fresh) order.push_back(s.fachKrz);
+    if (!f.Counts()) continue;
+    for (const ReturnedSubject& s : f.subjects)
       for (int n = 0; n < 6; ++n)
-        for (int t = 0; t < 4; ++t)
-          if (s.kursart[n] == kDemandTypes[t]) ++it->second.counts[n][t];
-    }
-  }
-  TextGrid grid{{"Fach", "Bezeichnung", "Halbjahr", "LK", "schriftlich", "mündlich", "ZK", "Summe"}};
-  for (const std::string& fach : order) {
-    const Demand& d = bySubject[fach];
-    for (int n = 0; n < 6; ++n) {
-      const auto& c = d.counts[n];
-      const int sum = c[0] + c[1] + c[2] + c[3];
-      if (sum == 0) continue;
-      grid.push_back({fach, d.bezeichnung, vocab::kHalfYears[n].display, std::to_string(c[0]), std::to_string(c[1]),
-                      std::to_string(c[2]), std::to_string(c[3]), std::to_string(sum)});
-    }
+        if (!s.kursart[n].empty())
+          grid.push_back({f.officeId, f.name, f.vorname, f.klasse, s.fachKrz, s.bezeichnung,
+                          vocab::kHalfYears[n].display, s.kursart[n], s.abiturFach ? std::to_string(s.abiturFach) : ""});
   }
   return grid;
 }
@@ -244,9 +301,27 @@ void WriteCsvFile(const std::string& path, const TextGrid& grid) {
   }
 }
 
-void WriteXlsFile(const std::string& path, const TextGrid& grid) {
+void WriteXlsFile(const std::string& path, const std::vector<XlsSheet>& sheets) {
   XlsWorkbook book;
-  FillWorkbook(book, grid, "0.0", false, ',');
+  for (size_t i = 0; i < sheets.size(); ++i) {
+    XlsWorkbook sheet;
+    // Text cells of a workbook are never read as formulas, so they need no guard.
+    const TextGrid& grid = sheets[i].grid;
+    FillWorkbook(sheet, grid, "0.0", false, ',');
+    sheet.SetSheetName(sheets[i].name);
+    for (size_t c = 0; !grid.empty() && c < grid.front().size(); ++c) {
+      const auto& dates = sheets[i].dateColumns;
+      if (std::find(dates.begin(), dates.end(), grid.front()[c]) == dates.end()) continue;
+      for (size_t r = 1; r < grid.size(); ++r)
+        if (c < grid[r].size())
+          if (const auto serial = DateSerial(grid[r][c]))
+            sheet.SetDate(static_cast<int>(r), static_cast<int>(c), *serial);
+    }
+    if (i == 0)
+      book = std::move(sheet);
+    else
+      book.AppendSheet(sheet);
+  }
   book.Save(path);
 }
 

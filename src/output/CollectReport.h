@@ -18,6 +18,18 @@ struct ReturnedSubject {
   int abiturFach = 0;  // 0 = none
 };
 
+// One message of groups "B" and "S" that a student still has to clear.
+struct ReturnedMessage {
+  std::string group, code, text;
+};
+
+// One subject of the file's offer, with the half-years it is offered in ("J" of E1 .. Q4).
+struct OfferedSubject {
+  std::string fachKrz;
+  std::string bezeichnung;
+  std::array<bool, 6> offered{};
+};
+
 // What the counsellor learns from one returned planning file: who, the result of the check
 // as the program shows it, and the choices. A file that could not be read has only `file`
 // and `problem`.
@@ -25,30 +37,52 @@ struct ReturnedFile {
   std::string file;
   std::string problem;  // German reason when the file could not be read; empty when it was
   std::string name, vorname, klasse;
+  std::string officeId;   // the office's student ID (GU_ID), as the class file took it from the list
+  std::string birthDate;  // "yyyy-mm-dd" or empty
+  std::string school;     // the school's three title lines, joined by " / "
+  std::string halfYear;   // the school's counselling half-year ("EF.1")
+  std::string stamp;      // the stored last change, else the file's modification time; comparable as text
+  // How the file relates to the year group (RelateReturns): "gelesen" or "zurückgegeben"
+  // counts; "fehlt", "doppelt", "andere Schule", "anderer Jahrgang", "unbekannt" do not. Empty
+  // before relating; an unreadable file stays empty.
+  std::string status;
   int errors = 0;                             // messages of groups "B" and "S"
   int information = 0;                        // messages of group "I"
   std::array<std::string, 6> courses, hours;  // the footer's box texts
   int creditable = 0;
   std::string lastChange;  // "dd.mm.yyyy hh:mm:ss", or the stored text
   std::vector<ReturnedSubject> subjects;
-  std::optional<ChoiceForm> form;  // only when asked for
+  std::vector<ReturnedMessage> messages;  // groups "B" and "S", as the check lists them
+  std::vector<OfferedSubject> offer;      // the file's subject offer; carried between processes, not reported
+  std::vector<std::string> changes;       // in words, since an earlier collection (--since)
+  std::optional<ChoiceForm> form;         // only when asked for
 
-  bool Read() const { return problem.empty(); }
+  bool Read() const { return problem.empty() && !file.empty(); }  // a missing student has no file
+  // Whether the file is one of the year group's that counts (demand, administration).
+  bool Counts() const { return status == "gelesen" || status == "zurückgegeben"; }
+  // "Name, Vorname"; for an unreadable file its name.
+  std::string Who() const;
+  // The messages as one text: "B: text" per message, separated by " | ".
+  std::string MessagesText() const;
   // The two advanced courses (Abitur subjects 1 and 2 first) and the Abitur subjects 3 and 4.
   std::array<std::string, 2> AdvancedCourses() const;
   std::string AbiturSubject(int number) const;
 };
 
-nlohmann::json ToJson(const ReturnedFile& file);
-// The reverse of ToJson; throws nlohmann::json::exception on a malformed object.
+// The file as JSON: numbers as numbers (course counts, hours, Abitur numbers). The offer goes
+// along only between processes (withOffer).
+nlohmann::json ToJson(const ReturnedFile& file, bool withOffer = false);
+// The reverse of ToJson, also of an earlier version's output (keys added since are optional,
+// counts may be texts); throws nlohmann::json::exception on a malformed object.
 ReturnedFile ReturnedFileFromJson(const nlohmann::json& j);
 
-// The overview: a title row, then one row per file in the given order.
-TextGrid OverviewGrid(const std::vector<ReturnedFile>& files);
-// Students per subject and half-year and course type (LK, written, oral, supplementary
-// course), over the files that were read; subjects in order of first appearance, half-years
-// without any course left out.
-TextGrid DemandGrid(const std::vector<ReturnedFile>& files);
+// The overview: a title row, then one row per file in the given order. Columns after
+// "Letzte Änderung" were added later and stay behind it: "Schüler-ID", "Meldungen", and
+// "Änderungen" when withChanges.
+TextGrid OverviewGrid(const std::vector<ReturnedFile>& files, bool withChanges = false);
+// The administration's export: one row per counted student, subject and half-year with a
+// course, keyed by the office's student ID.
+TextGrid AdminGrid(const std::vector<ReturnedFile>& files);
 
 // The text with a leading "'" when a spreadsheet program would read it as a formula: it starts
 // with = + - @, a tab or a carriage return, or a full-width = + - @. Plain numbers stay.
@@ -61,7 +95,13 @@ std::string FormulaSafe(const std::string& text);
 // older file of that name is then unchanged.
 void WriteCsvFile(const std::string& path, const TextGrid& grid);
 // Writes the grid as an Excel 97 sheet (XlsWorkbook::Save); numbers become number cells.
-// Throws XlsError with the German message.
-void WriteXlsFile(const std::string& path, const TextGrid& grid);
+// Throws XlsError with the German message. Each sheet gets its name; cells of the columns
+// whose title is in dateColumns that read "dd.mm.yyyy[ hh:mm:ss]" become date cells.
+struct XlsSheet {
+  std::string name;
+  TextGrid grid;
+  std::vector<std::string> dateColumns;
+};
+void WriteXlsFile(const std::string& path, const std::vector<XlsSheet>& sheets);
 
 }  // namespace kesta

@@ -192,6 +192,12 @@ std::string PackFile(const std::string& path, const ArchiveHook& afterArchiveWri
 // Far above any planning file (a class of thirty students takes about a megabyte).
 constexpr zip_uint64_t kMaxUnpackedSize = 64ull * 1024 * 1024;
 
+bool LooksLikePackage(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char head[4] = {};
+  return in.read(head, 4) && std::memcmp(head, "PK\x03\x04", 4) == 0;
+}
+
 UnpackResult UnpackFile(const std::string& path) {
   platform::RemoveStaleTempFiles(path);
   int error = 0;
@@ -199,9 +205,7 @@ UnpackResult UnpackFile(const std::string& path) {
   if (!za) {
     if (error == ZIP_ER_INCONS) return {UnpackOutcome::Refused, "Das Zip-Archiv ist beschädigt."};
     // A file that begins as a zip archive but does not open as one was cut short on its way.
-    std::ifstream in(path, std::ios::binary);
-    char head[4] = {};
-    if (in.read(head, 4) && std::memcmp(head, "PK\x03\x04", 4) == 0)
+    if (LooksLikePackage(path))
       return {UnpackOutcome::Refused,
               "Das Rücksendepaket ist unvollständig (abgeschnitten, zum Beispiel beim Kopieren oder Herunterladen). "
               "Bitte lassen Sie sich die Datei erneut geben."};

@@ -32,6 +32,10 @@ struct UnpackResult {
   std::string problem;  // German reason for Refused and Failed
 };
 
+// Whether the file begins as a zip archive, as every send-back package does (false when it
+// cannot be read).
+bool LooksLikePackage(const std::string& path);
+
 // Replaces a send-back package by its content before the file is opened. Only an archive with
 // exactly one entry whose name is a bare file name (no "/" and not "." or "..") is accepted;
 // its content is written to a temporary file beside the package with the package's mode and

@@ -92,6 +92,16 @@ void civilFromSerial(long long days, int& y, int& m, int& d) {
   y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
 }
 
+// A civil date as the day count since 1899-12-30.
+long long serialFromCivil(int y, int m, int d) {
+  y -= m <= 2;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const long long yoe = y - era * 400;
+  const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468 + 25569;
+}
+
 std::string dateTimeText(double serial) {
   long long days = static_cast<long long>(std::floor(serial));
   long long seconds = std::llround((serial - static_cast<double>(days)) * 86400.0);
@@ -136,6 +146,16 @@ void FillWorkbook(XlsWorkbook& workbook, const TextGrid& grid, const std::string
       }
     }
   }
+}
+
+std::optional<double> DateSerial(const std::string& text) {
+  int d = 0, m = 0, y = 0, h = 0, n = 0, sec = 0, used = 0;
+  const bool withTime = std::sscanf(text.c_str(), "%2d.%2d.%4d %2d:%2d:%2d%n", &d, &m, &y, &h, &n, &sec, &used) == 6;
+  if (!withTime && (std::sscanf(text.c_str(), "%2d.%2d.%4d%n", &d, &m, &y, &used) != 3)) return std::nullopt;
+  if (used != static_cast<int>(text.size()) || y < 1900 || m < 1 || m > 12 || d < 1 || d > 31 || h > 23 || n > 59 ||
+      sec > 59)
+    return std::nullopt;
+  return static_cast<double>(serialFromCivil(y, m, d)) + (h * 3600 + n * 60 + sec) / 86400.0;
 }
 
 std::string ColumnLetters(int column) {

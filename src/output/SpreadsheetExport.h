@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ using TextGrid = std::vector<std::vector<std::string>>;
 // and anything else text. Empty cells stay empty.
 void FillWorkbook(XlsWorkbook& workbook, const TextGrid& grid, const std::string& numberPattern, bool round,
                   char decimalSeparator);
+
+// "dd.mm.yyyy" or "dd.mm.yyyy hh:mm:ss" as the spreadsheet's day count since 1899-12-30 (the
+// reverse of the date display of CellDisplayText); nothing for other text.
+std::optional<double> DateSerial(const std::string& text);
 
 // A spreadsheet column title: 0 → "A", 25 → "Z", 26 → "AA", 255 → "IV".
 std::string ColumnLetters(int column);

@@ -51,6 +51,29 @@ void XlsWorkbook::SetFloat(int row, int column, double value) {
   SetCell(row, column, c);
 }
 
+void XlsWorkbook::SetDate(int row, int column, double serial) {
+  XlsCell c;
+  c.type = XlsCell::Type::Float;
+  c.number = serial;
+  c.dateFormat = true;
+  SetCell(row, column, c);
+}
+
+void XlsWorkbook::SetSheetName(const std::string& name) {
+  size_t characters = 0;
+  for (unsigned char ch : name) characters += (ch & 0xC0) != 0x80;
+  if (characters == 0 || characters > 31 || name.find_first_of(":\\/?*[]") != std::string::npos)
+    throw XlsError("Der Blattname \"" + name + "\" ist nicht erlaubt (1 bis 31 Zeichen, keines von : \\ / ? * [ ]).");
+  sheetName_ = name;
+}
+
+void XlsWorkbook::AppendSheet(const XlsWorkbook& sheet) {
+  XlsWorkbook copy;
+  copy.sheetName_ = sheet.sheetName_;
+  copy.cells_ = sheet.cells_;
+  moreSheets_.push_back(std::move(copy));
+}
+
 const XlsCell* XlsWorkbook::Cell(int row, int column) const {
   auto it = cells_.find({row, column});
   return it == cells_.end() ? nullptr : &it->second;

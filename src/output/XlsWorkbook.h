@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kesta {
 
@@ -13,7 +14,7 @@ struct XlsCell {
   std::string text;         // Text (UTF-8)
   long long integer = 0;    // Integer
   double number = 0;        // Float
-  bool dateFormat = false;  // a Float whose cell format shows a date (only in files read back)
+  bool dateFormat = false;  // a Float whose cell format shows a date and time
 };
 
 // A file that cannot be written or is not a readable Excel 97 workbook.
@@ -22,8 +23,9 @@ class XlsError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A one-sheet workbook ("Sheet1") in the Excel 97 file format: cells are set in memory, read
-// back with their type, and saved or loaded as a whole. Rows run 0..65535, columns 0..255.
+// A workbook in the Excel 97 file format: its first sheet ("Sheet1" unless named) with cells
+// set in memory, read back with their type, and saved or loaded as a whole; further sheets can
+// be appended for writing (Load reads the first only). Rows run 0..65535, columns 0..255.
 class XlsWorkbook {
  public:
   static constexpr int kMaxRows = 65536;
@@ -35,12 +37,19 @@ class XlsWorkbook {
   void SetText(int row, int column, const std::string& text);
   void SetInteger(int row, int column, long long value);
   void SetFloat(int row, int column, double value);
+  // A date and time as the spreadsheet's day count since 1899-12-30, shown as a date.
+  void SetDate(int row, int column, double serial);
   void SetCell(int row, int column, const XlsCell& cell);
 
   // The cell, or nullptr when it is empty.
   const XlsCell* Cell(int row, int column) const;
   const CellMap& Cells() const { return cells_; }
   const std::string& SheetName() const { return sheetName_; }
+  // A sheet name holds 1 to 31 characters and none of : \ / ? * [ ]; throws XlsError otherwise.
+  void SetSheetName(const std::string& name);
+  // Appends the other workbook's first sheet, under its name, after this one's sheets.
+  void AppendSheet(const XlsWorkbook& sheet);
+  const std::vector<XlsWorkbook>& MoreSheets() const { return moreSheets_; }
 
   // Puts the workbook in place in one step (platform::WriteFileAtomically): private to the
   // user, read back as a workbook before the rename, so a failed save leaves an existing file
@@ -56,6 +65,7 @@ class XlsWorkbook {
  private:
   std::string sheetName_ = "Sheet1";
   CellMap cells_;
+  std::vector<XlsWorkbook> moreSheets_;  // only for writing; each has no further sheets
 };
 
 }  // namespace kesta

@@ -60,6 +60,31 @@ TEST(StudentList, ReadsWhatSpreadsheetProgramsWrite) {
   }
 }
 
+// An office export: its ID under any of the documented headers, columns with no place in the
+// file ignored and named once, every Geschlecht, denomination codes cut to the file's width.
+TEST(StudentList, TakesAnOfficeExport) {
+  const StudentList list = ReadStudentList(
+      "Schülernummer;Name;Vorname;Klasse;Straße;Geschlecht;Konfession;AnzK_E1;E-Mail-Adresse\n"
+      "17;A;B;EF;Weg 1;d;ISL;3;a@b.de\n"
+      "18;C;D;EF;Weg 2;X;rk;;\n"
+      "19;E;F;EF;;divers;ALEV;;\n");
+  EXPECT_EQ(problems(list), "");
+  EXPECT_EQ(summary(list),
+            "2:GU_ID=17|Name=A|Vorname=B|Klasse=EF|Geschlecht=5|Konfession=IS|\n"
+            "3:GU_ID=18|Name=C|Vorname=D|Klasse=EF|Geschlecht=6|Konfession=rk|\n"
+            "4:GU_ID=19|Name=E|Vorname=F|Klasse=EF|Geschlecht=5|Konfession=AL|\n");
+  EXPECT_EQ(list.warnings,
+            (std::vector<std::string>{
+                "Diese Spalten sind keine Schülerdaten und wurden nicht übernommen: \"Straße\", \"AnzK_E1\", "
+                "\"E-Mail-Adresse\".",
+                "Die Konfession hat in der Planungsdatei zwei Zeichen; gespeichert wurden \"ALEV\" als \"AL\", "
+                "\"ISL\" als \"IS\"."}));
+  for (const char* header : {"ID", "Schüler-ID", "SchuelerID", "Schüler-Nr.", "GU_ID"})
+    EXPECT_EQ(summary(ReadStudentList(std::string(header) + ";Name;Vorname;Klasse\nX-1;A;B;EF\n")),
+              "2:GU_ID=X-1|Name=A|Vorname=B|Klasse=EF|\n")
+        << header;
+}
+
 TEST(StudentList, ReportsEveryBadLineWithItsReason) {
   struct Case {
     const char* what;
@@ -68,8 +93,8 @@ TEST(StudentList, ReportsEveryBadLineWithItsReason) {
   };
   const Case cases[] = {
       {"a missing column", "Name;Vorname\nA;B\n", "1: Die Spalte \"Klasse\" fehlt\n"},
-      {"unknown, doubled and program-owned columns", "Name;Vorname;Klasse;Schuhgröße;name;AnzK_E1\n",
-       "1: Unbekannte Spalte \"Schuhgröße\"\n1: Die Spalte \"Name\" kommt doppelt vor\n1: Unbekannte Spalte \"AnzK_E1\"\n"},
+      {"a doubled column, also under another of its names", "Name;Vorname;Klasse;Schuhgröße;name;ID;Schülernummer\n",
+       "1: Die Spalte \"Name\" kommt doppelt vor\n1: Die Spalte \"GU_ID\" kommt doppelt vor\n"},
       {"an empty list", "", "1: Die Schülerliste ist leer\n"},
       {"a header without students", "Name;Vorname;Klasse\n\n", "1: Die Schülerliste enthält keinen Schüler\n"},
       {"bad lines among good ones",
@@ -77,13 +102,13 @@ TEST(StudentList, ReportsEveryBadLineWithItsReason) {
        "A;B;EF;m;01.01.2008\n"
        "C;D;EF\n"
        "E;;EF;w;\n"
-       "F;G;EF;x;31.02.2008\n"
+       "F;G;EF;q;31.02.2008\n"
        "H;I;Klasse-mit-zu-vielen-Zeichen;;\n"
        "A;B;EF;;\n"
        "J;\"K;EF;;\n",
        "3: 3 Felder statt 5 wie in der Kopfzeile\n"
        "4: \"Vorname\" ist leer\n"
-       "5: Geschlecht \"x\" ist weder m (3) noch w (4)\n"
+       "5: Geschlecht \"q\" ist keines von m (3), w (4), d (5) oder x (6)\n"
        "5: Spalte \"Geburtsdatum\" erwartet ein Datum wie 31.12.2008, nicht \"31.02.2008\"\n"
        "6: Wert zu lang für Spalte \"Klasse\" (höchstens 15 Zeichen)\n"
        "7: Derselbe Schüler steht schon in Zeile 2 (A_B_EF.kst)\n"

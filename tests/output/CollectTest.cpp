@@ -99,8 +99,8 @@ TEST(Collect, TheOverviewEqualsEachFilesOwnCheck) {
     EXPECT_EQ(e["information"].get<int>(), countGroup(check, "I")) << file;
     EXPECT_EQ(e["creditable"], check["creditable"]) << file;
     for (int n = 0; n < 6; ++n) {
-      EXPECT_EQ(std::stoi(e["courses"][n].get<std::string>()), check["courses"][n].get<int>()) << file << " " << n;
-      EXPECT_EQ(std::stod(e["hours"][n].get<std::string>()), check["hours"][n].get<double>()) << file << " " << n;
+      EXPECT_EQ(e["courses"][n].get<int>(), check["courses"][n].get<int>()) << file << " " << n;
+      EXPECT_EQ(e["hours"][n].get<double>(), check["hours"][n].get<double>()) << file << " " << n;
     }
   }
   const json* lena = entryFor(all, returned + "/Berger_Lena_Q1.kst");
@@ -128,22 +128,26 @@ TEST(Collect, TheOverviewEqualsEachFilesOwnCheck) {
   // Demand per subject and half-year: Lena's two advanced courses and the others' EF choices.
   const std::string demandText = FileBytes(demand);
   EXPECT_EQ(demandText.rfind("\xEF\xBB\xBF"
-                             "Fach;Bezeichnung;Halbjahr;LK;schriftlich;mündlich;ZK;Summe\r\n",
+                             "Fach;Bezeichnung;Halbjahr;LK;schriftlich;mündlich;ZK;Summe;",
                              0),
             0u)
       << demandText;
-  EXPECT_NE(demandText.find("\r\nE;Englisch;Q1.1;1;0;0;0;1\r\n"), std::string::npos) << demandText;
-  EXPECT_NE(demandText.find("\r\nGE;Geschichte;Q2.2;0;0;0;1;1\r\n"), std::string::npos) << demandText;
+  EXPECT_NE(demandText.find("\r\nE;Englisch;Q1.1;1;0;0;0;1;1;0;0;unter der Mindestgröße (LK: 1 < 12)\r\n"),
+            std::string::npos)
+      << demandText;
+  EXPECT_NE(demandText.find("\r\nGE;Geschichte;Q2.2;0;0;0;1;1;0;0;1;"), std::string::npos) << demandText;
 
-  // A summary page, then every student's choice form on pages of its own.
-  EXPECT_EQ(PdfInfo(pdf, "Pages"), "5");
+  // A summary page, the course plan, then every student's choice form on pages of its own.
+  const int pages = std::stoi(PdfInfo(pdf, "Pages"));
+  ASSERT_GE(pages, 8);
   const std::string summary = PdfText(pdf, 1);
-  for (const char* text : {"Rücklauf der Planungsdateien", "4 Dateien, davon 4 gelesen", "Adler, Ada", "Berger, Lena",
+  for (const char* text : {"Rücklauf der Planungsdateien", "4 Zeilen: 4 gelesen", "Adler, Ada", "Berger, Lena",
                            "E, M", "D, BI", "01.02.2013 10:11:12"})
     EXPECT_NE(summary.find(text), std::string::npos) << text << "\n" << summary;
-  for (int page = 2; page <= 5; ++page)
+  EXPECT_NE(PdfText(pdf, 2).find("Kursbedarf"), std::string::npos);
+  for (int page = pages - 3; page <= pages; ++page)
     EXPECT_NE(PdfText(pdf, page).find("Wahlbogen für das Halbjahr"), std::string::npos) << page;
-  EXPECT_NE(PdfText(pdf, 3).find("Bauer, Ben"), std::string::npos);
+  EXPECT_NE(PdfText(pdf, pages - 2).find("Bauer, Ben"), std::string::npos);
 }
 
 // Returned files stay as they came, packed or old; what cannot be read gets its reason in its

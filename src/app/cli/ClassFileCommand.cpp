@@ -18,7 +18,8 @@ const char* const kUsage =
     "Aufruf: kesta-cli class-file SCHULE.json SCHUELER.csv [AUSGABE.kst] [--split ORDNER]\n"
     "  SCHULE.json   Einstellungen und Fächerangebot der Schule (Format wie data/schools)\n"
     "  SCHUELER.csv  Schülerliste mit Kopfzeile (mindestens Name;Vorname;Klasse), getrennt durch \";\" oder \",\",\n"
-    "                UTF-8, UTF-16 oder Windows-1252\n"
+    "                UTF-8, UTF-16 oder Windows-1252; die Schüler-ID der Verwaltung unter \"ID\", \"Schüler-ID\"\n"
+    "                oder \"Schülernummer\"; andere unbekannte Spalten werden übergangen\n"
     "  AUSGABE.kst   die Klassendatei mit allen Schülern\n"
     "  --split ORDNER  zusätzlich (oder statt dessen) eine Datei je Schüler: Name_Vorname_Klasse.kst\n";
 
@@ -95,6 +96,7 @@ int ClassFile(const std::vector<std::string>& args) {
     return kFileRefused;
   }
   if (!result.notice.empty()) std::cerr << "Hinweis: " << files[1] << ": " << result.notice << "\n";
+  for (const std::string& w : result.warnings) std::cerr << "Hinweis: " << files[1] << ": " << w << "\n";
   if (result.takenBack > 0)
     std::cerr << "Hinweis: Ein abgebrochener früherer Lauf hatte " << result.takenBack << " Datei(en) in \""
               << order.splitDir << "\" abgelegt; sie wurden entfernt und neu erstellt.\n";

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/cli/CliCommands.h"
+#include "output/SendBackPackage.h"
 
 namespace kesta::cli {
 
@@ -65,13 +66,17 @@ CliSession::~CliSession() {
 std::optional<int> CliSession::Open(const FileArgs& args, const std::optional<std::string>& scope,
                                     const Refusal& refuse) {
   std::string file = args.file;
-  if (!editor_ && platform::FileExists(file) && !platform::IsFolder(file) &&
-      (!platform::IsWritable(file) || !platform::FolderWritable(file))) {
+  // A package is a returned file: reading it must not unpack it in place.
+  const bool exists = platform::FileExists(file) && !platform::IsFolder(file);
+  const bool readOnly = exists && (!platform::IsWritable(file) || !platform::FolderWritable(file));
+  const bool packed = exists && LooksLikePackage(file);
+  if (!editor_ && (readOnly || packed)) {
     readCopy = std::make_unique<platform::TempFile>(platform::TempFolder() + "/kesta-read");
     platform::CopyFile(file, readCopy->path());
     platform::MakePrivate(readCopy->path());
-    std::cerr << "Hinweis: Die Datei \"" << file << "\" ist schreibgeschützt; gelesen wird eine Kopie, in der Datei "
-              << "wird nichts gespeichert.\n";
+    std::cerr << "Hinweis: Die Datei \"" << file << "\" "
+              << (packed ? "ist ein Rücksendepaket; gelesen wird eine entpackte Kopie, die Datei bleibt unverändert.\n"
+                         : "ist schreibgeschützt; gelesen wird eine Kopie, in der Datei wird nichts gespeichert.\n");
     file = readCopy->path();
   }
   if (!main->OpenFile(file)) return kFileRefused;

@@ -14,9 +14,9 @@ std::string WriteFormPdf(const std::string& path, const ChoiceForm& form) {
 }
 
 std::string WriteCollectedPdf(const std::string& path, const std::vector<ReturnedFile>& files,
-                              const std::string& printedAt) {
+                              const std::vector<XlsSheet>& demand, const std::string& printedAt) {
   PaintingApp app;
-  return WriteCollectPdf(path, files, printedAt);
+  return WriteCollectPdf(path, files, demand, printedAt);
 }
 
 }  // namespace kesta::cli

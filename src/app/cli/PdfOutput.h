@@ -16,6 +16,6 @@ std::string PdfUnavailable();
 // empty when the file was written and verified.
 std::string WriteFormPdf(const std::string& path, const ChoiceForm& form);
 std::string WriteCollectedPdf(const std::string& path, const std::vector<ReturnedFile>& files,
-                              const std::string& printedAt);
+                              const std::vector<XlsSheet>& demand, const std::string& printedAt);
 
 }  // namespace kesta::cli

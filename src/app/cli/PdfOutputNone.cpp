@@ -9,7 +9,8 @@ std::string PdfUnavailable() {
 
 std::string WriteFormPdf(const std::string&, const ChoiceForm&) { return PdfUnavailable(); }
 
-std::string WriteCollectedPdf(const std::string&, const std::vector<ReturnedFile>&, const std::string&) {
+std::string WriteCollectedPdf(const std::string&, const std::vector<ReturnedFile>&, const std::vector<XlsSheet>&,
+                              const std::string&) {
   return PdfUnavailable();
 }
 

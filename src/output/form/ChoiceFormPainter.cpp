@@ -215,12 +215,20 @@ class FormPainter {
     }
     y_ += 2;
 
-    // The signatures never stand alone on a page: the error line and the counsellor's line go
-    // with them.
+    // The error line and its messages; the signatures never stand alone on a page: the last
+    // message (or the error line) and the counsellor's line go with them.
     const double signingSpace = 12;
-    ensure((lh + 2) + (lh + 1) + signingSpace + lineHeight(small) + 1);
+    const double signing = (lh + 1) + signingSpace + lineHeight(small) + 1;
+    auto messageHeight = [&](size_t i) { return wrappedHeight(small, kWidth - 4, q(s.errorMessages[i])); };
+    ensure((lh + 2) + (s.errorMessages.empty() ? signing : messageHeight(0)));
     text(0, y_, kWidth, bold, q(s.belegFehlerMsg));
-    y_ += lh + 2;
+    y_ += s.errorMessages.empty() ? lh + 2 : lh;
+    for (size_t i = 0; i < s.errorMessages.size(); ++i) {
+      const bool last = i + 1 == s.errorMessages.size();
+      ensure(messageHeight(i) + (last ? 2 + signing : 0));
+      y_ += wrapped(4, y_, kWidth - 4, small, "– " + q(s.errorMessages[i]));
+      if (last) y_ += 2;
+    }
 
     hline(0, kWidth, y_);
     text(0, y_ + 1, 100, normal, "Beratungslehrer: " + q(s.beratungslehrer));

@@ -1,125 +1,116 @@
 #include "output/form/CollectPdf.h"
 
-#include <QFont>
-#include <QFontMetricsF>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QPen>
+#include <map>
 
 #include "output/form/ChoiceFormPainter.h"
 #include "output/form/PdfOutput.h"
+#include "output/form/PdfTable.h"
 
 namespace kesta {
 
 namespace {
 
-constexpr double kWidth = 185.0;
-constexpr double kRow = 5.0;
-
-struct Column {
-  const char* title;
-  double width;
-  Qt::Alignment align;
-};
-const Column kColumns[] = {{"Name, Vorname", 46, Qt::AlignLeft}, {"Klasse", 13, Qt::AlignLeft},
-                           {"Fehler", 13, Qt::AlignRight},       {"Hinweise", 16, Qt::AlignRight},
-                           {"anr. Kurse", 19, Qt::AlignRight},   {"LK", 20, Qt::AlignHCenter},
-                           {"AF 3, 4", 22, Qt::AlignHCenter},    {"Letzte Änderung", 36, Qt::AlignLeft}};
-
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+const std::vector<std::string> kHeads{"Name, Vorname", "Klasse", "Status", "Fehler", "Hinweise", "anr. Kurse",
+                                      "LK",            "AF 3, 4", "Letzte Änderung", "Schüler-ID"};
+
 std::vector<std::string> cells(const ReturnedFile& f) {
+  if (!f.problem.empty()) return {f.file, "", "nicht lesbar", "", "", "", "", "", "", ""};
+  if (!f.Read()) return {f.Who(), f.klasse, f.status, "", "", "", "", "", "", f.officeId};
   const auto lk = f.AdvancedCourses();
   auto pair = [](const std::string& a, const std::string& b) {
     return a.empty() && b.empty() ? std::string() : a + ", " + b;
   };
-  return {f.name + ", " + f.vorname,
+  return {f.Who(),
           f.klasse,
+          f.status.empty() ? "gelesen" : f.status,
           std::to_string(f.errors),
           std::to_string(f.information),
           std::to_string(f.creditable),
           pair(lk[0], lk[1]),
           pair(f.AbiturSubject(3), f.AbiturSubject(4)),
-          f.lastChange};
+          f.lastChange,
+          f.officeId};
 }
 
-// The summary table, continued on further pages with its heading row repeated.
-class SummaryPainter {
- public:
-  SummaryPainter(QPainter& p, QPagedPaintDevice& device) : p_(p), device_(device), dpmm_(device.logicalDpiX() / 25.4) {
-    p_.setPen(QPen(Qt::black, 0.2 * dpmm_));
-    bottom_ = device.height() / dpmm_ - kRow;
+// The text under a row: why the file could not be read, the open messages, the changes.
+QString detailOf(const ReturnedFile& f) {
+  QStringList lines;
+  if (!f.problem.empty()) lines << "Grund: " + q(f.problem);
+  for (const ReturnedMessage& m : f.messages) lines << q(m.group + ": " + m.text);
+  if (!f.changes.empty()) {
+    QStringList changes;
+    for (const std::string& c : f.changes) changes << q(c);
+    lines << "Änderungen: " + changes.join("; ");
   }
+  return lines.join('\n');
+}
 
-  void paint(const std::vector<ReturnedFile>& files, const std::string& printedAt) {
-    size_t read = 0;
-    for (const ReturnedFile& f : files) read += f.Read();
-    text(0, 0, kWidth, font(14, true), "Rücklauf der Planungsdateien", Qt::AlignLeft, 8);
-    text(0, 8, kWidth, font(9),
-         QString("%1 Dateien, davon %2 gelesen; erstellt am %3").arg(files.size()).arg(read).arg(q(printedAt)),
-         Qt::AlignLeft, kRow);
-    y_ = 16;
-    heading();
-    for (const ReturnedFile& f : files) {
-      if (y_ + kRow > bottom_) {
-        device_.newPage();
-        y_ = 0;
-        heading();
-      }
-      row(f);
+QString summaryLine(const std::vector<ReturnedFile>& files, const std::string& printedAt) {
+  std::vector<std::pair<std::string, int>> counts;
+  for (const ReturnedFile& f : files) {
+    const std::string status = !f.problem.empty() ? "nicht lesbar" : f.status.empty() ? "gelesen" : f.status;
+    auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == status; });
+    if (it == counts.end())
+      counts.push_back({status, 1});
+    else
+      ++it->second;
+  }
+  QStringList parts;
+  for (const auto& [status, n] : counts) parts << QString("%1 %2").arg(n).arg(q(status));
+  return QString("%1 Zeilen: %2; erstellt am %3").arg(files.size()).arg(parts.join(", ")).arg(q(printedAt));
+}
+
+void paintOverview(PdfTable& table, const std::vector<ReturnedFile>& files, const std::string& printedAt) {
+  table.Heading("Rücklauf der Planungsdateien", 14);
+  table.Heading(summaryLine(files, printedAt), 9);
+  std::vector<std::vector<std::string>> rows;
+  for (const ReturnedFile& f : files) rows.push_back(cells(f));
+  table.Columns(kHeads, rows);
+  std::string group;
+  bool first = true;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const ReturnedFile& f = files[i];
+    // Rows of the year group come by class; files apart follow under their own heading.
+    const bool apart = !f.Counts() && f.status != "fehlt" && f.status != "doppelt";
+    const std::string now = apart ? "Nicht gezählte Dateien" : "Klasse " + f.klasse;
+    if (first || now != group) {
+      table.Heading(q(now), 10);
+      table.Columns(kHeads, rows);
+      group = now;
+      first = false;
     }
+    table.Row(rows[i]);
+    const QString detail = detailOf(f);
+    if (!detail.isEmpty()) table.Detail(detail);
   }
+}
 
- private:
-  QFont font(double points, bool bold = false) const { return FormFont(points, bold); }
-  void text(double x, double y, double w, const QFont& f, const QString& s, Qt::Alignment align, double h) {
-    p_.setFont(f);
-    const QString fitted = QFontMetricsF(f, &device_).elidedText(s, Qt::ElideRight, (w - 1) * dpmm_);
-    p_.drawText(QRectF((x + 0.5) * dpmm_, y * dpmm_, (w - 1) * dpmm_, h * dpmm_), align | Qt::AlignVCenter, fitted);
+void paintSheet(PdfTable& table, const XlsSheet& sheet) {
+  table.NewPage();
+  table.Heading(q(sheet.name), 14);
+  if (sheet.grid.size() <= 1) {
+    table.Heading("(keine Einträge)", 9);
+    return;
   }
-  void rule(double y) { p_.drawLine(QPointF(0, y * dpmm_), QPointF(kWidth * dpmm_, y * dpmm_)); }
-
-  void heading() {
-    double x = 0;
-    for (const Column& c : kColumns) {
-      text(x, y_, c.width, font(9, true), c.title, c.align, kRow);
-      x += c.width;
-    }
-    y_ += kRow;
-    rule(y_);
-  }
-
-  void row(const ReturnedFile& f) {
-    if (f.Read()) {
-      const std::vector<std::string> values = cells(f);
-      double x = 0;
-      for (size_t i = 0; i < values.size(); ++i) {
-        text(x, y_, kColumns[i].width, font(9), q(values[i]), kColumns[i].align, kRow);
-        x += kColumns[i].width;
-      }
-    } else {
-      const QString file = q(f.file).section('/', -1);
-      text(0, y_, kColumns[0].width, font(9), file, Qt::AlignLeft, kRow);
-      text(kColumns[0].width, y_, kWidth - kColumns[0].width, font(9, true), "nicht lesbar: " + q(f.problem),
-           Qt::AlignLeft, kRow);
-    }
-    y_ += kRow;
-    rule(y_);
-  }
-
-  QPainter& p_;
-  QPagedPaintDevice& device_;
-  const double dpmm_;
-  double bottom_ = 0;
-  double y_ = 0;
-};
+  const std::vector<std::vector<std::string>> rows(sheet.grid.begin() + 1, sheet.grid.end());
+  table.Columns(sheet.grid.front(), rows);
+  for (const auto& row : rows) table.Row(row);
+}
 
 }  // namespace
 
 std::string WriteCollectPdf(const std::string& path, const std::vector<ReturnedFile>& files,
-                            const std::string& printedAt) {
+                            const std::vector<XlsSheet>& plan, const std::string& printedAt) {
   return WritePdfDocument(path, "Rücklauf der Planungsdateien", [&](QPainter& painter, QPagedPaintDevice& device) {
-    SummaryPainter(painter, device).paint(files, printedAt);
+    PdfTable table(painter, device);
+    paintOverview(table, files, printedAt);
+    // The course lists are long and stay in the spreadsheets; the plan's counts go on paper.
+    for (const XlsSheet& sheet : plan)
+      if (sheet.name != "Kurslisten") paintSheet(table, sheet);
     for (const ReturnedFile& f : files) {
       if (!f.form || f.form->students.empty()) continue;
       device.newPage();
