@@ -77,7 +77,7 @@ void BM_Collect300ReturnedFiles(benchmark::State& state) {
     // The copies are one student's file: related, they are one student and 299 duplicates.
     const std::vector<ReturnedFile> rows = RelateReturns(collected, nullptr);
     const std::vector<XlsSheet> plan = DemandSheets(rows, ComputeDemand(rows, OfferOf(rows, nullptr)), {}, nullptr);
-    std::vector<XlsSheet> sheets{{"Übersicht", OverviewGrid(rows), {"Letzte Änderung"}}};
+    std::vector<XlsSheet> sheets{{"Übersicht", OverviewGrid(rows), {"Letzte Änderung"}, {"Schüler-ID"}}};
     sheets.insert(sheets.end(), plan.begin(), plan.end());
     WriteXlsFile(out + "/overview.xls", sheets);
     WriteCsvFile(out + "/demand.csv", StackSheets(plan));

@@ -134,6 +134,20 @@ std::string readCopy(const std::string& copy, bool withForm, ReturnedFile& r) {
   return {};
 }
 
+// The reasons of the file layer speak to the student; the counsellor hears whom to ask.
+std::string forTheCounsellor(std::string reason) {
+  static const std::pair<const char*, const char*> kAdvice[] = {
+      {"Bitte lassen Sie sich von Ihrer Beratungslehrkraft die richtige Datei geben.",
+       "Bitte lassen Sie sich die Datei vom Schüler erneut geben."},
+      {"Bitte lassen Sie sich von Ihrer Beratungslehrkraft eine neue Datei geben.",
+       "Der Schüler braucht eine neue Datei (z. B. aus der Klassendatei); bitte lassen Sie ihn seine Wahl darin "
+       "wiederholen."},
+      {"wenden Sie sich an Ihre Beratungslehrkraft.", "lassen Sie sich die Datei vom Schüler erneut geben."},
+  };
+  for (const auto& [student, counsellor] : kAdvice) reason = ReplaceAll(reason, student, counsellor);
+  return reason;
+}
+
 // The file's modification time as a stored stamp ("yyyy-mm-dd hh:mm:ss"), for files whose
 // student has no stored last change; empty when it cannot be read.
 std::string modificationStamp(const std::string& path) {
@@ -192,7 +206,7 @@ ReturnedFile ReadReturnedFile(const std::string& path, bool withForm) {
         r.problem = IsDiskFull(e) ? tempFull : ReplaceAll(FailureText(e, copy), "\n", " ");
       }
       // Messages name the copy; the counsellor knows the file by its own name.
-      r.problem = ReplaceAll(r.problem, copy, path);
+      r.problem = forTheCounsellor(ReplaceAll(r.problem, copy, path));
     }
   } catch (const std::exception& e) {
     r.problem = IsDiskFull(e) ? tempFull

@@ -310,12 +310,17 @@ void WriteXlsFile(const std::string& path, const std::vector<XlsSheet>& sheets) 
     FillWorkbook(sheet, grid, "0.0", false, ',');
     sheet.SetSheetName(sheets[i].name);
     for (size_t c = 0; !grid.empty() && c < grid.front().size(); ++c) {
-      const auto& dates = sheets[i].dateColumns;
-      if (std::find(dates.begin(), dates.end(), grid.front()[c]) == dates.end()) continue;
-      for (size_t r = 1; r < grid.size(); ++r)
-        if (c < grid[r].size())
-          if (const auto serial = DateSerial(grid[r][c]))
-            sheet.SetDate(static_cast<int>(r), static_cast<int>(c), *serial);
+      auto listed = [&](const std::vector<std::string>& titles) {
+        return std::find(titles.begin(), titles.end(), grid.front()[c]) != titles.end();
+      };
+      const bool dates = listed(sheets[i].dateColumns), texts = listed(sheets[i].textColumns);
+      for (size_t r = 1; (dates || texts) && r < grid.size(); ++r) {
+        if (c >= grid[r].size() || grid[r][c].empty()) continue;
+        if (texts)
+          sheet.SetText(static_cast<int>(r), static_cast<int>(c), grid[r][c]);
+        else if (const auto serial = DateSerial(grid[r][c]))
+          sheet.SetDate(static_cast<int>(r), static_cast<int>(c), *serial);
+      }
     }
     if (i == 0)
       book = std::move(sheet);

@@ -96,11 +96,13 @@ std::string FormulaSafe(const std::string& text);
 void WriteCsvFile(const std::string& path, const TextGrid& grid);
 // Writes the grid as an Excel 97 sheet (XlsWorkbook::Save); numbers become number cells.
 // Throws XlsError with the German message. Each sheet gets its name; cells of the columns
-// whose title is in dateColumns that read "dd.mm.yyyy[ hh:mm:ss]" become date cells.
+// whose title is in dateColumns that read "dd.mm.yyyy[ hh:mm:ss]" become date cells, those in
+// textColumns stay text even when they read as numbers (IDs keep their leading zeros).
 struct XlsSheet {
   std::string name;
   TextGrid grid;
   std::vector<std::string> dateColumns;
+  std::vector<std::string> textColumns;
 };
 void WriteXlsFile(const std::string& path, const std::vector<XlsSheet>& sheets);
 

@@ -82,7 +82,7 @@ TextGrid DemandGrid(const CourseDemand& demand, const CourseSizes& sizes, const 
   TextGrid grid{{"Fach", "Bezeichnung", "Halbjahr", "LK", "schriftlich", "mündlich", "ZK", "Summe", "LK-Kurse",
                  "GK-Kurse", "ZK-Kurse", "Hinweis"}};
   if (earlier)
-    for (const char* t : {"Veränderung LK", "Veränderung schriftlich", "Veränderung mündlich", "Veränderung ZK"})
+    for (const char* t : {"± LK", "± schriftlich", "± mündlich", "± ZK"})
       grid.front().push_back(t);
   for (const SubjectDemand& s : demand.subjects) {
     for (int n = 0; n < 6; ++n) {
@@ -146,10 +146,10 @@ TextGrid CourseListsGrid(const std::vector<ReturnedFile>& rows, const CourseDema
 
 std::vector<XlsSheet> DemandSheets(const std::vector<ReturnedFile>& rows, const CourseDemand& demand,
                                    const CourseSizes& sizes, const CourseDemand* earlier) {
-  return {{"Kursbedarf", DemandGrid(demand, sizes, earlier), {}},
-          {"LK-Paare", AdvancedPairsGrid(demand), {}},
-          {"Abiturfächer", AbiturCombinationsGrid(demand), {}},
-          {"Kurslisten", CourseListsGrid(rows, demand), {}}};
+  return {{"Kursbedarf", DemandGrid(demand, sizes, earlier), {}, {}},
+          {"LK-Paare", AdvancedPairsGrid(demand), {}, {}},
+          {"Abiturfächer", AbiturCombinationsGrid(demand), {}, {}},
+          {"Kurslisten", CourseListsGrid(rows, demand), {}, {"Schüler-ID"}}};
 }
 
 TextGrid StackSheets(const std::vector<XlsSheet>& sheets) {

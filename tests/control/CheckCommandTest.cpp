@@ -152,3 +152,21 @@ TEST(CheckCommand, ALanguageBegunAfterTheFirstOpeningFollowsTheRecordedOnes) {
         << file;
   }
 }
+
+// A returned package is checked, printed and read through an unpacked copy: it stays packed,
+// byte for byte, and gives the result of the file inside it.
+TEST(CheckCommand, APackageIsReadThroughACopyAndStaysAsItCame) {
+  TempDir dir;
+  const std::string plain = MakePlanningFile(dir.path(), "offen.kst", kStudent);
+  const std::string packed = MakePlanningFile(dir.path(), "gepackt.kst", kStudent);
+  std::string out, err, expected;
+  ASSERT_EQ(RunCli("pack " + ShellQuote(packed), &out, &err), 0) << err;
+  const std::string bytes = FileBytes(packed);
+  ASSERT_EQ(RunCli("check " + ShellQuote(plain) + " --json", &expected, &err), 0) << err;
+  ASSERT_EQ(RunCli("check " + ShellQuote(packed) + " --json", &out, &err), 0) << err;
+  EXPECT_EQ(out, expected);
+  EXPECT_NE(err.find("ist ein Rücksendepaket; gelesen wird eine entpackte Kopie"), std::string::npos) << err;
+  ASSERT_EQ(RunCli("print " + ShellQuote(packed) + " --pdf " + ShellQuote(dir.file("bogen.pdf")), &out, &err), 0)
+      << err;
+  EXPECT_EQ(FileBytes(packed), bytes);
+}

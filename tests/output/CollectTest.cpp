@@ -141,7 +141,7 @@ TEST(Collect, TheOverviewEqualsEachFilesOwnCheck) {
   const int pages = std::stoi(PdfInfo(pdf, "Pages"));
   ASSERT_GE(pages, 8);
   const std::string summary = PdfText(pdf, 1);
-  for (const char* text : {"Rücklauf der Planungsdateien", "4 Zeilen: 4 gelesen", "Adler, Ada", "Berger, Lena",
+  for (const char* text : {"Rücklauf der Planungsdateien", "4 Zeilen: gelesen: 4", "Adler, Ada", "Berger, Lena",
                            "E, M", "D, BI", "01.02.2013 10:11:12"})
     EXPECT_NE(summary.find(text), std::string::npos) << text << "\n" << summary;
   EXPECT_NE(PdfText(pdf, 2).find("Kursbedarf"), std::string::npos);
@@ -209,6 +209,7 @@ TEST(Collect, ReadsCopiesAndReportsUnreadableFilesInTheirLine) {
 
 TEST(Collect, RefusesBadArguments) {
   TempDir dir;
+  write(dir.file("a.dat"), "keine Datei");
   struct Case {
     std::string arguments, message;
   };
@@ -218,6 +219,15 @@ TEST(Collect, RefusesBadArguments) {
       {ShellQuote(dir.path()) + " --csv", "--csv erwartet einen Dateinamen"},
       {ShellQuote(dir.path()) + " --json --bunt", "unbekanntes Argument \"--bunt\""},
       {ShellQuote(dir.path()) + " --json", "keine Datei *.kst"},
+      {ShellQuote(dir.path()) + " --json --course-size 0", "--course-size erwartet eine Schülerzahl von 1 bis 999"},
+      {ShellQuote(dir.path()) + " --json --min-size", "--min-size erwartet eine Schülerzahl"},
+      {ShellQuote(dir.path()) + " --json --course-size 10 --min-size 11", "--min-size darf nicht größer sein"},
+      {ShellQuote(dir.file("a.dat")) + " --json --class " + ShellQuote(dir.file("fehlt.kst")),
+       "Die Klassendatei \"" + dir.file("fehlt.kst") + "\" gibt es nicht."},
+      {ShellQuote(dir.file("a.dat")) + " --json --since " + ShellQuote(dir.file("a.dat")),
+       "ist keine Ausgabe von \"kesta-cli collect --json\""},
+      {ShellQuote(dir.file("a.dat")) + " --admin " + ShellQuote(dir.file("a.dat")) + " --json",
+       "ist die gelesene Datei"},
   };
   for (const Case& c : cases) {
     std::string out, err;

@@ -229,8 +229,8 @@ TEST(YearGroup, CollectsAYearGroupAgainstItsRoster) {
   ASSERT_FALSE(demandLines.empty());
   const std::vector<std::string> head = fields(demandLines[0]);
   EXPECT_EQ(head, (std::vector<std::string>{"Fach", "Bezeichnung", "Halbjahr", "LK", "schriftlich", "mündlich", "ZK",
-                                            "Summe", "LK-Kurse", "GK-Kurse", "ZK-Kurse", "Hinweis", "Veränderung LK",
-                                            "Veränderung schriftlich", "Veränderung mündlich", "Veränderung ZK"}));
+                                            "Summe", "LK-Kurse", "GK-Kurse", "ZK-Kurse", "Hinweis", "± LK",
+                                            "± schriftlich", "± mündlich", "± ZK"}));
   std::set<std::string> subjects;
   int checkedRows = 0;
   for (size_t i = 1; i < demandLines.size() && !demandLines[i].empty(); ++i) {
@@ -272,7 +272,12 @@ TEST(YearGroup, CollectsAYearGroupAgainstItsRoster) {
             json::array({"Übersicht", "Kursbedarf", "LK-Paare", "Abiturfächer", "Kurslisten"}));
   EXPECT_EQ(sheet["rows"], all.size() + 1);
   bool dateSeen = false;
-  for (const json& c : sheet["cells"]) dateSeen = dateSeen || (c[1] == 24 && c[0] > 0 && c[2] == 3);  // XL_CELL_DATE
+  for (const json& c : sheet["cells"]) {
+    dateSeen = dateSeen || (c[1] == 24 && c[0] > 0 && c[2] == 3);  // XL_CELL_DATE
+    if (c[1] == 25 && c[0] > 0) {
+      EXPECT_EQ(c[2], 1) << "the ID stays text: " << c.dump();
+    }
+  }
   EXPECT_TRUE(dateSeen);
 
   // The PDF: the overview by class with the messages under each student, the plan, the forms.
@@ -284,4 +289,15 @@ TEST(YearGroup, CollectsAYearGroupAgainstItsRoster) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
   EXPECT_NE(ReplaceAll(ReplaceAll(text, "\n", " "), "  ", " ").find(firstMessage.substr(0, 30)), std::string::npos)
       << firstMessage;
+
+  // Only those who still have to clear something.
+  ASSERT_EQ(RunCli("collect " + ShellQuote(returned) + " --class " + ShellQuote(roster) + " --only-errors --json",
+                   &out, &err),
+            0)
+      << err;
+  std::vector<std::string> withErrors, listed;
+  for (const json& e : all)
+    if (e["status"] == "zurückgegeben" && e["errors"].get<int>() > 0) withErrors.push_back(e["file"]);
+  for (const json& e : json::parse(out)) listed.push_back(e["file"]);
+  EXPECT_EQ(listed, withErrors);
 }

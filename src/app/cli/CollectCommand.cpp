@@ -143,7 +143,7 @@ void printSummary(const std::vector<ReturnedFile>& rows) {
       ++it->second;
   }
   std::string text;
-  for (const auto& [status, n] : counts) text += (text.empty() ? "" : ", ") + std::to_string(n) + " " + status;
+  for (const auto& [status, n] : counts) text += (text.empty() ? "" : ", ") + status + ": " + std::to_string(n);
   std::cerr << "kesta-cli collect: " << text << "\n";
 }
 
@@ -238,7 +238,7 @@ int Collect(const std::vector<std::string>& args) {
     if (!a.onlyErrors || (r.Counts() && r.errors > 0)) shown.push_back(r);
   const TextGrid overview = OverviewGrid(shown, earlier.has_value());
   if (!a.xls.empty()) {
-    std::vector<XlsSheet> sheets{{"Übersicht", overview, {"Letzte Änderung"}}};
+    std::vector<XlsSheet> sheets{{"Übersicht", overview, {"Letzte Änderung"}, {"Schüler-ID"}}};
     sheets.insert(sheets.end(), demandSheets.begin(), demandSheets.end());
     if (!writeXls(a.xls, sheets)) code = kFileRefused;
   }

@@ -15,7 +15,7 @@ namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 const std::vector<std::string> kHeads{"Name, Vorname", "Klasse", "Status", "Fehler", "Hinweise", "anr. Kurse",
-                                      "LK",            "AF 3, 4", "Letzte Änderung", "Schüler-ID"};
+                                      "LK",            "AF 3/4",  "Letzte Änderung", "Schüler-ID"};
 
 std::vector<std::string> cells(const ReturnedFile& f) {
   if (!f.problem.empty()) return {f.file, "", "nicht lesbar", "", "", "", "", "", "", ""};
@@ -60,7 +60,7 @@ QString summaryLine(const std::vector<ReturnedFile>& files, const std::string& p
       ++it->second;
   }
   QStringList parts;
-  for (const auto& [status, n] : counts) parts << QString("%1 %2").arg(n).arg(q(status));
+  for (const auto& [status, n] : counts) parts << QString("%1: %2").arg(q(status)).arg(n);
   return QString("%1 Zeilen: %2; erstellt am %3").arg(files.size()).arg(parts.join(", ")).arg(q(printedAt));
 }
 
@@ -69,7 +69,6 @@ void paintOverview(PdfTable& table, const std::vector<ReturnedFile>& files, cons
   table.Heading(summaryLine(files, printedAt), 9);
   std::vector<std::vector<std::string>> rows;
   for (const ReturnedFile& f : files) rows.push_back(cells(f));
-  table.Columns(kHeads, rows);
   std::string group;
   bool first = true;
   for (size_t i = 0; i < files.size(); ++i) {

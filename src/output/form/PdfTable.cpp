@@ -4,6 +4,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QRegularExpression>
 #include <QTextLayout>
 #include <algorithm>
 #include <numeric>
@@ -17,6 +18,7 @@ namespace {
 constexpr double kWidth = 185.0;
 constexpr double kPad = 0.6;   // space inside a cell on each side, mm
 constexpr double kMaxColumn = 70.0;  // a column wider than this by its content wraps
+constexpr double kShortHead = 22.0;  // a head up to this wide is not wrapped
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -30,6 +32,36 @@ QString layoutText(const QString& text) {
   return t.replace(QChar('\n'), QChar::LineSeparator);
 }
 
+// The width a text needs on one line and the width of its longest word, in mm.
+struct Need {
+  double whole = 0, word = 0;
+};
+
+Need need(const QFontMetricsF& metrics, const QString& text, double dpmm) {
+  Need n{metrics.horizontalAdvance(text) / dpmm, 0};
+  for (const QString& word : text.split(QRegularExpression("[\\s/-]"), Qt::SkipEmptyParts))
+    n.word = std::max(n.word, metrics.horizontalAdvance(word) / dpmm);
+  return n;
+}
+
+// Lays the text out in lines of the width, breaking at words or, for a word too wide,
+// anywhere; returns the height in device units.
+double layOut(QTextLayout& layout, double widthPx, bool right) {
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  option.setAlignment(right ? Qt::AlignRight : Qt::AlignLeft);
+  layout.setTextOption(option);
+  double h = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(widthPx);
+    line.setPosition(QPointF(0, h));
+    h += line.height();
+  }
+  layout.endLayout();
+  return h;
+}
+
 }  // namespace
 
 PdfTable::PdfTable(QPainter& painter, QPagedPaintDevice& device)
@@ -40,33 +72,13 @@ PdfTable::PdfTable(QPainter& painter, QPagedPaintDevice& device)
 
 double PdfTable::wrappedHeight(const QFont& font, double width, const QString& text) const {
   QTextLayout layout(layoutText(text), font, &device_);
-  QTextOption option;
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout.setTextOption(option);
-  double h = 0;
-  layout.beginLayout();
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(width * dpmm_);
-    h += line.height();
-  }
-  layout.endLayout();
+  const double h = layOut(layout, width * dpmm_, false);
   return std::max(h, QFontMetricsF(font, &device_).height()) / dpmm_;
 }
 
 double PdfTable::draw(double x, double y, double width, const QFont& font, const QString& text, bool right) {
   QTextLayout layout(layoutText(text), font, &device_);
-  QTextOption option;
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  option.setAlignment(right ? Qt::AlignRight : Qt::AlignLeft);
-  layout.setTextOption(option);
-  double h = 0;
-  layout.beginLayout();
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(width * dpmm_);
-    line.setPosition(QPointF(0, h));
-    h += line.height();
-  }
-  layout.endLayout();
+  const double h = layOut(layout, width * dpmm_, right);
   layout.draw(&p_, QPointF(x * dpmm_, y * dpmm_));
   return std::max(h, QFontMetricsF(font, &device_).height()) / dpmm_;
 }
@@ -88,6 +100,8 @@ void PdfTable::NewPage() {
 }
 
 void PdfTable::Heading(const QString& text, double points) {
+  // A heading begins a new part: a page break before it repeats no column heads.
+  heads_.clear();
   const QFont f = FormFont(points, true);
   ensure(wrappedHeight(f, kWidth, text) + 6);
   y_ += draw(0, y_, kWidth, f, text, false) + 1;
@@ -96,29 +110,43 @@ void PdfTable::Heading(const QString& text, double points) {
 void PdfTable::Columns(const std::vector<std::string>& heads, const std::vector<std::vector<std::string>>& rows) {
   heads_ = heads;
   numeric_.assign(heads.size(), true);
-  // The widest content per column at the largest size that fits, down to 6.5 pt; wider tables wrap.
+  for (const auto& row : rows)
+    for (size_t c = 0; c < heads.size() && c < row.size(); ++c)
+      if (!row[c].empty() && !isNumber(row[c])) numeric_[c] = false;
+  // Per column the width it wants (its widest text on one line, short heads too) and the least
+  // it can take without breaking a word; the largest size down to 6.5 pt whose least widths fit.
+  std::vector<double> least;
   for (points_ = 8; points_ >= 6.5; points_ -= 0.5) {
     const QFontMetricsF plain(FormFont(points_), &device_), bold(FormFont(points_, true), &device_);
     widths_.assign(heads.size(), 0);
+    least.assign(heads.size(), 0);
     for (size_t c = 0; c < heads.size(); ++c) {
-      // Heads wrap at their words: their longest word counts.
-      for (const QString& word : q(heads[c]).split(' '))
-        widths_[c] = std::max(widths_[c], bold.horizontalAdvance(word) / dpmm_);
+      const Need head = need(bold, q(heads[c]), dpmm_);
+      widths_[c] = head.whole <= kShortHead ? head.whole : head.word;
+      least[c] = head.word;
       for (const auto& row : rows) {
         if (c >= row.size()) continue;
-        widths_[c] = std::max(widths_[c], std::min(kMaxColumn, plain.horizontalAdvance(q(row[c])) / dpmm_));
-        if (!row[c].empty() && !isNumber(row[c])) numeric_[c] = false;
+        const Need cell = need(plain, q(row[c]), dpmm_);
+        widths_[c] = std::max(widths_[c], std::min(kMaxColumn, cell.whole));
+        least[c] = std::max(least[c], std::min(kMaxColumn, cell.word));
       }
       widths_[c] += 2 * kPad + 0.5;
+      least[c] += 2 * kPad + 0.5;
     }
-    if (std::accumulate(widths_.begin(), widths_.end(), 0.0) <= kWidth) break;
+    if (std::accumulate(least.begin(), least.end(), 0.0) <= kWidth) break;
   }
   points_ = std::max(points_, 6.5);
-  const double total = std::accumulate(widths_.begin(), widths_.end(), 0.0);
-  const double scale = kWidth / total;
-  // Narrow tables keep their widths; wide ones share the page in proportion.
-  if (scale < 1)
-    for (double& w : widths_) w *= scale;
+  const double wanted = std::accumulate(widths_.begin(), widths_.end(), 0.0);
+  const double leastSum = std::accumulate(least.begin(), least.end(), 0.0);
+  if (wanted > kWidth && leastSum <= kWidth) {
+    // Every column gets its least and a share of the rest in proportion to what it wants more.
+    const double share = (kWidth - leastSum) / (wanted - leastSum);
+    for (size_t c = 0; c < widths_.size(); ++c) widths_[c] = least[c] + (widths_[c] - least[c]) * share;
+  } else if (wanted > kWidth) {
+    // Even the words do not fit: the columns shrink alike and long words break.
+    for (double& w : least) w *= kWidth / leastSum;
+    widths_ = least;
+  }
   drawHeads();
 }
 
