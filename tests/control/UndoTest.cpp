@@ -270,6 +270,37 @@ TEST(Undo, ACopyOrResetThatChangesNoChoiceKeepsTheRedo) {
   }
 }
 
+// Undo and redo write only over what the history left. A grade typed on the Abitur page after
+// an undo (a write the history does not record) is not taken back by redoing and undoing again:
+// the redo fails without writing, says why, and the history ends.
+TEST(Undo, AGradeTypedSinceIsNeverWrittenOver) {
+  Session s;
+  auto grade = [&] {
+    return Scalar(s.dm.conABP,
+                  "select coalesce(Punkte_Q1,'-') from ABP_SchuelerFaecher where Schueler_ID=7 and FachKrz='BI'");
+  };
+  auto typeGrade = [&](const char* points) {
+    s.dm.conABP.execute(std::string("update ABP_SchuelerFaecher set Punkte_Q1='") + points +
+                        "' where Schueler_ID=7 and FachKrz='BI'");
+  };
+  typeGrade("09");
+  s.prompter.answers = {Prompter::Answer::Yes};
+  ASSERT_EQ(s.grid.RemoveChoices("BI"), Outcome::Done);
+  ASSERT_EQ(grade(), "-");
+  ASSERT_EQ(Undo(s.main), Outcome::Done);
+  ASSERT_EQ(grade(), "09");
+  typeGrade("12");
+  EXPECT_EQ(Redo(s.main), Outcome::Failed);
+  EXPECT_EQ(Undo(s.main), Outcome::Refused);
+  EXPECT_EQ(grade(), "12");
+  ASSERT_FALSE(s.prompter.shown.empty());
+  const std::string& told = s.prompter.shown.back().text;
+  EXPECT_EQ(told.rfind("Wiederholen von \"Kursbelegungen für Biologie entfernen\"", 0), 0u) << told;
+  EXPECT_NE(told.find("auf der Abiturseite"), std::string::npos) << told;
+  EXPECT_FALSE(s.main.history.CanUndo());
+  EXPECT_FALSE(s.main.history.CanRedo());
+}
+
 // Rows are matched by key wherever they stand; a row read with the same stamp on both sides is the
 // same and is not compared (here its values were moved away), the others show what differs.
 TEST(StudentImages, ComparisonFindsChangedAddedAndRemovedRows) {
