@@ -102,7 +102,8 @@ bool unchangedSince(Connection& connection, long long id, const UndoEntry& entry
   const bool toBefore = side == ChangeSide::Before;
   for (const RowChange& change : entry.changes) {
     if (change.table != now.table) continue;
-    const auto row = std::find_if(now.rows.begin(), now.rows.end(), [&](const auto& r) { return r.first == change.key; });
+    const auto row =
+        std::find_if(now.rows.begin(), now.rows.end(), [&](const auto& r) { return r.first == change.key; });
     const bool expected = toBefore ? change.after : change.before;
     bool same = (row != now.rows.end()) == expected;
     const std::vector<Value>& values = toBefore ? change.afterValues : change.beforeValues;

@@ -85,13 +85,15 @@ struct Player : LoadedStudent {
       const std::string from = von[static_cast<size_t>(below(static_cast<int>(von.size())))].second;
       const std::string to = bis[static_cast<size_t>(below(static_cast<int>(bis.size())))].second;
       what = "copy " + from + " " + to;
-      if (!FooterController::RangeInOrder(from, to)) return footer.Hochschreiben(FooterController::CopyRange::EF2BisQ22);
+      if (!FooterController::RangeInOrder(from, to))
+        return footer.Hochschreiben(FooterController::CopyRange::EF2BisQ22);
       return footer.CopyVonBis(from, to);
     }
     if (pick < 88) {
       what = "clear";
       prompter.answers = {Prompter::Answer::Yes};
-      return footer.Loeschen(below(2) ? FooterController::ResetRange::EF1BisQ22 : FooterController::ResetRange::Q11BisQ22);
+      return footer.Loeschen(below(2) ? FooterController::ResetRange::EF1BisQ22
+                                      : FooterController::ResetRange::Q11BisQ22);
     }
     if (pick < 91) {
       what = "remove " + fach;
