@@ -1,5 +1,6 @@
 import { CoreClient } from './core/client';
 import { CoreError } from './core/core';
+import { withGrid } from './core/gridChanges';
 import type { Action, ActResult, Answer, GridView, Loaded, OpenResult, ShownBox, StateView } from './core/types';
 import { type ChosenFile, watchDrops, watchFileInput } from './files/open';
 import { download, saveFile } from './files/save';
@@ -70,7 +71,7 @@ export class App {
 
   constructor() {
     this.grid = new CoursePlanGrid($('grid'), {
-      step: (fach, column) => void this.act({ action: 'click', column, fach }),
+      step: (fach, column, event) => void this.act({ action: 'click', column, fach }, event),
       del: (fach, column) => void this.act({ action: 'delete', column, fach }),
       pick: (fach, column) => void this.pick(fach, column),
       remove: (fach) => void this.remove(fach),
@@ -262,21 +263,22 @@ export class App {
 
   // ---- showing ----
 
-  private apply(loaded: Loaded): void {
+  // changedRows: the only rows that may look different (all when not given).
+  private apply(loaded: Loaded, changedRows?: number[]): void {
     this.gridView = loaded.grid;
     this.state = loaded.state;
-    this.renderAll();
+    this.renderAll(changedRows);
   }
 
   private columns() {
     return this.phone.matches ? PHONE_COLUMNS : WIDE_COLUMNS;
   }
 
-  private renderAll(): void {
+  private renderAll(changedRows?: number[]): void {
     const s = this.state;
     if (!s || !this.gridView) return;
     const columns = this.columns();
-    this.grid.render(this.gridView, columns);
+    this.grid.render(this.gridView, columns, changedRows);
     this.footer.render(s, columns);
     this.results.render(s);
     $('caption').textContent = s.caption;
@@ -321,9 +323,11 @@ export class App {
     const inputAt = event?.timeStamp ?? performance.now();
     let result: ActResult | null = null;
     await this.run(async () => {
-      result = await this.core.act(action);
+      const answer = await this.core.act(action);
       const coreMs = this.core.lastCoreMs;
-      this.apply(result);
+      const patched = withGrid(this.gridView!, answer);
+      result = patched.result;
+      this.apply(result, patched.changedRows);
       this.say(result.reason || result.state.detail);
       if (action.action === 'click') this.perf.clicked(inputAt, coreMs);
       if (result.outcome === 'done' && action.action !== 'filter') this.touched();

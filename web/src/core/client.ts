@@ -9,6 +9,7 @@ import type {
   AbiturEditResult,
   AbiturView,
   Action,
+  ActAnswer,
   ActResult,
   Answer,
   ChoiceForm,
@@ -115,7 +116,7 @@ export class CoreClient {
     return this.call({ method: 'state' });
   }
 
-  act(action: Action): Promise<ActResult> {
+  act(action: Action): Promise<ActAnswer> {
     return this.call({ method: 'act', action });
   }
 

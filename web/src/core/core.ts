@@ -7,6 +7,7 @@ import type {
   AbiturEditResult,
   AbiturView,
   Action,
+  ActAnswer,
   ActResult,
   Answer,
   ChoiceForm,
@@ -99,8 +100,9 @@ export class CoreSession {
     return this.answer<StateView>(this.m._kesta_state(this.session));
   }
 
-  act(action: Action): ActResult {
-    return this.request<ActResult>((s, r) => this.m._kesta_act(s, r), action);
+  // The page keeps the grid, so an action answers only the rows it changed.
+  act(action: Action): ActAnswer {
+    return this.request<ActAnswer>((s, r) => this.m._kesta_act(s, r), { ...action, changes: true });
   }
 
   // The Vorschlag search; progress gets the share 0..1 and returns true to stop the search

@@ -12,7 +12,7 @@ import {
 
 // What the grid asks of the page; each call is one user action.
 export interface GridHandlers {
-  step(fach: string, column: CellColumn): void;
+  step(fach: string, column: CellColumn, event?: Event): void;
   del(fach: string, column: HalfYear | 'SF' | 'JG' | 'AF'): void;
   pick(fach: string, column: 'SF' | 'JG'): void;
   remove(fach: string): void;
@@ -106,16 +106,19 @@ export class CoursePlanGrid {
   }
 
   // Shows the view; only cells whose look changed are touched while the rows stay the same.
-  render(view: GridView, columns: ColumnKey[]): void {
+  // changedRows names the only rows that may differ from the last view (all when not given).
+  render(view: GridView, columns: ColumnKey[], changedRows?: number[]): void {
     const sameShape =
       columns.join() === this.columns.join() &&
       view.rows.length === this.rows.length &&
       view.rows.every((r, i) => r.fach === this.rows[i].fach);
-    const titles = new Map(view.columns.map((c) => [c.key, c]));
-    this.cellIndex = new Map(view.columns.map((c, i) => [c.key, i]));
-    if (!sameShape) this.build(view, columns, titles);
+    if (!sameShape) {
+      this.cellIndex = new Map(view.columns.map((c, i) => [c.key, i]));
+      this.build(view, columns, new Map(view.columns.map((c) => [c.key, c])));
+    }
     this.rows = view.rows;
-    for (let r = 0; r < view.rows.length; r++) {
+    const rows = sameShape && changedRows ? changedRows : view.rows.keys();
+    for (const r of rows) {
       for (let c = 0; c < columns.length; c++) {
         const key = columns[c];
         const cell = this.cellOf(view.rows[r], key);
@@ -276,11 +279,11 @@ export class CoursePlanGrid {
     if (takeFocus) el.focus();
   }
 
-  private act(place: Place): void {
+  private act(place: Place, event?: Event): void {
     const key = this.columns[place.col];
     const row = this.rows[place.row];
     if (!row) return;
-    if (isCellColumn(key)) this.handlers.step(row.fach, key);
+    if (isCellColumn(key)) this.handlers.step(row.fach, key, event);
     else if (key === 'SF' || key === 'JG') {
       const cell = this.cellOf(row, key);
       if (cell?.writable) this.handlers.pick(row.fach, key);
@@ -297,7 +300,7 @@ export class CoursePlanGrid {
       this.pressExplained = false;
       return;
     }
-    this.act(place);
+    this.act(place, e);
   }
 
   // The desktop steps with the right mouse button; the page keeps that habit.
@@ -310,7 +313,7 @@ export class CoursePlanGrid {
       return;
     }
     this.moveFocus(place, true);
-    if (isCellColumn(this.columns[place.col])) this.act(place);
+    if (isCellColumn(this.columns[place.col])) this.act(place, e);
   }
 
   // Touch: holding a cell explains it instead of stepping it.
@@ -362,7 +365,7 @@ export class CoursePlanGrid {
       case ' ':
       case 'Enter':
         e.preventDefault();
-        this.act(this.focus);
+        this.act(this.focus, e);
         return;
       case 'Delete':
       case 'Backspace': {
