@@ -71,7 +71,7 @@ export class App {
 
   constructor() {
     this.grid = new CoursePlanGrid($('grid'), {
-      step: (fach, column, event) => void this.act({ action: 'click', column, fach }, event),
+      step: (fach, column, event) => this.act({ action: 'click', column, fach }, event),
       del: (fach, column) => void this.act({ action: 'delete', column, fach }),
       pick: (fach, column) => void this.pick(fach, column),
       remove: (fach) => void this.remove(fach),
