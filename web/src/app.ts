@@ -98,6 +98,10 @@ export class App {
       $('core-state').textContent = 'Bereit: Öffnen Sie eine Beratungsdatei.';
       this.perf.ready();
       document.documentElement.dataset.core = 'ready';
+      void this.core.warmUp().then(() => {
+        this.perf.warm();
+        document.documentElement.dataset.warm = 'done';
+      });
     } catch (e) {
       $('core-state').textContent = this.errorText(e);
       document.documentElement.dataset.core = 'failed';
@@ -217,7 +221,7 @@ export class App {
       $('start').hidden = true;
       $('work').hidden = false;
       $('abitur').hidden = true;
-      this.perf.opened(performance.now() - started);
+      this.perf.opened(started);
       // The file's own name (a reduced class file has a new one) is the name it is saved under.
       const saved = await this.core.save();
       this.file = { name: saved.name, handle, studentId: result.state.student.id, dirty: resumed };

@@ -7,7 +7,7 @@ import { spawnSync } from 'node:child_process';
 import { cpus } from 'node:os';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { openBrowser } from './browser.js';
-import { coreReady, idle, openFile, step } from './page.js';
+import { coreReady, coreWarm, idle, openFile, step } from './page.js';
 import { serve } from './serve.js';
 
 const [siteDir, file, cli, doc] = process.argv.slice(2);
@@ -22,13 +22,14 @@ const ms = (x: number) => `${x.toFixed(1).replace('.', ',')} ms`;
 
 interface PagePerf {
   readyMs: number;
+  warmMs: number;
   openMs: number[];
   clicks: { ms: number; coreMs: number }[];
 }
 const perf = (page: import('playwright-core').Page) =>
   page.evaluate(() => {
     const p = (window as unknown as { kestaPerf: PagePerf }).kestaPerf;
-    return { readyMs: p.readyMs, openMs: [...p.openMs], clicks: [...p.clicks] };
+    return { readyMs: p.readyMs, warmMs: p.warmMs, openMs: [...p.openMs], clicks: [...p.clicks] };
   });
 
 // The native opening: the whole `kesta-cli check` process (open, load, check, store) for the
@@ -42,6 +43,7 @@ function nativeOpen(): number {
 
 const served = await serve(siteDir);
 const ready: number[] = [];
+const warm: number[] = [];
 const pageOpen: number[] = [];
 const native: number[] = [];
 for (let i = 0; i < RUNS; i++) {
@@ -50,8 +52,13 @@ for (let i = 0; i < RUNS; i++) {
   try {
     await b.page.goto(served.url);
     await coreReady(b.page);
-    ready.push((await perf(b.page)).readyMs);
+    // A student takes longer to choose a file than the page takes to run its sample file.
+    await coreWarm(b.page);
+    const started = await perf(b.page);
+    ready.push(started.readyMs);
+    warm.push(started.warmMs - started.readyMs);
     await openFile(b.page, file);
+    await b.page.waitForFunction(() => (window as unknown as { kestaPerf: PagePerf }).kestaPerf.openMs.length > 0);
     pageOpen.push((await perf(b.page)).openMs[0]);
     native.push(nativeOpen());
   } finally {
@@ -63,6 +70,7 @@ const b = await openBrowser('desktop');
 let clicks: { ms: number; coreMs: number }[] = [];
 try {
   await b.page.goto(served.url);
+  await coreWarm(b.page);
   await openFile(b.page, file);
   const cells = ['BI', 'CH', 'PH', 'KU', 'GE'];
   for (let i = 0; i < CLICKS; i++) await step(b.page, cells[i % cells.length], i % 2 ? 'E2' : 'E1');
@@ -80,7 +88,13 @@ const clickMs = median(clicks.map((c) => c.ms));
 const rows = [
   ['page ready to open a file, cold cache (loopback server)', ms(median(ready)), '≤ 1500 ms', median(ready) <= 1500],
   [
-    'opening the planning file (page: open, load, check, first paint of the data)',
+    'after that: the core runs its sample file, while the student chooses a file',
+    ms(median(warm)),
+    '',
+    null,
+  ],
+  [
+    'opening the planning file (page: open, load, check, data in the page, next animation frame)',
     `${ms(median(pageOpen))} = ${openRatio.toFixed(2).replace('.', ',')} × native ${ms(median(native))}`,
     '≤ 2 × native',
     openRatio <= 2,
@@ -100,10 +114,14 @@ const section = [
     `(headless, Debian's package) through playwright-core; medians of ${RUNS} runs. "Native" is the ` +
     `whole \`kesta-cli check FILE --json\` process on the same file, alternated with the page's opening.`,
   'Click times run from the input event\'s time stamp to the next animation frame after the page took the core\'s answer in.',
+  'The browser compiles the core\'s WebAssembly functions when they first run; once ready, the page opens a small sample ' +
+    'file in a session of its own so that this happens before the student\'s file comes. The opening is measured after ' +
+    'that (a file chosen sooner waits for it), from the chosen file\'s bytes to the next animation frame after the grid ' +
+    'and lists are in the page.',
   '',
   '| figure | median | target | verdict |',
   '|---|---|---|---|',
-  ...rows.map(([what, value, target, met]) => `| ${what} | ${value} | ${target} | ${met ? 'met' : 'missed'} |`),
+  ...rows.map(([what, value, target, met]) => `| ${what} | ${value} | ${target} | ${met === null ? '' : met ? 'met' : 'missed'} |`),
   '<!-- web:end -->',
 ].join('\n');
 
