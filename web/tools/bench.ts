@@ -4,10 +4,10 @@
 // Arguments: site folder, planning file, native kesta-cli, docs/PERFORMANCE.md.
 
 import { spawnSync } from 'node:child_process';
-import { cpus } from 'node:os';
+import { cpus, loadavg } from 'node:os';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { openBrowser } from './browser.js';
-import { coreReady, coreWarm, idle, openFile, step } from './page.js';
+import { cell, coreReady, coreWarm, openFile } from './page.js';
 import { serve } from './serve.js';
 
 const [siteDir, file, cli, doc] = process.argv.slice(2);
@@ -41,6 +41,8 @@ function nativeOpen(): number {
   return Number(process.hrtime.bigint() - t) / 1e6;
 }
 
+// The machine may be shared: its load average goes into the page beside the figures.
+const loadBefore = loadavg()[0];
 const served = await serve(siteDir);
 const ready: number[] = [];
 const warm: number[] = [];
@@ -72,16 +74,29 @@ try {
   await b.page.goto(served.url);
   await coreWarm(b.page);
   await openFile(b.page, file);
-  const cells = ['BI', 'CH', 'PH', 'KU', 'GE'];
-  for (let i = 0; i < CLICKS; i++) await step(b.page, cells[i % cells.length], i % 2 ? 'E2' : 'E1');
-  await idle(b.page);
-  await b.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r(null))));
+  // Clicked as a student clicks: a press at the cell's centre, then a pause. The page is watched
+  // on a timer: waiting on animation frames (as the browser tests' locator clicks do) keeps the
+  // page producing frames, so that each answer waits behind one the student would not cause.
+  const targets = [];
+  for (const fach of ['BI', 'CH', 'PH', 'KU', 'GE'])
+    for (const column of ['E1', 'E2']) {
+      const box = await cell(b.page, fach, column).boundingBox();
+      if (!box) throw new Error(`Zelle ${fach} ${column} nicht sichtbar`);
+      targets.push({ x: box.x + box.width / 2, y: box.y + box.height / 2 });
+    }
+  for (let i = 0; i < CLICKS; i++) {
+    const at = targets[i % targets.length];
+    await b.page.mouse.click(at.x, at.y);
+    await b.page.waitForFunction(() => document.body.dataset.pending === '0', undefined, { polling: 25 });
+    await b.page.waitForTimeout(40 + ((i * 17) % 41));
+  }
   clicks = (await perf(b.page)).clicks.slice(-CLICKS);
 } finally {
   await b.close();
   await served.close();
 }
 
+const load = `load average ${loadBefore.toFixed(1).replace('.', ',')} at the start, ${loadavg()[0].toFixed(1).replace('.', ',')} at the end`;
 const chromium = spawnSync('/usr/bin/chromium', ['--version'], { encoding: 'utf8' }).stdout.trim();
 const openRatio = median(pageOpen) / median(native);
 const clickMs = median(clicks.map((c) => c.ms));
@@ -111,9 +126,11 @@ const section = [
   '## Im Browser',
   '',
   `Measured by \`scripts/bench-web-page.sh\` on ${cpus().length} cores, ${new Date().toISOString()}, in ${chromium} ` +
-    `(headless, Debian's package) through playwright-core; medians of ${RUNS} runs. "Native" is the ` +
+    `(headless, Debian's package) through playwright-core, ${load}; medians of ${RUNS} runs. "Native" is the ` +
     `whole \`kesta-cli check FILE --json\` process on the same file, alternated with the page's opening.`,
-  'Click times run from the input event\'s time stamp to the next animation frame after the page took the core\'s answer in.',
+  'Click times run from the input event\'s time stamp to the next animation frame after the page took the core\'s answer in; ' +
+    'the cells are clicked with the mouse at their centres, 40 to 80 ms apart, and the page is watched on a timer, not on ' +
+    'animation frames.',
   'The browser compiles the core\'s WebAssembly functions when they first run; once ready, the page opens a small sample ' +
     'file in a session of its own so that this happens before the student\'s file comes. The opening is measured after ' +
     'that (a file chosen sooner waits for it), from the chosen file\'s bytes to the next animation frame after the grid ' +
