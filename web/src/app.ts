@@ -17,6 +17,11 @@ import { describeTime } from './format';
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
 
+// Writing a text, even the same one, replaces the element's text and lays it out again.
+function setText(el: HTMLElement, text: string): void {
+  if (el.textContent !== text) el.textContent = text;
+}
+
 // The Vorschlag's time budget: the desktop's two seconds, doubled because the WebAssembly core
 // tries plans two to four times slower.
 const SUGGEST_SECONDS = 4;
@@ -285,8 +290,8 @@ export class App {
     this.grid.render(this.gridView, columns, changedRows);
     this.footer.render(s, columns);
     this.results.render(s);
-    $('caption').textContent = s.caption;
-    document.title = s.caption;
+    setText($('caption'), s.caption);
+    if (document.title !== s.caption) document.title = s.caption;
     const undo = $<HTMLButtonElement>('undo');
     const redo = $<HTMLButtonElement>('redo');
     undo.disabled = !s.undo.enabled;
@@ -297,7 +302,7 @@ export class App {
     $<HTMLButtonElement>('print').disabled = false;
     const send = $<HTMLButtonElement>('send');
     send.disabled = false;
-    send.textContent = s.sendEnabled ? 'An Beratungslehrer senden und beenden' : 'Beenden';
+    setText(send, s.sendEnabled ? 'An Beratungslehrer senden und beenden' : 'Beenden');
     $('abitur-tab').hidden = !s.abiturTabVisible;
     $<HTMLButtonElement>('suggest').disabled = !s.suggestEnabled || this.previewing;
     const reset = $<HTMLButtonElement>('reset');
