@@ -7,6 +7,7 @@
 #include <tuple>
 #include <unordered_set>
 
+#include "control/AdvancedPair.h"
 #include "control/MessageScope.h"
 #include "storage/Platform.h"
 #include "storage/Vocabulary.h"
@@ -255,6 +256,7 @@ class Search {
         if (c >= kSequenceCell && focused && !tryPicks(node, plan, r, c)) return;
       }
     }
+    if (focused && AboutAdvancedCourses(plan.Messages()) && !tryPairs(node, plan)) return;
     if (othersLeft) open_.push({entry.priority + 1, entry.cost, node, true});
     for (const Round& round : rounds) {
       if (stopped()) return;
@@ -313,6 +315,21 @@ class Search {
     return true;
   }
 
+  // Each advanced course moved to each other subject in one step; such a move counts as two
+  // actions, one per subject.
+  bool tryPairs(int node, const MemoryPlan& plan) {
+    for (int from = 0; from < plan.RowCount(); ++from) {
+      if (plan.Cell(from, 3) != vocab::kAdvanced) continue;
+      for (int to = 0; to < plan.RowCount(); ++to) {
+        if (stopped()) return false;
+        MemoryPlan tried = plan;
+        std::vector<PlanMove> moves;
+        if (MoveAdvancedCourse(tried, from, to, moves, tried_)) add(node, tried, moves, 2);
+      }
+    }
+    return true;
+  }
+
   // The plan after a move on a cell, and the same with the row's other cells clicked back to the
   // start.
   void addWithRestored(int node, const MemoryPlan& moved, const PlanMove& move, int r, int c) {
@@ -350,11 +367,11 @@ class Search {
     return any;
   }
 
-  void add(int parent, const MemoryPlan& plan, const std::vector<PlanMove>& moves) {
+  void add(int parent, const MemoryPlan& plan, const std::vector<PlanMove>& moves, int steps = 1) {
     if (!judge_.keepsFrozenCells(plan)) return;
     Node child;
     child.parent = parent;
-    child.depth = nodes_[static_cast<size_t>(parent)].depth + 1;
+    child.depth = nodes_[static_cast<size_t>(parent)].depth + steps;
     child.moves = moves;
     if (!seen_.insert(judge_.measure(plan, child)).second) return;
     nodes_.push_back(std::move(child));
