@@ -150,6 +150,10 @@ struct Open {
   }
 };
 
+// Plans tried after the best repair so far without finding a better one, before the search
+// ends. Counted in plans, so the proposal stays the same for a budget of plans tried.
+constexpr long long kPatience = 10000;
+
 class Search {
  public:
   Search(const MemoryPlan& start, const SearchSettings& settings)
@@ -171,8 +175,9 @@ class Search {
       open_.pop();
       const Node& best = nodes_[static_cast<size_t>(best_)];
       if (best.errors == 0) {
-        // Nothing left that promises a repaired plan with fewer changes.
-        if (top.priority > best.cost) break;
+        // Nothing left that promises a repaired plan with fewer changes, or nothing better came
+        // up for long: the first repairs are mostly the best, and looking on costs the most.
+        if (top.priority > best.cost || tried_ - repairedAt_ > kPatience) break;
         // A plan that already differs in more cells than the repair found only comes closer by
         // undoing its own changes: not worth a step.
         const Node& n = nodes_[static_cast<size_t>(top.node)];
@@ -377,7 +382,10 @@ class Search {
     nodes_.push_back(std::move(child));
     const int id = static_cast<int>(nodes_.size()) - 1;
     const Node& added = nodes_.back();
-    if (Judge::better(added, nodes_[static_cast<size_t>(best_)])) best_ = id;
+    if (Judge::better(added, nodes_[static_cast<size_t>(best_)])) {
+      best_ = id;
+      if (added.errors == 0) repairedAt_ = tried_;
+    }
     open_.push({priorityOf(added), added.cost, id, false});
   }
 
@@ -409,6 +417,7 @@ class Search {
   std::priority_queue<Open, std::vector<Open>, std::greater<Open>> open_;
   int best_ = 0;
   long long tried_ = 0;
+  long long repairedAt_ = 0;  // plans tried when the best repaired plan so far was found
   long long ticks_ = 0;
   bool timedOut_ = false, cancelled_ = false;
 };
