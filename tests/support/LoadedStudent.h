@@ -12,13 +12,26 @@
 
 namespace kesta::test {
 
+// A clock that starts at a fixed moment and moves on one second whenever it is read: no two time
+// stamps are equal by chance, and no test depends on the wall clock.
+class SteppingClock : public Clock {
+ public:
+  DateTime now() const override {
+    ++seconds_;
+    return {2026, 12, 13, 8 + seconds_ / 3600 % 12, seconds_ / 60 % 60, seconds_ % 60};
+  }
+
+ private:
+  mutable int seconds_ = 0;
+};
+
 // The main window's objects without widgets, on a file built from a make-file description with
 // one student, loaded and checked as the window does it; every cache of the click path is
 // compared with the file after each action (the verifying mode).
 struct LoadedStudent {
   TempDir dir;
   ScriptedPrompter prompter;
-  Clock clock;
+  SteppingClock clock;
   TKestaMessenger katalog;
   TDM dm{prompter, clock};
   MainController main{dm, katalog};
