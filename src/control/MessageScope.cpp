@@ -132,9 +132,10 @@ namespace {
 
 // Subjects the regulation lets begin after EF.1, and history or social sciences that are only
 // a supplementary course or not taken in Q.
-bool mayBeginLater(const RowView& row) {
-  static const char* const kLater[] = {"LI", "IV", "RE", "KR", "ER", "HR", "IR", "AR", "YR", "VX", "PX", "SP", "PL"};
+bool mayBeginLater(const RowView& row, bool philosophy) {
+  static const char* const kLater[] = {"LI", "IV", "RE", "KR", "ER", "HR", "IR", "AR", "YR", "VX", "PX", "SP"};
   const std::string s = row.asString("StatistikKrz");
+  if (philosophy && s == "PL") return true;
   for (const char* k : kLater)
     if (s == k) return true;
   if (s == vocab::kHistory || s == vocab::kSocialSciences) {
@@ -147,24 +148,24 @@ bool mayBeginLater(const RowView& row) {
   return false;
 }
 
-int laterBeginnings(const MemoryPlan& plan) {
-  int n = 0;
+}  // namespace
+
+std::vector<int> LateBeginnings(const MemoryPlan& plan, bool philosophyMayBeginLater) {
+  std::vector<int> out;
   for (int r = 0; r < plan.RowCount(); ++r) {
     const RowView& row = plan.Row(r);
-    if (mayBeginLater(row)) continue;
+    if (mayBeginLater(row, philosophyMayBeginLater)) continue;
     for (int h = 2; h <= 6; ++h)
       if (!row.asString(CellField(h)).empty() && row.asString(CellField(h - 1)).empty()) {
-        ++n;
+        out.push_back(r);
         break;
       }
   }
-  return n;
+  return out;
 }
 
-}  // namespace
-
 int WeightOf(const CheckMessage& message, const MemoryPlan& plan) {
-  if (message.Code == "E1BEL_10") return std::max(1, laterBeginnings(plan));
+  if (message.Code == "E1BEL_10") return std::max(1, static_cast<int>(LateBeginnings(plan, true).size()));
   const MessageScope scope = ScopeOf(message, plan);
   if (scope.kind != Kind::Forbid) return 1;
   int rows = 0;

@@ -28,6 +28,11 @@ struct MessageScope {
 
 MessageScope ScopeOf(const CheckMessage& message, const MemoryPlan& plan);
 
+// The rows of subjects taken in a half-year but not in the one before, which the regulation does
+// not let begin after EF.1. Philosophy may begin later where it stands in for religion, which
+// only the checker knows: with `philosophyMayBeginLater` false it counts as such a row.
+std::vector<int> LateBeginnings(const MemoryPlan& plan, bool philosophyMayBeginLater);
+
 // How far the plan is from clearing the message, for ordering the search: the subjects that
 // cause it where that is plain to see (a subject that begins after EF.1, more courses than a
 // rule allows), else 1. A message that needs several subjects put right then weighs more, and

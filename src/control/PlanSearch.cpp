@@ -7,6 +7,7 @@
 #include <tuple>
 #include <unordered_set>
 
+#include "control/AdvancedPair.h"
 #include "control/MessageScope.h"
 #include "storage/Platform.h"
 #include "storage/Vocabulary.h"
@@ -149,6 +150,10 @@ struct Open {
   }
 };
 
+// Plans tried after the best repair so far without finding a better one, before the search
+// ends. Counted in plans, so the proposal stays the same for a budget of plans tried.
+constexpr long long kPatience = 10000;
+
 class Search {
  public:
   Search(const MemoryPlan& start, const SearchSettings& settings)
@@ -170,8 +175,9 @@ class Search {
       open_.pop();
       const Node& best = nodes_[static_cast<size_t>(best_)];
       if (best.errors == 0) {
-        // Nothing left that promises a repaired plan with fewer changes.
-        if (top.priority > best.cost) break;
+        // Nothing left that promises a repaired plan with fewer changes, or nothing better came
+        // up for long: the first repairs are mostly the best, and looking on costs the most.
+        if (top.priority > best.cost || tried_ - repairedAt_ > kPatience) break;
         // A plan that already differs in more cells than the repair found only comes closer by
         // undoing its own changes: not worth a step.
         const Node& n = nodes_[static_cast<size_t>(top.node)];
@@ -255,6 +261,7 @@ class Search {
         if (c >= kSequenceCell && focused && !tryPicks(node, plan, r, c)) return;
       }
     }
+    if (focused && AboutAdvancedCourses(plan.Messages()) && !tryPairs(node, plan)) return;
     if (othersLeft) open_.push({entry.priority + 1, entry.cost, node, true});
     for (const Round& round : rounds) {
       if (stopped()) return;
@@ -313,6 +320,21 @@ class Search {
     return true;
   }
 
+  // Each advanced course moved to each other subject in one step; such a move counts as two
+  // actions, one per subject.
+  bool tryPairs(int node, const MemoryPlan& plan) {
+    for (int from = 0; from < plan.RowCount(); ++from) {
+      if (plan.Cell(from, 3) != vocab::kAdvanced) continue;
+      for (int to = 0; to < plan.RowCount(); ++to) {
+        if (stopped()) return false;
+        MemoryPlan tried = plan;
+        std::vector<PlanMove> moves;
+        if (MoveAdvancedCourse(tried, from, to, moves, tried_)) add(node, tried, moves, 2);
+      }
+    }
+    return true;
+  }
+
   // The plan after a move on a cell, and the same with the row's other cells clicked back to the
   // start.
   void addWithRestored(int node, const MemoryPlan& moved, const PlanMove& move, int r, int c) {
@@ -350,17 +372,20 @@ class Search {
     return any;
   }
 
-  void add(int parent, const MemoryPlan& plan, const std::vector<PlanMove>& moves) {
+  void add(int parent, const MemoryPlan& plan, const std::vector<PlanMove>& moves, int steps = 1) {
     if (!judge_.keepsFrozenCells(plan)) return;
     Node child;
     child.parent = parent;
-    child.depth = nodes_[static_cast<size_t>(parent)].depth + 1;
+    child.depth = nodes_[static_cast<size_t>(parent)].depth + steps;
     child.moves = moves;
     if (!seen_.insert(judge_.measure(plan, child)).second) return;
     nodes_.push_back(std::move(child));
     const int id = static_cast<int>(nodes_.size()) - 1;
     const Node& added = nodes_.back();
-    if (Judge::better(added, nodes_[static_cast<size_t>(best_)])) best_ = id;
+    if (Judge::better(added, nodes_[static_cast<size_t>(best_)])) {
+      best_ = id;
+      if (added.errors == 0) repairedAt_ = tried_;
+    }
     open_.push({priorityOf(added), added.cost, id, false});
   }
 
@@ -392,6 +417,7 @@ class Search {
   std::priority_queue<Open, std::vector<Open>, std::greater<Open>> open_;
   int best_ = 0;
   long long tried_ = 0;
+  long long repairedAt_ = 0;  // plans tried when the best repaired plan so far was found
   long long ticks_ = 0;
   bool timedOut_ = false, cancelled_ = false;
 };

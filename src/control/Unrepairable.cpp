@@ -122,10 +122,62 @@ std::string forbidReason(const MemoryPlan& plan, const MessageScope& scope) {
   return sentence(joined(fixed));
 }
 
+// Whether a listed Need message can be cleared by no other row than `row`, and needs it in the
+// column.
+bool requiredOnlyThere(const std::vector<MessageScope>& listedNeeds, int row, int column) {
+  for (const MessageScope& s : listedNeeds)
+    if (s.rows.size() == 1 && s.rows[0] == row && s.columns.find(static_cast<char>('0' + column)) != std::string::npos)
+      return true;
+  return false;
+}
+
+// The subject begins after EF.1 and cannot be put right: an empty cell before its first course
+// that the school keeps stays a gap, and each course after it is one a listed Need message
+// requires of this subject alone, so dropping them is no way out either. "" when it can.
+std::string lateBeginningCause(const MemoryPlan& plan, int row, const std::vector<MessageScope>& listedNeeds) {
+  int kept = 0;
+  for (int c = 1; c <= 5 && kept == 0; ++c)
+    if (plan.Cell(row, c).empty() && keptBySchool(plan, row, c)) kept = c;
+  if (kept == 0) return "";
+  bool later = false;
+  for (int c = kept + 1; c <= 6; ++c) {
+    if (plan.Cell(row, c).empty()) continue;
+    if (!requiredOnlyThere(listedNeeds, row, c)) return "";
+    later = true;
+  }
+  if (!later) return "";
+  return cellSentence(plan, row, kept) + "; " + nameOf(plan, row) +
+         " ist danach Pflicht und kann nicht abgewählt werden";
+}
+
+// A message that only follows from listed ones: the subjects that begin after EF.1 when each of
+// them is such a subject. Philosophy counts as one that cannot begin later, so the judgement
+// never rests on a row the checker may have let pass.
+std::string followOnReason(const MemoryPlan& plan, const CheckMessage& m,
+                           const std::vector<MessageScope>& listedNeeds) {
+  if (m.Code != "E1BEL_10" || listedNeeds.empty()) return "";
+  const std::vector<int> rows = LateBeginnings(plan, false);
+  if (rows.empty()) return "";
+  std::vector<std::string> causes;
+  for (int r : rows) {
+    std::string cause = lateBeginningCause(plan, r, listedNeeds);
+    if (cause.empty()) return "";
+    causes.push_back(std::move(cause));
+  }
+  return sentence(joined(causes));
+}
+
+UnrepairableMessage listed(const CheckMessage& m, std::string reason) {
+  reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+  return {m.Code, m.Text, reason};
+}
+
 }  // namespace
 
 std::vector<UnrepairableMessage> FindUnrepairable(const MemoryPlan& plan) {
   std::vector<UnrepairableMessage> out;
+  std::vector<MessageScope> listedNeeds;
+  std::vector<const CheckMessage*> others;
   for (const CheckMessage& m : plan.Messages()) {
     if (m.Gruppe != "B" && m.Gruppe != "S") continue;
     const MessageScope scope = ScopeOf(m, plan);
@@ -134,9 +186,16 @@ std::vector<UnrepairableMessage> FindUnrepairable(const MemoryPlan& plan) {
       reason = needReason(plan, scope);
     else if (scope.kind == MessageScope::Kind::Forbid)
       reason = forbidReason(plan, scope);
-    if (reason.empty()) continue;
-    reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
-    out.push_back({m.Code, m.Text, reason});
+    if (reason.empty()) {
+      others.push_back(&m);
+      continue;
+    }
+    if (scope.kind == MessageScope::Kind::Need) listedNeeds.push_back(scope);
+    out.push_back(listed(m, reason));
+  }
+  for (const CheckMessage* m : others) {
+    const std::string reason = followOnReason(plan, *m, listedNeeds);
+    if (!reason.empty()) out.push_back(listed(*m, reason));
   }
   return out;
 }

@@ -199,14 +199,22 @@ TEST(Suggestion, FindsWhatOnlyTheSchoolCanChange) {
     const char* changed;
     const char* tables;
     const char* rows;
-    const char* code;    // the message listed, "" for none
-    const char* reason;  // a part of its reason
+    const char* code;         // the message listed, "" for none
+    const char* reason;       // a part of its reason
+    const char* absent = "";  // a message that must not be listed beside it
   } cases[] = {
       {"a project course where it is not offered", R"({"PXBI":"M - M M - -"})", "{}", "{}", "PF_10",
        "Projektkurs Biologie ist in EF.1 als \u201EM\u201C eingetragen, und Projektkurs Biologie wird an dieser "
        "Schule in EF.1 nicht angeboten: bitte wenden Sie sich an Ihre Beratungslehrkraft."},
       {"German missing in the closed EF", R"({"D":"- - S S S S 3"})", efClosed, "{}", "D_10",
        "Deutsch ist in EF.1 nicht belegt, und Änderungen in EF.1 sind an dieser Schule gesperrt"},
+      // German begins late because of the closed EF and may not be dropped instead: the late
+      // beginning follows from it, unless another subject begins late that the student may drop.
+      {"German missing in the closed EF begins late", R"({"D":"- - S S S S 3"})", efClosed, "{}", "E1BEL_10",
+       "Deutsch ist in EF.1 nicht belegt, und Änderungen in EF.1 sind an dieser Schule gesperrt; Deutsch ist danach "
+       "Pflicht und kann nicht abgewählt werden"},
+      {"German and biology missing in the closed EF", R"({"D":"- - S S S S 3","BI":"- - S S S M"})", efClosed, "{}",
+       "D_10", "Deutsch ist in EF.1 nicht belegt", "E1BEL_10"},
       {"German no longer offered in Q2.2", R"({"D":"S S S S S -"})", R"({"ABP_Faecher":[{"FachKrz":"D","Q4":"N"}]})",
        "{}", "D_10", "Deutsch wird an dieser Schule in Q2.2 nicht angeboten"},
       {"sport taken as the first Abitur subject with fixed course types", R"({"SP":"M M S S S S 1"})",
@@ -231,6 +239,9 @@ TEST(Suggestion, FindsWhatOnlyTheSchoolCanChange) {
     const auto it = std::find_if(found.begin(), found.end(), [&](const auto& u) { return u.code == c.code; });
     ASSERT_NE(it, found.end()) << c.what << ": " << codes;
     EXPECT_NE(it->reason.find(c.reason), std::string::npos) << c.what << ": " << it->reason;
+    if (*c.absent) {
+      EXPECT_EQ(codes.find(std::string(c.absent) + " "), std::string::npos) << c.what << ": " << codes;
+    }
   }
 }
 
@@ -257,6 +268,22 @@ TEST(Suggestion, RepairsTheRestAndStopsEarly) {
   EXPECT_EQ(none.plansTried, 0);
   EXPECT_TRUE(none.changes.empty());
   EXPECT_NE(SummaryOf(none).find("kann nur die Schule beheben"), std::string::npos) << SummaryOf(none);
+}
+
+// The school fixed biology as a third advanced course: one of the student's two advanced
+// courses gives way, and biology takes its Abitur number. One click at a time, each step on the
+// way leaves more messages, so only moving the advanced course as a pair finds it.
+TEST(Suggestion, MovesAnAdvancedCourseToTheOneTheSchoolFixed) {
+  Window w(description(R"({"BI":"S S LK LK LK LK"})", "{}",
+                       R"({"BI":{"Aendern_Q1":"0","Aendern_Q2":"0","Aendern_Q3":"0","Aendern_Q4":"0"}})"));
+  const SearchResult r = w.suggest(60, 20000);
+  ASSERT_TRUE(r.repaired()) << words(r);
+  const int bi = r.plan.RowOf("BI"), e = r.plan.RowOf("E"), m = r.plan.RowOf("M");
+  EXPECT_EQ(r.plan.Cell(bi, 3), "LK");
+  EXPECT_NE(r.plan.Cell(e, 3) == "LK", r.plan.Cell(m, 3) == "LK") << words(r);
+  EXPECT_FALSE(r.plan.Cell(bi, kAbiturCell).empty()) << words(r);
+  ASSERT_EQ(ApplySuggestion(w.main, w.grid, r), Outcome::Done) << shown(w.prompter);
+  EXPECT_TRUE(w.lists() == ListsOf(r.plan.Messages()));
 }
 
 TEST(Suggestion, IsDeterministicAndStopsWhenCancelled) {
