@@ -139,6 +139,21 @@ TEST(Connection, NestedTransactionRollsBackOnlyItsOwnPart) {
   EXPECT_EQ(count(*c, "select count(*) from ABP_Lehrer"), 1);
 }
 
+// More statement texts than the connection keeps prepared: the evicted ones are prepared again
+// and every statement still binds its own values; a refused text is not kept.
+TEST(Connection, KeptStatementsStayCorrectPastTheirBound) {
+  TempDir dir;
+  auto c = OpenPlanningFile(emptyFile(dir));
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 100; ++i)
+      c->executeWith("insert into ABP_Lehrer (Name, Kennwort) values (?, " + std::to_string(i) + ")",
+                     {Value("L" + std::to_string(i))});
+  EXPECT_EQ(count(*c, "select count(*) from ABP_Lehrer"), 200);
+  EXPECT_EQ(count(*c, "select count(*) from ABP_Lehrer where Name = 'L' || Kennwort"), 200);
+  EXPECT_THROW(c->executeWith("insert into NoSuchTable values (?)", {Value(1)}), DbError);
+  EXPECT_THROW(c->executeWith("insert into NoSuchTable values (?)", {Value(1)}), DbError);
+}
+
 // Kept rows trust this count: it must move with every write to the table and every rollback,
 // and stay put for reads and for other tables.
 TEST(Connection, CountsWritesToATableAndRollbacks) {
