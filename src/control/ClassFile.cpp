@@ -198,9 +198,7 @@ class SplitFiles {
   void Build(const json& school) {
     std::string pattern = (dir_ / (std::string(kSplitPrefix) + "XXXXXX")).string();
     platform::Step("create", pattern);
-    if (!mkdtemp(pattern.data()))
-      throw std::system_error(errno, std::generic_category(), "mkdir " + pattern);
-    work_ = pattern;
+    work_ = platform::CreateUniqueFolder(pattern);
     lockFd_ = ::open((work_ / kSplitLock).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, platform::kPrivateMode);
     if (lockFd_ >= 0) ::flock(lockFd_, LOCK_SH | LOCK_NB);
     json own = school;

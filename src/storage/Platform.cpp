@@ -556,6 +556,12 @@ void FileLock::unlock() {
   }
 }
 
+std::string CreateUniqueFolder(const std::string& pattern) {
+  std::string name = pattern;
+  if (!::mkdtemp(name.data())) fail(errno, "mkdir " + pattern);  // made 0700
+  return name;
+}
+
 PrivateFolder::PrivateFolder(const std::string& prefix) {
   std::string name = TempFolder() + "/" + prefix + "-XXXXXX";
   check(0, Op::Create, TempFolder(), "create");
