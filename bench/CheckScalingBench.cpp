@@ -1,6 +1,8 @@
-// `kesta-cli check` of one student in a school that offers N subjects: open the file, load the
-// student (one row per subject of the offer), check and store the results. The work must grow
-// at most linearly with N; bench_report.py sets each size against the size half as large.
+// One student in a school that offers N subjects (one row per subject of the offer):
+// - `kesta-cli check`: open the file, load the student, check and store the results;
+// - the proposal search over a fixed number of plans tried, each plan checked as a whole.
+// The work must grow at most linearly with N; bench_report.py sets each size against the size
+// half as large.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -10,6 +12,8 @@
 #include "BenchSupport.h"
 #include "check/KestaMessenger.h"
 #include "control/MainController.h"
+#include "control/MemoryPlan.h"
+#include "control/PlanSearch.h"
 #include "storage/PlanningFileBuilder.h"
 #include "workspace/DataModule.h"
 
@@ -68,6 +72,30 @@ void BM_PruefungFaecherzahl(benchmark::State& state) {
     if (!CheckOnce(file)) state.SkipWithError("file not opened");
 }
 BENCHMARK(BM_PruefungFaecherzahl)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// The search alone, from the loaded student, over the same number of plans at every size: a
+// budget in plans makes the work the same apart from the size of each plan.
+void BM_VorschlagFaecherzahl(benchmark::State& state) {
+  const std::string file = SchoolOfSubjects(static_cast<int>(state.range(0)));
+  ScriptedPrompter prompter;
+  Clock clock;
+  TKestaMessenger katalog;
+  TDM dm(prompter, clock);
+  MainController main(dm, katalog);
+  if (!main.OpenFile(file)) {
+    state.SkipWithError("file not opened");
+    return;
+  }
+  main.LoadStudent();
+  const MemoryPlan start = MemoryPlan::FromLoaded(main, katalog);
+  SearchSettings budget;
+  budget.maxPlans = 60;
+  for (auto _ : state) {
+    const SearchResult r = FindSuggestion(start, budget);
+    benchmark::DoNotOptimize(r.plansTried);
+  }
+}
+BENCHMARK(BM_VorschlagFaecherzahl)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kesta

@@ -77,8 +77,15 @@ python3 - docs/PERFORMANCE.md "$section" <<'PY'
 import sys
 path, section = sys.argv[1], sys.argv[2]
 text = open(path).read()
+# The browser page's figures (written by bench-web-page.sh) stay behind this section.
+begin, end = text.find("<!-- web:begin -->"), text.find("<!-- web:end -->")
+page = text[begin:end + len("<!-- web:end -->")] if 0 <= begin < end else ""
+if page:
+    text = text[:begin] + text[end + len("<!-- web:end -->"):]
 at = text.find("\n## WebAssembly")
 text = (text if at < 0 else text[:at]).rstrip("\n") + "\n\n" + section.rstrip("\n") + "\n"
+if page:
+    text += "\n" + page + "\n"
 open(path, "w").write(text)
 PY
 echo "docs/PERFORMANCE.md: Abschnitt WebAssembly geschrieben."

@@ -46,8 +46,11 @@ for i in $(seq 1 15); do
   echo "$(( (t1 - t0) / 1000 )) $(( (t2 - t1) / 1000 ))" >> "$work/processes.txt"
 done
 
+# The browser page's figures come from their own run (bench-web-page.sh) and are kept.
+sed -n '/<!-- web:begin -->/,/<!-- web:end -->/p' docs/PERFORMANCE.md > "$work/web-page.md"
 python3 scripts/bench_report.py "$work/results.json" "$start" "$end" "$peak_kb" "$syncs" "$work/processes.txt" \
   > docs/PERFORMANCE.md
+if [ -s "$work/web-page.md" ]; then printf '\n' >> docs/PERFORMANCE.md; cat "$work/web-page.md" >> docs/PERFORMANCE.md; fi
 echo "docs/PERFORMANCE.md geschrieben."
 # The WebAssembly build beside the native one, in the same run.
 BUILD_DIR="$build" bash scripts/bench-web.sh

@@ -5,7 +5,7 @@ import re
 import statistics
 import sys
 
-# "--scaling-only RESULTS.json" prints only the section on the checker's cost by subject count.
+# "--scaling-only RESULTS.json" prints only the sections on the cost by subject count.
 scaling_only = sys.argv[1] == "--scaling-only"
 if scaling_only:
     results = sys.argv[2]
@@ -35,29 +35,40 @@ def ms(b):
 rows, used = [], set()
 
 
+SCALING = [
+    ("BM_PruefungFaecherzahl", "The checker's work by the number of subjects",
+     "What `kesta-cli check` does for one student, in one process: open the file, load the student with "
+     "one row per subject of an offer of N subjects, check and store the results "
+     "(`BM_PruefungFaecherzahl`, medians). Each size is compared with the size half as large from the "
+     "same run; linear growth gives at most 2.0 (less while the key derivation and the commit, which do "
+     "not grow, weigh in)."),
+    ("BM_VorschlagFaecherzahl", "The proposal search by the number of subjects",
+     "The search of `kesta-cli suggest` alone, for the same student, over a budget of 60 plans tried "
+     "(`--plans 60`), so that only the size of each plan grows (`BM_VorschlagFaecherzahl`, medians). "
+     "Each size is compared with the size half as large from the same run; linear growth gives 2.0."),
+]
+
+
 def scaling_section():
-    """The in-memory check of one student in schools of 500 to 4,000 subjects: each size against the
-    size half as large measured in the same run; the work may at most grow linearly."""
+    """One student in schools of 500 to 4,000 subjects: each size against the size half as large
+    measured in the same run; the work may at most grow linearly."""
     sizes = [500, 1000, 2000, 4000]
-    found = {n: medians.get(f"BM_PruefungFaecherzahl/{n}") for n in sizes}
-    if not all(found.values()):
-        return []
-    for n in sizes:
-        used.add(f"BM_PruefungFaecherzahl/{n}")
-    lines = ["\n## The checker's work by the number of subjects\n",
-             "What `kesta-cli check` does for one student, in one process: open the file, load the student with "
-             "one row per subject of an offer of N subjects, check and store the results "
-             "(`BM_PruefungFaecherzahl`, medians). Each size is compared with the size half as large from the "
-             "same run; linear growth gives at most 2.0 (less while the key derivation and the commit, which do "
-             "not grow, weigh in).\n",
-             "| subjects | median | ratio to half as many | target | verdict |", "|---|---|---|---|---|"]
-    for i, n in enumerate(sizes):
-        t = ms(found[n])
-        if i == 0:
-            lines.append(f"| {n:,} | {t:.3f} ms |  |  |  |")
-        else:
-            r = t / ms(found[sizes[i - 1]])
-            lines.append(f"| {n:,} | {t:.3f} ms | {r:.2f} | ≤ 2.2 | {'met' if r <= 2.2 else 'missed'} |")
+    lines = []
+    for bench, title, text in SCALING:
+        found = {n: medians.get(f"{bench}/{n}") for n in sizes}
+        if not all(found.values()):
+            continue
+        for n in sizes:
+            used.add(f"{bench}/{n}")
+        lines += [f"\n## {title}\n", text + "\n",
+                  "| subjects | median | ratio to half as many | target | verdict |", "|---|---|---|---|---|"]
+        for i, n in enumerate(sizes):
+            t = ms(found[n])
+            if i == 0:
+                lines.append(f"| {n:,} | {t:.3f} ms |  |  |  |")
+            else:
+                r = t / ms(found[sizes[i - 1]])
+                lines.append(f"| {n:,} | {t:.3f} ms | {r:.2f} | ≤ 2.2 | {'met' if r <= 2.2 else 'missed'} |")
     return lines
 
 

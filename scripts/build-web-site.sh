@@ -5,6 +5,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/install-web-frontend.sh"
+# The sample file the page opens once while the student chooses a file (web/src/core/warmUp.ts).
+node "$here/build-web/kesta-cli.js" make-file "$here/web/build/warm-plan.json" "$here/build-web/warm.kst" > /dev/null
 cd "$here/web"
 npx tsc --noEmit -p .
 npx vite build --logLevel warn

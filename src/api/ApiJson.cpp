@@ -63,6 +63,22 @@ json historyJson(bool can, const std::string& label, const char* verb, const cha
   return {{"enabled", can}, {"label", can ? label : std::string()}, {"text", can ? verb + label : std::string(none)}};
 }
 
+json rowJson(const CoursePlanView& view, int r) {
+  const GridRow& row = view.Rows().rows[static_cast<size_t>(r)];
+  json cells = json::array();
+  for (int c = 0; c < kGridColumnCount; ++c) cells.push_back(cellJson(view.Cell(r, static_cast<GridColumn>(c))));
+  return {{"fach", row.fachKrz()},
+          {"name", row.text[static_cast<int>(GridColumn::FachBez)]},
+          {"sequence", row.sequence},
+          {"beginGrade", row.beginGrade},
+          {"language", row.language},
+          {"cells", std::move(cells)}};
+}
+
+json gridFlags(const CoursePlanView& view, const TDM& dm) {
+  return {{"currentRow", view.CurrentRow()}, {"previewing", view.Previewing()}, {"showOnlyChosen", dm.ShowOnlyChosen()}};
+}
+
 }  // namespace
 
 json GridJson(const CoursePlanView& view, const TDM& dm) {
@@ -77,24 +93,25 @@ json GridJson(const CoursePlanView& view, const TDM& dm) {
                        {"rightLine", look.rightLine}});
   }
   json rows = json::array();
-  for (int r = 0; r < view.RowCount(); ++r) {
-    const GridRow& row = view.Rows().rows[static_cast<size_t>(r)];
-    json cells = json::array();
-    for (int c = 0; c < kGridColumnCount; ++c) cells.push_back(cellJson(view.Cell(r, static_cast<GridColumn>(c))));
-    rows.push_back({{"fach", row.fachKrz()},
-                    {"name", row.text[static_cast<int>(GridColumn::FachBez)]},
-                    {"sequence", row.sequence},
-                    {"beginGrade", row.beginGrade},
-                    {"language", row.language},
-                    {"cells", cells}});
+  for (int r = 0; r < view.RowCount(); ++r) rows.push_back(rowJson(view, r));
+  json out = gridFlags(view, dm);
+  out["columns"] = std::move(columns);
+  out["rows"] = std::move(rows);
+  out["sequenceList"] = pickList(SequencePickList());
+  out["beginGradeList"] = pickList(BeginGradePickList(dm));
+  return out;
+}
+
+json GridChangesJson(const CoursePlanView& view, const std::vector<int>& rows, const TDM& dm) {
+  json changed = json::array();
+  for (const int r : rows) {
+    json row = rowJson(view, r);
+    row["index"] = r;
+    changed.push_back(std::move(row));
   }
-  return {{"columns", columns},
-          {"rows", rows},
-          {"currentRow", view.CurrentRow()},
-          {"previewing", view.Previewing()},
-          {"showOnlyChosen", dm.ShowOnlyChosen()},
-          {"sequenceList", pickList(SequencePickList())},
-          {"beginGradeList", pickList(BeginGradePickList(dm))}};
+  json out = gridFlags(view, dm);
+  out["rows"] = std::move(changed);
+  return out;
 }
 
 json StateJson(MainController& main, const FooterController& footer) {

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "api/ApiJson.h"
+#include "api/GridChanges.h"
 #include "control/SendBack.h"
 #include "control/Suggestion.h"
 #include "control/UndoHistory.h"
@@ -275,6 +276,10 @@ json Session::Act(const json& request) {
   requireStudent();
   if (proposal_) throw ApiError("Ein Vorschlag wird gezeigt: Bitte ihn erst übernehmen oder verwerfen.");
   takeAnswers(request);
+  // A caller that keeps the grid asks for the changed rows only; writing the whole grid is most
+  // of a click's work.
+  std::optional<GridRows> before;
+  if (request.value("changes", false)) before = view_.Rows();
   std::string reason;
   Outcome outcome;
   try {
@@ -286,7 +291,11 @@ json Session::Act(const json& request) {
   json out{{"outcome", outcomeName(outcome)}, {"reason", outcome == Outcome::Failed ? std::string() : reason}};
   out["shown"] = shown();
   out["state"] = StateJson(main_, footer_);
-  out["grid"] = GridJson(view_, dm_);
+  const std::optional<std::vector<int>> changed = before ? ChangedRows(*before, view_.Rows()) : std::nullopt;
+  if (changed)
+    out["gridChanges"] = GridChangesJson(view_, *changed, dm_);
+  else
+    out["grid"] = GridJson(view_, dm_);
   return out;
 }
 

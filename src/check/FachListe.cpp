@@ -1,5 +1,7 @@
 #include "check/FachListe.h"
 
+#include <unordered_set>
+
 #include "storage/Text.h"
 
 namespace kesta {
@@ -21,6 +23,29 @@ bool hasMember(std::string_view list, std::string_view x) {
   if (list.empty()) return x.empty();
   return AnyMember(list, [x](std::string_view m) { return KrzGleich(m, x); });
 }
+
+// From this many bytes in the lists joined, membership is asked of a hash of the members: the
+// lists of a school with thousands of subjects would otherwise be walked once per member.
+// Shorter lists are walked, which is cheaper than hashing them.
+constexpr std::size_t kHashFrom = 512;
+
+// The members of a list, for asking many times whether a code is one of them.
+class MemberSet {
+ public:
+  explicit MemberSet(std::string_view list) : list_(list), hashed_(list.size() >= kHashFrom) {
+    if (hashed_)
+      AnyMember(list, [this](std::string_view m) {
+        set_.insert(m);
+        return false;
+      });
+  }
+  bool has(std::string_view x) const { return hashed_ ? set_.count(x) > 0 : hasMember(list_, x); }
+
+ private:
+  std::string_view list_;
+  bool hashed_;
+  std::unordered_set<std::string_view> set_;  // views into list_ (hashed_ only)
+};
 
 // The members of a for which keep holds, joined again in their order.
 template <typename Keep>
@@ -82,22 +107,41 @@ void LRemove(std::string& list, const std::string& x) {
 // splitting the lists into copies.
 std::string LUnion(const std::string& a, const std::string& b) {
   std::string result = a;
+  if (a.size() + b.size() < kHashFrom) {
+    AnyMember(b, [&](std::string_view m) {
+      if (!hasMember(result, m)) {
+        if (!result.empty()) result += kSeparator;
+        result += m;
+      }
+      return false;
+    });
+    return result;
+  }
+  // The members so far as views into a and b, which outlive the result being built.
+  std::unordered_set<std::string_view> present;
+  AnyMember(a, [&](std::string_view m) {
+    present.insert(m);
+    return false;
+  });
   AnyMember(b, [&](std::string_view m) {
-    if (!hasMember(result, m)) {
-      if (!result.empty()) result += kSeparator;
-      result += m;
-    }
+    // An empty result holds the empty member, as hasMember says.
+    if (result.empty() ? m.empty() : !present.insert(m).second) return false;
+    if (!result.empty()) result += kSeparator;
+    result += m;
+    present.insert(m);
     return false;
   });
   return result;
 }
 
 std::string LSchnitt(const std::string& a, const std::string& b) {
-  return keptMembers(a, [&b](std::string_view m) { return hasMember(b, m); });
+  const MemberSet members(b);
+  return keptMembers(a, [&members](std::string_view m) { return members.has(m); });
 }
 
 std::string LOhne(const std::string& a, const std::string& b) {
-  return keptMembers(a, [&b](std::string_view m) { return !hasMember(b, m); });
+  const MemberSet members(b);
+  return keptMembers(a, [&members](std::string_view m) { return !members.has(m); });
 }
 
 std::string UnionOf(std::initializer_list<std::string> lists) {

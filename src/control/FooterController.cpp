@@ -44,6 +44,21 @@ std::map<std::string, std::string> qPhaseChoices(TDM& dm, long long studentId) {
   return choices;
 }
 
+// Every choice of the student by subject: the course type of each half-year and the Abitur
+// number, from the rows the file holds. Only a change of these moves the time stamp.
+std::string allChoices(TDM& dm, long long studentId) {
+  if (!dm.CheckRowsCurrent(studentId)) dm.RequeryCheckRows();
+  std::string choices;
+  Dataset& rows = dm.qrySF_Pruefen;
+  for (rows.first(); !rows.eof(); rows.next()) {
+    choices += rows.asString("FachKrz") + ":";
+    for (int n = 1; n <= 6; ++n) choices += rows.asString(vocab::HalfYearColumn("Kursart_", n)) + "/";
+    choices += rows.asString("AbiturFach") + ";";
+  }
+  rows.first();
+  return choices;
+}
+
 // The message line after copying forward over Q-phase choices: which were replaced and how to get
 // them back; "" when none was.
 std::string replacedText(const std::map<std::string, std::string>& before,
@@ -146,13 +161,15 @@ void FooterController::copy(const std::string& von, const std::string& bis) {
   Dataset& rows = dm_.qrySchuelerFaecher;
   if (editing(rows)) rows.post();
   const std::string fach = rows.recordCount() > 0 ? rows.asString("FachKrz") : "";
+  const std::string choices = allChoices(dm_, main_.currentStudentId);
   {
     const auto suspended = dm_.SuspendControls();
     dm_.CopyChoicesForward(main_.currentStudentId, von, bis);
   }
   if (!fach.empty()) rows.locate("FachKrz", Value(fach));
   ApplyRowLocks(dm_);
-  main_.TouchTimestamp();
+  // A copy that changed no choice is no change: no time stamp, so no undo step either.
+  if (allChoices(dm_, main_.currentStudentId) != choices) main_.TouchTimestamp();
 }
 
 bool FooterController::ResetEnabled() const { return dm_.ErlaubteHalbjahre == vocab::kAllHalfYears; }
@@ -170,6 +187,7 @@ Outcome FooterController::ResetChoices(bool withIntroductoryPhase) {
     Dataset& rows = dm_.qrySchuelerFaecher;
     if (editing(rows)) rows.post();
     const std::string fach = rows.recordCount() > 0 ? rows.asString("FachKrz") : "";
+    const std::string choices = allChoices(dm_, main_.currentStudentId);
     {
       const auto suspended = dm_.SuspendControls();
       dm_.ForEachSubjectRow([&](Dataset& row) {
@@ -193,7 +211,8 @@ Outcome FooterController::ResetChoices(bool withIntroductoryPhase) {
     ApplyRowLocks(dm_);
     main_.Checks().SetScope("E1");
     main_.abiturTabVisible = false;
-    main_.TouchTimestamp();
+    // Resetting what is already reset changes no choice: no time stamp, so no undo step either.
+    if (allChoices(dm_, main_.currentStudentId) != choices) main_.TouchTimestamp();
     main_.RunCheck();
     return Outcome::Done;
   });

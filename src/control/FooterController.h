@@ -65,7 +65,7 @@ class FooterController {
 
  private:
   Outcome copyAndCheck(const std::string& von, const std::string& bis, const std::string& scope, bool abiturTab);
-  // Inside an action: copies, returns to the current row and stamps the time.
+  // Inside an action: copies, returns to the current row and stamps the time when a choice changed.
   void copy(const std::string& von, const std::string& bis);
 
   MainController& main_;

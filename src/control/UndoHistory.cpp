@@ -1,5 +1,6 @@
 #include "control/UndoHistory.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "control/MainController.h"
@@ -93,14 +94,43 @@ Outcome RunUndoableAction(MainController& main, const std::string& label, const 
 
 namespace {
 
+// Whether the subject rows still hold what the side being left wrote there. Writes the history
+// does not record (a grade typed on the Abitur page, an edit from outside) would otherwise be
+// written over with values older than them.
+bool unchangedSince(Connection& connection, long long id, const UndoEntry& entry, ChangeSide side) {
+  const TableImage now = CaptureTable(connection, "ABP_SchuelerFaecher", "Schueler_ID", id);
+  const bool toBefore = side == ChangeSide::Before;
+  for (const RowChange& change : entry.changes) {
+    if (change.table != now.table) continue;
+    const auto row =
+        std::find_if(now.rows.begin(), now.rows.end(), [&](const auto& r) { return r.first == change.key; });
+    const bool expected = toBefore ? change.after : change.before;
+    bool same = (row != now.rows.end()) == expected;
+    const std::vector<Value>& values = toBefore ? change.afterValues : change.beforeValues;
+    for (size_t c = 0; same && expected && c < change.columns.size(); ++c) {
+      const auto column = std::find(now.columns.begin(), now.columns.end(), change.columns[c]);
+      same = column != now.columns.end() && row->second[static_cast<size_t>(column - now.columns.begin())] == values[c];
+    }
+    if (!same) return false;
+  }
+  return true;
+}
+
 // Writes one side of an entry back and shows the student as the file then holds him or her.
-void restore(MainController& main, const UndoEntry& entry, ChangeSide side, const char* what) {
+// changedSince is set when the file no longer holds what the other side left.
+void restore(MainController& main, const UndoEntry& entry, ChangeSide side, const char* what, bool& changedSince) {
   TDM& dm = main.Data();
   const long long id = main.currentStudentId;
   try {
     dm.CancelSubjectRowEdit();
     Dataset& rows = dm.qrySchuelerFaecher;
     const std::string fach = rows.recordCount() > 0 ? rows.asString("FachKrz") : "";
+    if (!unchangedSince(dm.conABP, id, entry, side)) {
+      changedSince = true;
+      throw std::runtime_error(
+          "Die Kurse wurden seitdem auf anderem Weg geändert (etwa Noten auf der Abiturseite). Damit nichts davon "
+          "verloren geht, lassen sich die bisherigen Schritte nicht mehr rückgängig machen oder wiederholen.");
+    }
     WriteChanges(dm.conABP, entry.changes, side);
     dm.RefreshStudents(id);
     dm.OpenStudentRows(id);
@@ -120,26 +150,29 @@ void restore(MainController& main, const UndoEntry& entry, ChangeSide side, cons
   }
 }
 
+// Undoes or redoes the entry; a history the file has left behind ends, the others stay.
+Outcome step(MainController& main, const UndoEntry& entry, ChangeSide side, const char* what) {
+  bool changedSince = false;
+  const Outcome outcome = RunUserAction(main, [&] {
+    restore(main, entry, side, what, changedSince);
+    return Outcome::Done;
+  });
+  if (outcome == Outcome::Failed && changedSince) main.history.Clear();
+  return outcome;
+}
+
 }  // namespace
 
 Outcome Undo(MainController& main) {
   if (!main.history.CanUndo()) return Outcome::Refused;
-  const UndoEntry& entry = main.history.NextUndo();
-  const Outcome outcome = RunUserAction(main, [&] {
-    restore(main, entry, ChangeSide::Before, "Rückgängig machen");
-    return Outcome::Done;
-  });
+  const Outcome outcome = step(main, main.history.NextUndo(), ChangeSide::Before, "Rückgängig machen");
   if (outcome == Outcome::Done) main.history.Undone();
   return outcome;
 }
 
 Outcome Redo(MainController& main) {
   if (!main.history.CanRedo()) return Outcome::Refused;
-  const UndoEntry& entry = main.history.NextRedo();
-  const Outcome outcome = RunUserAction(main, [&] {
-    restore(main, entry, ChangeSide::After, "Wiederholen");
-    return Outcome::Done;
-  });
+  const Outcome outcome = step(main, main.history.NextRedo(), ChangeSide::After, "Wiederholen");
   if (outcome == Outcome::Done) main.history.Redone();
   return outcome;
 }

@@ -21,7 +21,8 @@ struct UndoEntry {
 };
 
 // The actions of this run that can be undone and redone, newest last. Empty at every opening of
-// a file; unlimited within a run. A new action drops what was undone before it.
+// a file; unlimited within a run. A new action drops what was undone before it; one that changed
+// nothing is no new action and keeps it.
 class UndoHistory {
  public:
   void Clear();
@@ -68,7 +69,9 @@ Outcome RunUndoableAction(MainController& main, const std::string& label, const 
 // Takes back the newest action (Redo: does the next undone one again) as one transaction: the
 // rows and the student row get exactly the values of that side, the scope and the Abitur tab
 // follow where the action had set them, and the check runs. Refused when there is nothing to undo (redo). A failure
-// rolls back, shows an error box that names the action, keeps the history and returns Outcome::Failed.
+// rolls back, shows an error box that names the action, keeps the history and returns Outcome::Failed. When the
+// subject rows no longer hold what that side left (something the history does not record wrote them since), it
+// fails the same way without writing, and the history ends.
 Outcome Undo(MainController& main);
 // The message-line texts of a refused undo or redo.
 inline const char* const kNothingToUndo = "Es gibt nichts rückgängig zu machen.";

@@ -1,6 +1,7 @@
 #include "storage/Compaction.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "storage/Connection.h"
@@ -10,6 +11,7 @@
 #include "storage/Platform.h"
 #include "storage/SchemaUpgrade.h"
 #include "storage/SqlText.h"
+#include "storage/Text.h"
 
 namespace kesta {
 
@@ -43,29 +45,32 @@ void verifyBackup(const std::string& backup, const std::string& password) {
 // Writes the backup beside the file under a temporary name, checks it, and only then puts it in
 // place of an older backup, which therefore survives a backup that fails.
 void writeBackup(const std::string& fileName, const std::string& backup, const std::string& password) {
-  const std::string partial = backup + ".part";
-  try {
-    platform::CopyFile(fileName, partial);
-    verifyBackup(partial, password);
-    platform::ReplaceFile(partial, backup);
-  } catch (...) {
-    std::error_code ec;
-    fs::remove(partial, ec);
-    throw;
-  }
+  platform::TempFile partial(platform::TempFile::ExactName{backup + ".part"});
+  platform::Step("write", partial.path());
+  platform::CopyFile(fileName, partial.path());
+  platform::Step("verify", partial.path());
+  verifyBackup(partial.path(), password);
+  partial.replace(backup);
+}
+
+std::string backupOf(const std::string& fileName) { return fs::path(fileName).replace_extension(".sav").string(); }
+
+// "TMP<n>.mdb": the name the compaction writes its copy under.
+bool isCompactionName(const std::string& name) {
+  const std::string start = "TMP", end = ".mdb";
+  if (name.size() <= start.size() + end.size() || name.compare(0, start.size(), start) != 0 || !EndsWith(name, end))
+    return false;
+  for (size_t i = start.size(); i < name.size() - end.size(); ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return true;
 }
 
 }  // namespace
 
 CompactionResult CompactPlanningFile(const std::string& fileName, const std::string& password) {
   CompactionResult result;
-  const fs::path folder(platform::FolderOf(fileName));
-  std::string tmp;
-  for (int n = 1;; ++n) {
-    tmp = (folder / ("TMP" + std::to_string(n) + ".mdb")).string();
-    if (!platform::FileExists(tmp)) break;
-  }
-  const std::string backup = fs::path(fileName).replace_extension(".sav").string();
+  RemoveStaleCompactionFiles(fileName);
+  const std::string backup = backupOf(fileName);
   try {
     writeBackup(fileName, backup, password);
   } catch (const std::exception& e) {
@@ -83,29 +88,44 @@ CompactionResult CompactPlanningFile(const std::string& fileName, const std::str
   // A write-protected file cannot be replaced; it is not copied for nothing (and its connection,
   // opened for reading only, could not write the copy).
   if (!platform::IsWritable(fileName)) return result;
+  // The copy is locked while it is written, so that another run's cleanup leaves it alone, and
+  // removed unless it took the file's place.
+  std::optional<platform::TempFile> tmp;
   try {
-    platform::CreatePrivateFile(tmp);
+    const fs::path folder(platform::FolderOf(fileName));
+    for (int n = 1; !tmp; ++n) {
+      try {
+        tmp.emplace(platform::TempFile::ExactName{(folder / ("TMP" + std::to_string(n) + ".mdb")).string()});
+      } catch (const std::system_error& e) {
+        if (e.code() != std::errc::file_exists) throw;
+      }
+    }
     {
       Connection source;
       source.setConnectionString(CompactionConnectionString(fileName, password));
       source.setMode(ShareMode::Exclusive);
       source.open();
-      source.exportTo(tmp, password);
+      platform::Step("write", tmp->path());
+      source.exportTo(tmp->path(), password);
     }
-    platform::SetModeLike(tmp, fileName);
-    platform::SyncFile(tmp);
+    platform::SetModeLike(tmp->path(), fileName);
+    tmp->sync();
     if (replaceable(fileName)) {
-      platform::ReplaceFile(tmp, fileName);
+      tmp->replace(fileName);
       result.ok = true;
       if (platform::FileExists(fileName)) platform::RemoveFile(backup);
     }
   } catch (const std::exception& e) {
     result.ok = false;
     result.message = "Fehler beim Komprimieren: " + FailureText(e, fileName);
-    std::error_code ec;
-    fs::remove(tmp, ec);
   }
   return result;
+}
+
+void RemoveStaleCompactionFiles(const std::string& fileName) {
+  const std::string partial = fs::path(backupOf(fileName) + ".part").filename().string();
+  platform::RemoveStaleFiles(platform::FolderOf(fileName),
+                             [&](const std::string& name) { return name == partial || isCompactionName(name); });
 }
 
 std::string StudentFileName(const std::string& name, const std::string& firstName, const std::string& className,

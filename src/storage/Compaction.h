@@ -20,6 +20,10 @@ struct CompactionResult {
 // name. A read-only or locked file is left unchanged and its backup stays.
 CompactionResult CompactPlanningFile(const std::string& fileName, const std::string& password);
 
+// Removes what a killed compaction left beside the file: its "TMP<n>.mdb" copies in the folder
+// and the file's unfinished backup "<name>.sav.part"; those a running compaction holds stay.
+void RemoveStaleCompactionFiles(const std::string& fileName);
+
 struct SingleStudentResult {
   std::string fileName;  // where the reduced file now lies
   CompactionResult compaction;

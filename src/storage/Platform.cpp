@@ -91,6 +91,7 @@ int ioWrite(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset) 
   sqlite3_int64 size = 0;
   real(f)->pMethods->xFileSize(real(f), &size);
   const long long growth = offset + amount - size;
+  Step("page", pathOf(f));
   if (!takeGrowth(growth, pathOf(f))) return SQLITE_FULL;
   if (int e = plannedFault(Op::Write, pathOf(f))) return e == ENOSPC ? SQLITE_FULL : SQLITE_IOERR_WRITE;
   return real(f)->pMethods->xWrite(real(f), buf, amount, offset);
@@ -380,6 +381,15 @@ TempFile::TempFile(const std::string& prefix) {
   ::flock(fd_, LOCK_SH | LOCK_NB);
 }
 
+TempFile::TempFile(const ExactName& name) {
+  Step("create", name.path);
+  check(0, Op::Create, FolderOf(name.path), "create");
+  fd_ = ::open(name.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode);
+  if (fd_ < 0) fail(errno, "create " + name.path);
+  path_ = name.path;
+  ::flock(fd_, LOCK_SH | LOCK_NB);
+}
+
 TempFile::~TempFile() {
   if (!kept_ && !path_.empty()) ::unlink(path_.c_str());
   if (fd_ >= 0) ::close(fd_);
@@ -398,33 +408,39 @@ void TempFile::replace(const std::string& target) {
   kept_ = true;
 }
 
-int RemoveStaleTempFiles(const std::string& prefix) {
-  const fs::path p(prefix);
-  const std::string folder = FolderOf(prefix), start = p.filename().string() + kTempMarker;
+int RemoveStaleFiles(const std::string& folder, const std::function<bool(const std::string& name)>& ours) {
   const std::string journal = "-journal";
   int removed = 0;
   std::error_code ec;
   std::vector<fs::path> journals;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     const std::string name = entry.path().filename().string();
-    if (name.size() < start.size() + 6 || name.compare(0, start.size(), start) != 0) continue;
-    // The engine's journal of a temporary file goes with it.
-    if (name.size() == start.size() + 6 + journal.size() && EndsWith(name, journal)) {
+    if (EndsWith(name, journal) && ours(name.substr(0, name.size() - journal.size()))) {
       journals.push_back(entry.path());
       continue;
     }
-    if (name.size() != start.size() + 6) continue;
+    if (!ours(name)) continue;
     const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) continue;
+    struct stat st {};
+    const bool mine = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid();
     // A living writer holds its lock; a killed one released it with its process.
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(entry.path().c_str()) == 0) ++removed;
+    if (mine && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(entry.path().c_str()) == 0) ++removed;
     ::close(fd);
   }
+  // A journal is stale once its file is gone: the engine makes the file before its journal.
   for (const fs::path& j : journals) {
     const std::string base = j.string().substr(0, j.string().size() - journal.size());
     if (!FileExists(base) && ::unlink(j.c_str()) == 0) ++removed;
   }
   return removed;
+}
+
+int RemoveStaleTempFiles(const std::string& prefix) {
+  const std::string start = fs::path(prefix).filename().string() + kTempMarker;
+  return RemoveStaleFiles(FolderOf(prefix), [&](const std::string& name) {
+    return name.size() == start.size() + 6 && name.compare(0, start.size(), start) == 0;
+  });
 }
 
 namespace {

@@ -28,8 +28,9 @@ struct FaultPlan {
   // Any other failure: returns the errno an operation on the path fails with, 0 to let it pass.
   std::function<int(Op op, const std::string& path)> fail;
   // Called before each step of a write that takes several ("create", "write", "sync",
-  // "verify", "rename" of WriteFileAtomically and TempFile, and the steps writers name), with the
-  // path the step works on; a test may end the process here to see what a kill leaves.
+  // "verify", "rename" of WriteFileAtomically and TempFile, "page" before each page the engine
+  // writes, and the steps writers name), with the path the step works on; a test may end the
+  // process here to see what a kill leaves.
   std::function<void(const std::string& step, const std::string& path)> onStep;
   // When not empty, only files whose path contains this text take from growthLeft (the disk of
   // one output, say); the others grow freely.
@@ -111,6 +112,12 @@ void CopyFile(const std::string& from, const std::string& to);
 class TempFile {
  public:
   explicit TempFile(const std::string& prefix);
+  // A temporary file of exactly this name, for a name the file format prescribes (a
+  // compaction's "TMP1.mdb"); throws std::system_error with EEXIST when the name is taken.
+  struct ExactName {
+    std::string path;
+  };
+  explicit TempFile(const ExactName& name);
   ~TempFile();
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
@@ -167,8 +174,12 @@ class TempFolderGuard {
 // their lock is free or missing. Returns how many were removed.
 int RemoveStaleTempFolders(const std::string& prefix);
 
-// Removes files "<prefix>.kesta-tmp-XXXXXX" that TempFile left behind when its process was killed; a file
-// still in use by a living process is left alone. Returns how many were removed.
+// Removes the temporary files in the folder whose names `ours` accepts and that TempFile left
+// behind when its process was killed: a living writer holds the file's lock, a killed one lost it
+// with its process. The engine's "-journal" of a removed file goes with it; links and files of
+// other users are left alone. Returns how many files were removed.
+int RemoveStaleFiles(const std::string& folder, const std::function<bool(const std::string& name)>& ours);
+// The same for the files "<prefix>.kesta-tmp-XXXXXX" of TempFile(prefix).
 int RemoveStaleTempFiles(const std::string& prefix);
 
 // An advisory lock on a file, held while this object lives.

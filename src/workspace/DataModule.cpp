@@ -161,6 +161,8 @@ bool TDM::CheckSchemaVersion() {
 
 bool TDM::OpenPlanningFile(const std::string& fileName) {
   Close();
+  // A reduction killed while it compacted left its copies beside the file the user opens next.
+  RemoveStaleCompactionFiles(fileName);
   SubjectRowRepairs repairs;
   try {
     conABP.setMode(ShareMode::Shared);

@@ -145,6 +145,47 @@ TEST(Api, PlansSavesAndAgreesWithTheChecker) {
   EXPECT_EQ(check["heading"], state["heading"]);
 }
 
+// A caller that keeps the grid asks an action for the changed rows only: patched into the grid
+// it had, they give the grid the session now shows. A change of the rows themselves answers the
+// whole grid.
+TEST(Api, ActionsAnswerTheChangedRowsOnRequest) {
+  TempDir dir;
+  Api api;
+  const json opened = api.openBytes(FileBytes(MakePlanningFile(dir.path(), "f.kst", description(kStudent))), {});
+  ASSERT_TRUE(opened.value("loaded", false)) << opened.dump();
+  json kept = opened["grid"];
+  const auto patch = [&kept](const json& answer) {
+    EXPECT_FALSE(answer.contains("grid")) << answer.dump();
+    for (const json& row : answer["gridChanges"]["rows"]) {
+      json whole = row;
+      whole.erase("index");
+      kept["rows"][row["index"].get<size_t>()] = whole;
+    }
+    for (const char* flag : {"currentRow", "previewing", "showOnlyChosen"}) kept[flag] = answer["gridChanges"][flag];
+  };
+  for (const json& action : {json{{"action", "click"}, {"fach", "PH"}, {"column", "Q3"}},
+                             json{{"action", "click"}, {"fach", "GE"}, {"column", "Q1"}}, json{{"action", "undo"}},
+                             json{{"action", "delete"}, {"fach", "BI"}, {"column", "Q4"}}}) {
+    json request = action;
+    request["changes"] = true;
+    const json answer = api.act(request);
+    ASSERT_TRUE(answer.contains("gridChanges")) << answer.dump();
+    EXPECT_FALSE(answer["gridChanges"]["rows"].empty()) << action.dump();
+    EXPECT_LT(answer["gridChanges"]["rows"].size(), kept["rows"].size()) << action.dump();
+    patch(answer);
+    EXPECT_EQ(kept, Api::take(kesta_grid(api.get()))) << action.dump();
+  }
+  // Nothing to redo after a new action: refused, and no row changed.
+  const json refused = api.act({{"action", "redo"}, {"changes", true}});
+  EXPECT_EQ(refused["outcome"], "refused");
+  EXPECT_TRUE(refused["gridChanges"]["rows"].empty()) << refused.dump();
+
+  const json filtered = api.act({{"action", "filter"}, {"on", true}, {"changes", true}});
+  EXPECT_FALSE(filtered.contains("gridChanges"));
+  EXPECT_LT(filtered["grid"]["rows"].size(), kept["rows"].size());
+  EXPECT_EQ(filtered["grid"], Api::take(kesta_grid(api.get())));
+}
+
 // Refusals and broken input answer with a German sentence; the session stays usable.
 TEST(Api, ErrorsAreGermanSentences) {
   Api api;

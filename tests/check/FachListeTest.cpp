@@ -1,6 +1,10 @@
 // List texts: member counting with empty members, insertion order, exact comparison.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "check/FachListe.h"
 
 namespace kesta {
@@ -69,6 +73,30 @@ TEST(ListText, SetOperationsKeepTheOrderOfTheFirstList) {
   EXPECT_EQ(LUnion("a;", "b;;a"), "a;;b");
   EXPECT_EQ(LSchnitt(";x;y", "x;"), ";x");
   EXPECT_EQ(LOhne(";x;y", "x"), ";y");
+}
+
+// The lists of a school with thousands of subjects are combined another way, to the same
+// results as member by member: repeats, empty members and order included.
+TEST(ListText, LongListsCombineAsMemberByMember) {
+  auto join = [](const std::vector<std::string>& members) {
+    std::string list;
+    for (size_t i = 0; i < members.size(); ++i) list += (i ? ";" : "") + members[i];
+    return list;
+  };
+  std::string evens, thirds;
+  for (int i = 0; i < 3000; i += 2) evens += "X" + std::to_string(i) + ";";  // ends in an empty member
+  for (int i = 0; i < 3000; i += 3) thirds += ";X" + std::to_string(i);       // starts with one
+  thirds += ";X3;X4";
+  const std::pair<std::string, std::string> cases[] = {{evens, thirds}, {thirds, evens}, {"", thirds}, {evens, "X4;Q"}};
+  for (const auto& [a, b] : cases) {
+    std::string joined = a;
+    for (const std::string& m : LMitglieder(b)) LAdd(joined, m);
+    std::vector<std::string> inB, notInB;
+    for (const std::string& m : LMitglieder(a)) (LEnthaelt(m, b) ? inB : notInB).push_back(m);
+    EXPECT_EQ(LUnion(a, b), joined) << a.size() << "/" << b.size();
+    EXPECT_EQ(LSchnitt(a, b), join(inB)) << a.size() << "/" << b.size();
+    EXPECT_EQ(LOhne(a, b), join(notInB)) << a.size() << "/" << b.size();
+  }
 }
 
 }  // namespace

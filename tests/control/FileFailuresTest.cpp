@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include "control/GridController.h"
 #include "control/MainController.h"
 #include "control/UndoHistory.h"
+#include "storage/Compaction.h"
 #include "storage/Platform.h"
 #include "support/PlanningFiles.h"
 #include "support/TempDir.h"
@@ -127,6 +133,115 @@ TEST(FileFailures, AFullDiskDuringTheReductionOfAClassFileLeavesAnOpenableFile) 
     EXPECT_GE(files, 1) << freeBytes;
   }
   EXPECT_GT(refused, 1);
+}
+
+namespace {
+
+// Runs the body in a child process that the fault plan may end at a step; returns the child's
+// wait status.
+int inChild(const std::function<void(platform::FaultPlan&)>& body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    platform::ScopedFaults faults({-1, nullptr});
+    body(faults.plan());
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, WUNTRACED);
+  return status;
+}
+
+// The window reduces the class file to Can Yilmaz (ID 2).
+void reduceToCan(const std::string& file) {
+  Window w;
+  w.prompter.students = {2};
+  w.prompter.answers = {Prompter::Answer::Yes};
+  w.main.Start(file);
+}
+
+// What a compaction leaves beside the file: its copies, an unfinished backup, their journals.
+std::vector<std::string> compactionLeftovers(const std::string& folder) {
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("TMP", 0) == 0 || contains(name, ".part") || contains(name, "-journal")) left.push_back(name);
+  }
+  return left;
+}
+
+}  // namespace
+
+// A reduction killed at any step of its compaction leaves its copy or its unfinished backup; the
+// next opening removes them, and the file opens with the student's plan.
+TEST(FileFailures, AKilledCompactionLeavesNothingAfterTheNextOpening) {
+  const struct {
+    const char* step;
+    const char* part;
+    int nth;
+    bool leaves;  // the kill leaves a file of the compaction behind
+  } kills[] = {
+      {"create", "klasse.sav.part", 1, false}, {"write", "klasse.sav.part", 1, true},
+      {"verify", "klasse.sav.part", 1, true},  {"create", "TMP1.mdb", 1, false},
+      {"write", "TMP1.mdb", 1, true},          {"page", "TMP1.mdb", 3, true},
+      {"sync", "TMP1.mdb", 1, true},           {"rename", "klasse.kst", 1, true},
+  };
+  for (const auto& k : kills) {
+    const std::string what = std::string(k.step) + " " + k.part + " " + std::to_string(k.nth);
+    TempDir dir;
+    const std::string file = MakePlanningFile(dir.path(), "klasse.kst", kClass);
+    const int status = inChild([&](platform::FaultPlan& plan) {
+      auto seen = std::make_shared<int>(0);
+      plan.onStep = [&, seen](const std::string& step, const std::string& path) {
+        if (step == k.step && contains(path, k.part) && ++*seen == k.nth) raise(SIGKILL);
+      };
+      reduceToCan(file);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << what << ": the child was not killed";
+    EXPECT_EQ(!compactionLeftovers(dir.path()).empty(), k.leaves) << what;
+
+    Window w;
+    w.prompter.students = {2};
+    w.prompter.answers = {Prompter::Answer::Yes};
+    ASSERT_TRUE(w.main.Start(file)) << what << ": " << w.errors();
+    EXPECT_EQ(compactionLeftovers(dir.path()), std::vector<std::string>{}) << what;
+    EXPECT_EQ(Scalar(w.dm.conABP, "PRAGMA integrity_check"), "ok") << what;
+    EXPECT_EQ(Scalar(w.dm.conABP, "select group_concat(ID) from ABP_Schueler"), "2") << what;
+    EXPECT_EQ(PlanNotation(w.dm.conABP, "M"), "S S S S S S") << what;
+  }
+}
+
+// A compaction that is still running keeps its copy while another run cleans up beside it, and
+// then finishes its work.
+TEST(FileFailures, ACleanupLeavesARunningCompactionsCopyAlone) {
+  TempDir dir;
+  const std::string file = MakePlanningFile(dir.path(), "klasse.kst", kClass);
+  const pid_t child = fork();
+  if (child == 0) {
+    platform::ScopedFaults faults({-1, nullptr});
+    faults.plan().onStep = [](const std::string& step, const std::string& path) {
+      if (step == "sync" && contains(path, "TMP1.mdb")) raise(SIGSTOP);
+    };
+    reduceToCan(file);
+    _exit(fs::exists(dir.file("Yilmaz_Can_EF.kst")) ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, WUNTRACED);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  std::ofstream(dir.file("TMP7.mdb")) << "left by a killed compaction";
+  std::ofstream(dir.file("TMP7.mdb-journal")) << "its journal";
+  std::ofstream(dir.file("TMPX.mdb")) << "the user's";
+  RemoveStaleCompactionFiles(file);
+  EXPECT_TRUE(fs::exists(dir.file("TMP1.mdb")));
+  EXPECT_FALSE(fs::exists(dir.file("TMP7.mdb")));
+  EXPECT_FALSE(fs::exists(dir.file("TMP7.mdb-journal")));
+  EXPECT_TRUE(fs::exists(dir.file("TMPX.mdb")));
+  kill(child, SIGCONT);
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the running compaction finished and renamed the file";
+  EXPECT_EQ(compactionLeftovers(dir.path()), std::vector<std::string>{"TMPX.mdb"});
+  auto c = OpenPlanningFile(dir.file("Yilmaz_Can_EF.kst"));
+  EXPECT_EQ(Scalar(*c, "select group_concat(ID) from ABP_Schueler"), "2");
 }
 
 // A file the window may not write, or whose folder takes no new files, is refused with the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,8 +39,8 @@ std::string subjectRows(Connection& c) {
 }
 
 struct Player : LoadedStudent {
-  Player() : LoadedStudent(kPlan) {}
-  std::mt19937 random{20261213};
+  explicit Player(unsigned seed) : LoadedStudent(kPlan), random(seed) {}
+  std::mt19937 random;
 
   int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
 
@@ -78,19 +79,21 @@ struct Player : LoadedStudent {
     }
     if (pick < 76) return what = "undo", Undo(main);
     if (pick < 81) return what = "redo", Redo(main);
-    if (pick < 88) {
+    if (pick < 85) {
       const auto& von = FooterController::VonItems();
       const auto& bis = FooterController::BisItems();
       const std::string from = von[static_cast<size_t>(below(static_cast<int>(von.size())))].second;
       const std::string to = bis[static_cast<size_t>(below(static_cast<int>(bis.size())))].second;
       what = "copy " + from + " " + to;
-      if (!FooterController::RangeInOrder(from, to)) return footer.Hochschreiben(FooterController::CopyRange::EF2BisQ22);
+      if (!FooterController::RangeInOrder(from, to))
+        return footer.Hochschreiben(FooterController::CopyRange::EF2BisQ22);
       return footer.CopyVonBis(from, to);
     }
     if (pick < 88) {
       what = "clear";
       prompter.answers = {Prompter::Answer::Yes};
-      return footer.Loeschen(below(2) ? FooterController::ResetRange::EF1BisQ22 : FooterController::ResetRange::Q11BisQ22);
+      return footer.Loeschen(below(2) ? FooterController::ResetRange::EF1BisQ22
+                                      : FooterController::ResetRange::Q11BisQ22);
     }
     if (pick < 91) {
       what = "remove " + fach;
@@ -104,23 +107,38 @@ struct Player : LoadedStudent {
   }
 };
 
+// The seed of the walk; KESTA_RANDOM_SEED replays another one.
+unsigned seed() {
+  const char* text = std::getenv("KESTA_RANDOM_SEED");
+  return text && *text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : 20261213u;
+}
+
 }  // namespace
 
 // Thousands of window actions in a seeded random order, the filter switched on and off among
 // them. After each, the verifying mode compares every cache of the click path with a fresh
 // reading of the file. Every 50 actions, undoing all of them gives the subject rows back as they
-// were, and a fresh load of the student shows what the window showed.
+// were, redoing as many gives back the rows they had reached, and a fresh load of the student
+// shows what the window showed.
 TEST(RandomActions, EveryActionLeavesWhatAFreshLoadShows) {
-  Player p;
+  Player p(seed());
   std::string start = subjectRows(p.dm.conABP);
+  std::string done;  // the actions since the last comparison, for the failure message
   for (int i = 0; i < 2000; ++i) {
     std::string what;
     try {
       const Outcome outcome = p.act(what);
       ASSERT_NE(outcome, Outcome::Failed) << i << " " << what << ": " << p.prompter.shown.back().text;
+      done += what + (outcome == Outcome::Done ? "\n" : " (refused)\n");
       if (i % 50 != 49) continue;
-      while (p.main.history.CanUndo()) ASSERT_EQ(Undo(p.main), Outcome::Done) << i;
-      ASSERT_EQ(subjectRows(p.dm.conABP), start) << i;
+      // Steps undone before the last new action stay redoable; only the steps undone here are redone.
+      const std::string reached = subjectRows(p.dm.conABP);
+      int undone = 0;
+      for (; p.main.history.CanUndo(); ++undone) ASSERT_EQ(Undo(p.main), Outcome::Done) << i;
+      ASSERT_EQ(subjectRows(p.dm.conABP), start) << "undo all after action " << i << ":\n" << done;
+      for (int k = 0; k < undone; ++k) ASSERT_EQ(Redo(p.main), Outcome::Done) << i;
+      ASSERT_EQ(subjectRows(p.dm.conABP), reached) << "redo all after action " << i << ":\n" << done;
+      done.clear();
     } catch (const CacheMismatch& e) {
       FAIL() << "action " << i << " (" << what << "): " << e.what();
     }

@@ -18,7 +18,7 @@ const char* const kStudent = R"({"base":"gy-g9","students":[{"ID":1,"Name":"A","
   "rows":{"E":{"Sprachenfolge":"1","FS_BeginnJg":"5"}}}]})";
 
 struct Window : LoadedStudent {
-  Window() : LoadedStudent(kStudent, kClock) {}
+  Window() : LoadedStudent(kStudent, &kClock) {}
   std::string stamp() { return Scalar(dm.conABP, "select coalesce(Zeitstempel,'-') from ABP_Schueler where ID=1"); }
 };
 

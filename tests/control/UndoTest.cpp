@@ -240,6 +240,67 @@ TEST(Undo, AClickThatChangesNothingWritesNothingAndRecordsNothing) {
   EXPECT_FALSE(s.main.history.CanUndo()) << "one step, the click that changed something";
 }
 
+// Copying forward what is already copied, or resetting what is already reset, changes no choice:
+// it records no step and keeps the time stamp, however much time has passed, so the click undone
+// before it can still be redone.
+TEST(Undo, ACopyOrResetThatChangesNoChoiceKeepsTheRedo) {
+  const UndoCase cases[] = {
+      {"Hochschreiben EF.1 bis Q2.2",
+       [](Session& s) { return s.footer.Hochschreiben(FooterController::CopyRange::EF1BisQ22); }},
+      {"Löschen Q1.1 bis Q2.2",
+       [](Session& s) {
+         s.prompter.answers = {Prompter::Answer::Yes};
+         return s.footer.Loeschen(FooterController::ResetRange::Q11BisQ22);
+       }},
+  };
+  for (const UndoCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session s;
+    ASSERT_EQ(c.action(s), Outcome::Done);
+    ASSERT_EQ(s.grid.CycleCourseType("PH", 2), Outcome::Done);
+    const std::string clicked = s.stored();
+    ASSERT_EQ(Undo(s.main), Outcome::Done);
+    const std::string undone = s.stored();
+    EXPECT_EQ(c.action(s), Outcome::Done);
+    EXPECT_EQ(difference(s.stored(), undone), "");
+    EXPECT_EQ(s.main.history.NextUndo().label, c.what);
+    ASSERT_TRUE(s.main.history.CanRedo());
+    ASSERT_EQ(Redo(s.main), Outcome::Done);
+    EXPECT_EQ(difference(s.stored(), clicked), "");
+  }
+}
+
+// Undo and redo write only over what the history left. A grade typed on the Abitur page after
+// an undo (a write the history does not record) is not taken back by redoing and undoing again:
+// the redo fails without writing, says why, and the history ends.
+TEST(Undo, AGradeTypedSinceIsNeverWrittenOver) {
+  Session s;
+  auto grade = [&] {
+    return Scalar(s.dm.conABP,
+                  "select coalesce(Punkte_Q1,'-') from ABP_SchuelerFaecher where Schueler_ID=7 and FachKrz='BI'");
+  };
+  auto typeGrade = [&](const char* points) {
+    s.dm.conABP.execute(std::string("update ABP_SchuelerFaecher set Punkte_Q1='") + points +
+                        "' where Schueler_ID=7 and FachKrz='BI'");
+  };
+  typeGrade("09");
+  s.prompter.answers = {Prompter::Answer::Yes};
+  ASSERT_EQ(s.grid.RemoveChoices("BI"), Outcome::Done);
+  ASSERT_EQ(grade(), "-");
+  ASSERT_EQ(Undo(s.main), Outcome::Done);
+  ASSERT_EQ(grade(), "09");
+  typeGrade("12");
+  EXPECT_EQ(Redo(s.main), Outcome::Failed);
+  EXPECT_EQ(Undo(s.main), Outcome::Refused);
+  EXPECT_EQ(grade(), "12");
+  ASSERT_FALSE(s.prompter.shown.empty());
+  const std::string& told = s.prompter.shown.back().text;
+  EXPECT_EQ(told.rfind("Wiederholen von \"Kursbelegungen für Biologie entfernen\"", 0), 0u) << told;
+  EXPECT_NE(told.find("auf der Abiturseite"), std::string::npos) << told;
+  EXPECT_FALSE(s.main.history.CanUndo());
+  EXPECT_FALSE(s.main.history.CanRedo());
+}
+
 // Rows are matched by key wherever they stand; a row read with the same stamp on both sides is the
 // same and is not compared (here its values were moved away), the others show what differs.
 TEST(StudentImages, ComparisonFindsChangedAddedAndRemovedRows) {

@@ -12,27 +12,36 @@
 
 namespace kesta::test {
 
-// The system's clock, for fixtures whose test does not fix the time.
-inline const Clock& SystemClock() {
-  static const Clock system;
-  return system;
-}
+// A clock that starts at a fixed moment and moves on one second whenever it is read: no two time
+// stamps are equal by chance, and no test depends on the wall clock.
+class SteppingClock : public Clock {
+ public:
+  DateTime now() const override {
+    ++seconds_;
+    return {2026, 12, 13, 8 + seconds_ / 3600 % 12, seconds_ / 60 % 60, seconds_ % 60};
+  }
+
+ private:
+  mutable int seconds_ = 0;
+};
 
 // The main window's objects without widgets, on a file built from a make-file description with
 // one student, loaded and checked as the window does it; every cache of the click path is
 // compared with the file after each action (the verifying mode).
-// The clock is the system's unless a test passes its own, which must outlive the object.
 struct LoadedStudent {
   TempDir dir;
   ScriptedPrompter prompter;
-  const Clock& clock;
+  SteppingClock steppingClock;
+  const Clock& clock;  // steppingClock unless the test passes its own
   TKestaMessenger katalog;
   TDM dm{prompter, clock};
   MainController main{dm, katalog};
   GridController grid{main};
   FooterController footer{main};
 
-  explicit LoadedStudent(const std::string& description, const Clock& clockToUse = SystemClock()) : clock(clockToUse) {
+  // A clock passed in must outlive the object.
+  explicit LoadedStudent(const std::string& description, const Clock* ownClock = nullptr)
+      : clock(ownClock ? *ownClock : steppingClock) {
     main.verifyCaches = true;
     EXPECT_TRUE(main.OpenFile(MakePlanningFile(dir.path(), "f.kst", description)));
     main.LoadStudent();

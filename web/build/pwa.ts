@@ -70,7 +70,8 @@ export function iconPng(size: number): Buffer {
   ]);
 }
 
-// coreDir holds kesta-core.js and kesta-core.wasm of the WebAssembly build.
+// coreDir holds kesta-core.js and kesta-core.wasm of the WebAssembly build, and warm.kst, the
+// sample file made by scripts/build-web-site.sh.
 export function pwa(coreDir: string, outDir: string): Plugin {
   return {
     name: 'kesta-pwa',
@@ -78,7 +79,7 @@ export function pwa(coreDir: string, outDir: string): Plugin {
     generateBundle() {
       for (const size of [192, 512])
         this.emitFile({ type: 'asset', fileName: `icon-${size}.png`, source: iconPng(size) });
-      for (const file of ['kesta-core.js', 'kesta-core.wasm']) {
+      for (const file of ['kesta-core.js', 'kesta-core.wasm', 'warm.kst']) {
         const path = join(coreDir, file);
         if (existsSync(path)) this.emitFile({ type: 'asset', fileName: `core/${file}`, source: readFileSync(path) });
         else this.warn(`${path} fehlt: "make web" baut den Programmkern.`);

@@ -1,5 +1,6 @@
 import { CoreClient } from './core/client';
 import { CoreError } from './core/core';
+import { withGrid } from './core/gridChanges';
 import type { Action, ActResult, Answer, GridView, Loaded, OpenResult, ShownBox, StateView } from './core/types';
 import { type ChosenFile, watchDrops, watchFileInput } from './files/open';
 import { download, saveFile } from './files/save';
@@ -15,6 +16,11 @@ import { SuggestionView } from './view/suggestion';
 import { describeTime } from './format';
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
+
+// Writing a text, even the same one, replaces the element's text and lays it out again.
+function setText(el: HTMLElement, text: string): void {
+  if (el.textContent !== text) el.textContent = text;
+}
 
 // The Vorschlag's time budget: the desktop's two seconds, doubled because the WebAssembly core
 // tries plans two to four times slower.
@@ -70,7 +76,7 @@ export class App {
 
   constructor() {
     this.grid = new CoursePlanGrid($('grid'), {
-      step: (fach, column) => void this.act({ action: 'click', column, fach }),
+      step: (fach, column, event) => this.act({ action: 'click', column, fach }, event),
       del: (fach, column) => void this.act({ action: 'delete', column, fach }),
       pick: (fach, column) => void this.pick(fach, column),
       remove: (fach) => void this.remove(fach),
@@ -97,6 +103,10 @@ export class App {
       $('core-state').textContent = 'Bereit: Öffnen Sie eine Beratungsdatei.';
       this.perf.ready();
       document.documentElement.dataset.core = 'ready';
+      void this.core.warmUp().then(() => {
+        this.perf.warm();
+        document.documentElement.dataset.warm = 'done';
+      });
     } catch (e) {
       $('core-state').textContent = this.errorText(e);
       document.documentElement.dataset.core = 'failed';
@@ -216,7 +226,7 @@ export class App {
       $('start').hidden = true;
       $('work').hidden = false;
       $('abitur').hidden = true;
-      this.perf.opened(performance.now() - started);
+      this.perf.opened(started);
       // The file's own name (a reduced class file has a new one) is the name it is saved under.
       const saved = await this.core.save();
       this.file = { name: saved.name, handle, studentId: result.state.student.id, dirty: resumed };
@@ -262,25 +272,26 @@ export class App {
 
   // ---- showing ----
 
-  private apply(loaded: Loaded): void {
+  // changedRows: the only rows that may look different (all when not given).
+  private apply(loaded: Loaded, changedRows?: number[]): void {
     this.gridView = loaded.grid;
     this.state = loaded.state;
-    this.renderAll();
+    this.renderAll(changedRows);
   }
 
   private columns() {
     return this.phone.matches ? PHONE_COLUMNS : WIDE_COLUMNS;
   }
 
-  private renderAll(): void {
+  private renderAll(changedRows?: number[]): void {
     const s = this.state;
     if (!s || !this.gridView) return;
     const columns = this.columns();
-    this.grid.render(this.gridView, columns);
+    this.grid.render(this.gridView, columns, changedRows);
     this.footer.render(s, columns);
     this.results.render(s);
-    $('caption').textContent = s.caption;
-    document.title = s.caption;
+    setText($('caption'), s.caption);
+    if (document.title !== s.caption) document.title = s.caption;
     const undo = $<HTMLButtonElement>('undo');
     const redo = $<HTMLButtonElement>('redo');
     undo.disabled = !s.undo.enabled;
@@ -291,7 +302,7 @@ export class App {
     $<HTMLButtonElement>('print').disabled = false;
     const send = $<HTMLButtonElement>('send');
     send.disabled = false;
-    send.textContent = s.sendEnabled ? 'An Beratungslehrer senden und beenden' : 'Beenden';
+    setText(send, s.sendEnabled ? 'An Beratungslehrer senden und beenden' : 'Beenden');
     $('abitur-tab').hidden = !s.abiturTabVisible;
     $<HTMLButtonElement>('suggest').disabled = !s.suggestEnabled || this.previewing;
     const reset = $<HTMLButtonElement>('reset');
@@ -321,9 +332,11 @@ export class App {
     const inputAt = event?.timeStamp ?? performance.now();
     let result: ActResult | null = null;
     await this.run(async () => {
-      result = await this.core.act(action);
+      const answer = await this.core.act(action);
       const coreMs = this.core.lastCoreMs;
-      this.apply(result);
+      const patched = withGrid(this.gridView!, answer);
+      result = patched.result;
+      this.apply(result, patched.changedRows);
       this.say(result.reason || result.state.detail);
       if (action.action === 'click') this.perf.clicked(inputAt, coreMs);
       if (result.outcome === 'done' && action.action !== 'filter') this.touched();

@@ -16,6 +16,11 @@ export async function coreReady(page: Page): Promise<void> {
   await page.waitForFunction(() => document.documentElement.dataset.core === 'ready', undefined, { timeout: 30_000 });
 }
 
+// The core has run its sample file (the page does that while the student chooses a file).
+export async function coreWarm(page: Page): Promise<void> {
+  await page.waitForFunction(() => document.documentElement.dataset.warm === 'done', undefined, { timeout: 30_000 });
+}
+
 export async function openFile(page: Page, path: string, opts: { wait: boolean } = { wait: true }): Promise<void> {
   await coreReady(page);
   await page.locator('#file-input').setInputFiles(path);

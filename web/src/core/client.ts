@@ -9,6 +9,7 @@ import type {
   AbiturEditResult,
   AbiturView,
   Action,
+  ActAnswer,
   ActResult,
   Answer,
   ChoiceForm,
@@ -98,6 +99,15 @@ export class CoreClient {
     return this.call({ method: 'init', ...this.channels() });
   }
 
+  // Opens the site's sample file once in a session of its own, so that the core's code is
+  // compiled before the student's file comes (core.ts, warmUp). A failure only skips it.
+  async warmUp(): Promise<void> {
+    const response = await fetch('core/warm.kst').catch(() => null);
+    if (!response?.ok) return;
+    const bytes = new Uint8Array(await response.arrayBuffer());
+    await this.call({ method: 'warmUp', bytes }, [bytes.buffer]).catch(() => undefined);
+  }
+
   open(bytes: Uint8Array, name: string, student?: number, answers?: Answer[]): Promise<OpenResult> {
     const copy = bytes.slice();
     return this.call({ method: 'open', bytes: copy, name, student, answers }, [copy.buffer]);
@@ -115,7 +125,7 @@ export class CoreClient {
     return this.call({ method: 'state' });
   }
 
-  act(action: Action): Promise<ActResult> {
+  act(action: Action): Promise<ActAnswer> {
     return this.call({ method: 'act', action });
   }
 

@@ -7,6 +7,7 @@ import type {
   AbiturEditResult,
   AbiturView,
   Action,
+  ActAnswer,
   ActResult,
   Answer,
   ChoiceForm,
@@ -62,6 +63,24 @@ export class CoreError extends Error {
   }
 }
 
+// The browser compiles the core's functions when they first run, which made the first opening
+// several times slower than the next. A sample file opened, clicked and saved once in a session
+// of its own runs most of that code while the student chooses a file.
+export function warmUp(m: CoreModule, bytes: Uint8Array): void {
+  const session = new CoreSession(m);
+  try {
+    const opened = session.open(bytes, 'Probe_Kern_EF.kst');
+    if (opened.loaded) {
+      session.act({ action: 'click', fach: 'BI', column: 'Q1' });
+      session.save();
+    }
+  } catch {
+    // Only a preparation: the student's own opening reports its errors.
+  } finally {
+    session.free();
+  }
+}
+
 export class CoreSession {
   private readonly session: Ptr;
 
@@ -99,8 +118,9 @@ export class CoreSession {
     return this.answer<StateView>(this.m._kesta_state(this.session));
   }
 
-  act(action: Action): ActResult {
-    return this.request<ActResult>((s, r) => this.m._kesta_act(s, r), action);
+  // The page keeps the grid, so an action answers only the rows it changed.
+  act(action: Action): ActAnswer {
+    return this.request<ActAnswer>((s, r) => this.m._kesta_act(s, r), { ...action, changes: true });
   }
 
   // The Vorschlag search; progress gets the share 0..1 and returns true to stop the search

@@ -17,6 +17,7 @@ export type Request = { id: number } & (
   | { method: 'choiceForm'; chosenOnly: boolean }
   | { method: 'save' }
   | { method: 'pack'; compress: boolean }
+  | { method: 'warmUp'; bytes: Uint8Array }
 );
 
 // Distributes Omit over a union, so each request keeps its own fields.

@@ -154,6 +154,18 @@ export interface ActResult extends Loaded {
   reason: string; // why it was refused, for the message line
 }
 
+// The rows an action changed, each with its place, when the caller keeps the grid.
+export interface GridChanges {
+  rows: (GridRow & { index: number })[];
+  currentRow: number;
+  previewing: boolean;
+  showOnlyChosen: boolean;
+}
+
+// What an action answers when asked for changes only: the changed rows, or the whole grid where
+// the rows are other subjects now (the filter, a removed subject).
+export type ActAnswer = Omit<ActResult, 'grid'> & ({ grid: GridView } | { gridChanges: GridChanges });
+
 export type OpenResult =
   | ({ loaded: true } & Loaded)
   | { loaded: false; needsStudent?: boolean; students?: StudentEntry[]; shown: ShownBox[] };

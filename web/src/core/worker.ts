@@ -1,7 +1,7 @@
 // The core worker: one API session of the WebAssembly core, driven by messages from the page.
 // The page stays responsive while the core opens a file or searches a Vorschlag.
 
-import { CoreError, CoreSession, type CoreFactory, type CoreModule } from './core';
+import { CoreError, CoreSession, warmUp, type CoreFactory, type CoreModule } from './core';
 import { keyDeriver } from './keys';
 import type { DeriveRequest, Request, Reply } from './protocol';
 
@@ -9,6 +9,7 @@ let session: CoreSession | null = null;
 let stopFlag: Int32Array | null = null;
 let keyChannel: SharedArrayBuffer | null = null;
 let loading: Promise<CoreSession> | null = null;
+let loaded: CoreModule | null = null;
 
 declare function importScripts(...urls: string[]): void;
 
@@ -29,6 +30,7 @@ async function load(): Promise<CoreSession> {
   } catch (e) {
     throw new CoreError(`Der Programmkern (${url}) konnte nicht geladen werden: ${e instanceof Error ? e.message : e}`);
   }
+  loaded = module;
   return new CoreSession(module);
 }
 
@@ -105,6 +107,11 @@ async function handle(req: Request): Promise<void> {
         value = saved;
         break;
       }
+      case 'warmUp':
+        // Without the page's key derivation the engine's own would cost more than it saves.
+        if (keyChannel && loaded) warmUp(loaded, req.bytes);
+        value = { warm: true };
+        break;
       case 'pack': {
         const packed = s.pack(req.compress);
         transfer.push(packed.bytes.buffer);

@@ -12,7 +12,8 @@ import {
 
 // What the grid asks of the page; each call is one user action.
 export interface GridHandlers {
-  step(fach: string, column: CellColumn): void;
+  // Settles once the step is shown.
+  step(fach: string, column: CellColumn, event?: Event): Promise<unknown>;
   del(fach: string, column: HalfYear | 'SF' | 'JG' | 'AF'): void;
   pick(fach: string, column: 'SF' | 'JG'): void;
   remove(fach: string): void;
@@ -94,6 +95,11 @@ export class CoursePlanGrid {
     private readonly handlers: GridHandlers,
   ) {
     table.addEventListener('click', (e) => this.onClick(e));
+    // A cell takes the focus with the answer to its click (onClick), not on the press: the new
+    // value and the focus ring are then painted in one frame.
+    table.addEventListener('mousedown', (e) => {
+      if (this.placeOf(e.target)) e.preventDefault();
+    });
     table.addEventListener('contextmenu', (e) => this.onContextMenu(e));
     table.addEventListener('keydown', (e) => this.onKey(e));
     table.addEventListener('pointerdown', (e) => this.onPointerDown(e));
@@ -106,16 +112,19 @@ export class CoursePlanGrid {
   }
 
   // Shows the view; only cells whose look changed are touched while the rows stay the same.
-  render(view: GridView, columns: ColumnKey[]): void {
+  // changedRows names the only rows that may differ from the last view (all when not given).
+  render(view: GridView, columns: ColumnKey[], changedRows?: number[]): void {
     const sameShape =
       columns.join() === this.columns.join() &&
       view.rows.length === this.rows.length &&
       view.rows.every((r, i) => r.fach === this.rows[i].fach);
-    const titles = new Map(view.columns.map((c) => [c.key, c]));
-    this.cellIndex = new Map(view.columns.map((c, i) => [c.key, i]));
-    if (!sameShape) this.build(view, columns, titles);
+    if (!sameShape) {
+      this.cellIndex = new Map(view.columns.map((c, i) => [c.key, i]));
+      this.build(view, columns, new Map(view.columns.map((c) => [c.key, c])));
+    }
     this.rows = view.rows;
-    for (let r = 0; r < view.rows.length; r++) {
+    const rows = sameShape && changedRows ? changedRows : view.rows.keys();
+    for (const r of rows) {
       for (let c = 0; c < columns.length; c++) {
         const key = columns[c];
         const cell = this.cellOf(view.rows[r], key);
@@ -276,12 +285,19 @@ export class CoursePlanGrid {
     if (takeFocus) el.focus();
   }
 
-  private act(place: Place): void {
+  // Acts on the cell; a step moves the focus there once it is shown, anything else at once.
+  private act(place: Place, event?: Event): void {
     const key = this.columns[place.col];
     const row = this.rows[place.row];
     if (!row) return;
-    if (isCellColumn(key)) this.handlers.step(row.fach, key);
-    else if (key === 'SF' || key === 'JG') {
+    const focus = event?.type === 'click' || event?.type === 'contextmenu';
+    if (isCellColumn(key)) {
+      const shown = this.handlers.step(row.fach, key, event);
+      if (focus) void shown.finally(() => this.focusCell(row.fach, key, true));
+      return;
+    }
+    if (focus) this.moveFocus(place, true);
+    if (key === 'SF' || key === 'JG') {
       const cell = this.cellOf(row, key);
       if (cell?.writable) this.handlers.pick(row.fach, key);
       else this.handlers.explain(cell?.tip || `${row.name}: nicht änderbar`);
@@ -292,12 +308,12 @@ export class CoursePlanGrid {
   private onClick(e: MouseEvent): void {
     const place = this.placeOf(e.target);
     if (!place) return;
-    this.moveFocus(place, true);
     if (this.pressExplained) {
       this.pressExplained = false;
+      this.moveFocus(place, true);
       return;
     }
-    this.act(place);
+    this.act(place, e);
   }
 
   // The desktop steps with the right mouse button; the page keeps that habit.
@@ -309,8 +325,8 @@ export class CoursePlanGrid {
       this.pressExplained = false;
       return;
     }
-    this.moveFocus(place, true);
-    if (isCellColumn(this.columns[place.col])) this.act(place);
+    if (isCellColumn(this.columns[place.col])) this.act(place, e);
+    else this.moveFocus(place, true);
   }
 
   // Touch: holding a cell explains it instead of stepping it.
@@ -362,7 +378,7 @@ export class CoursePlanGrid {
       case ' ':
       case 'Enter':
         e.preventDefault();
-        this.act(this.focus);
+        this.act(this.focus, e);
         return;
       case 'Delete':
       case 'Backspace': {
