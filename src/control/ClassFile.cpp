@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
-#include <system_error>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <system_error>
 
 #include "storage/Compaction.h"
 #include "storage/PlanningFileBuilder.h"
@@ -128,8 +128,8 @@ std::vector<ManifestEntry> readManifest(const fs::path& work) {
   while (std::getline(in, line)) {
     const auto parts = Split(line, '\t', 3);
     if (parts.size() != 3) continue;
-    entries.push_back({parts[2], std::strtoull(parts[0].c_str(), nullptr, 10),
-                       std::strtoull(parts[1].c_str(), nullptr, 10)});
+    entries.push_back(
+        {parts[2], std::strtoull(parts[0].c_str(), nullptr, 10), std::strtoull(parts[1].c_str(), nullptr, 10)});
   }
   return entries;
 }
