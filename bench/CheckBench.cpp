@@ -73,7 +73,7 @@ void EinePruefung(benchmark::State& state, int pruefHalbjahr) {
   pruefer.SetSprachAngebot("E;S0", "E;S0", "E;F;S0;L");
   const std::vector<SubjectInput>& plan = VollerPlan();
   for (auto _ : state) {
-    pruefer.NeuePruefung("K", 0);
+    pruefer.NeuePruefung("K");
     pruefer.SetPruefOrdnung("APO-GOSt(B)10/G8");
     pruefer.SetPruefHalbjahr(pruefHalbjahr);
     for (const SubjectInput& f : plan) pruefer.AddFach(f);
@@ -88,7 +88,6 @@ void BM_PruefungGesamtlaufbahn(benchmark::State& state) { EinePruefung(state, 6)
 
 BENCHMARK(BM_PruefungEinfuehrungsphase)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PruefungGesamtlaufbahn)->Unit(benchmark::kMicrosecond);
-
 
 }  // namespace
 }  // namespace kesta

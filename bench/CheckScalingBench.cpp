@@ -37,11 +37,20 @@ std::string SchoolOfSubjects(int subjects) {
   static const char* const kStat[] = {"EK", "PA", "PL", "CH", "IF", "SW"};
   for (int i = 24; i < subjects; ++i) {
     const std::string krz = "X" + std::to_string(i);
-    d["tables"]["ABP_Faecher"].push_back({{"FachKrz", krz}, {"Bezeichnung", "Fach " + krz},
-                                          {"StatistikKrz", kStat[i % 6]}, {"Sortierung", 100 + i},
-                                          {"IstSprache", "N"}, {"Unterichtssprache", "D"}, {"LK_Moegl", "N"},
-                                          {"Abi_Moegl", "J"}, {"E1", "J"}, {"E2", "J"}, {"Q1", "J"}, {"Q2", "J"},
-                                          {"Q3", "J"}, {"Q4", "J"}});
+    d["tables"]["ABP_Faecher"].push_back({{"FachKrz", krz},
+                                          {"Bezeichnung", "Fach " + krz},
+                                          {"StatistikKrz", kStat[i % 6]},
+                                          {"Sortierung", 100 + i},
+                                          {"IstSprache", "N"},
+                                          {"Unterichtssprache", "D"},
+                                          {"LK_Moegl", "N"},
+                                          {"Abi_Moegl", "J"},
+                                          {"E1", "J"},
+                                          {"E2", "J"},
+                                          {"Q1", "J"},
+                                          {"Q2", "J"},
+                                          {"Q3", "J"},
+                                          {"Q4", "J"}});
     if (i % 10 == 0) d["students"][0]["plan"][krz] = "M M - - - -";
   }
   BuildPlanningFile(d.dump(), file);

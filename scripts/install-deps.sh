@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config file  # file: CPack finds the libraries of the .deb with it
+  clang-format  # the formatting check of .ci/run
   libsqlcipher-dev sqlcipher sqlite3
   nlohmann-json3-dev libzip-dev
   qt6-base-dev libgl1-mesa-dev

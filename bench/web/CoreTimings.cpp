@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
       s.main.RunCheck();
       check.push_back(msSince(t));
       t = std::chrono::steady_clock::now();
-      if (grid.CycleCourseType("BI", 3) != Outcome::Done) throw std::runtime_error("Der Klick wurde nicht gespeichert.");
+      if (grid.CycleCourseType("BI", 3) != Outcome::Done)
+        throw std::runtime_error("Der Klick wurde nicht gespeichert.");
       click.push_back(msSince(t));
     }
     Session b(broken);
@@ -103,8 +104,8 @@ int main(int argc, char** argv) {
       tried = r.plansTried;
       if (r.timedOut) throw std::runtime_error("Die Suche hat ihre Zeit überschritten.");
     }
-    nlohmann::json out{{"open_ms", median(open)},     {"check_ms", median(check)},   {"click_ms", median(click)},
-                       {"search_ms", median(search)}, {"plans_tried", tried},         {"repetitions", reps}};
+    nlohmann::json out{{"open_ms", median(open)},     {"check_ms", median(check)}, {"click_ms", median(click)},
+                       {"search_ms", median(search)}, {"plans_tried", tried},      {"repetitions", reps}};
     std::cout << out.dump() << "\n";
   } catch (const std::exception& e) {
     std::cerr << "kesta-core-timings: " << e.what() << "\n";

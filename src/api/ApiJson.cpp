@@ -67,16 +67,14 @@ json rowJson(const CoursePlanView& view, int r) {
   const GridRow& row = view.Rows().rows[static_cast<size_t>(r)];
   json cells = json::array();
   for (int c = 0; c < kGridColumnCount; ++c) cells.push_back(cellJson(view.Cell(r, static_cast<GridColumn>(c))));
-  return {{"fach", row.fachKrz()},
-          {"name", row.text[static_cast<int>(GridColumn::FachBez)]},
-          {"sequence", row.sequence},
-          {"beginGrade", row.beginGrade},
-          {"language", row.language},
-          {"cells", std::move(cells)}};
+  return {{"fach", row.fachKrz()},    {"name", row.text[static_cast<int>(GridColumn::FachBez)]},
+          {"sequence", row.sequence}, {"beginGrade", row.beginGrade},
+          {"language", row.language}, {"cells", std::move(cells)}};
 }
 
 json gridFlags(const CoursePlanView& view, const TDM& dm) {
-  return {{"currentRow", view.CurrentRow()}, {"previewing", view.Previewing()}, {"showOnlyChosen", dm.ShowOnlyChosen()}};
+  return {
+      {"currentRow", view.CurrentRow()}, {"previewing", view.Previewing()}, {"showOnlyChosen", dm.ShowOnlyChosen()}};
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ void TAbiturBelegPruefer::SetSprachAngebot(const std::string& q4, const std::str
   plan_.FSAngebotEF = ef;
 }
 
-void TAbiturBelegPruefer::NeuePruefung(const std::string& bllArt, int /*reserviert*/) {
+void TAbiturBelegPruefer::NeuePruefung(const std::string& bllArt) {
   plan_.NeuePruefung(bllArt);
   ergebnis_.KursAnzahl.fill(0);
   ergebnis_.StundenSumme.fill(0.0);

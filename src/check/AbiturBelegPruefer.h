@@ -30,8 +30,8 @@ class TAbiturBelegPruefer {
   void SetSprachAngebot(const std::string& q4, const std::string& q1, const std::string& ef);
 
   // Starts a check: empties the table, AbiFachListe, counter and result; BLL kind "P"/"E" kept,
-  // anything else "K". The second argument is reserved and ignored.
-  void NeuePruefung(const std::string& bllArt, int reserviert);
+  // anything else "K".
+  void NeuePruefung(const std::string& bllArt);
   void SetPruefOrdnung(const std::string& pruefOrdnung);
   // 1, 2: introductory-phase rules; 3..6: whole course.
   void SetPruefHalbjahr(int halbjahr);

@@ -63,8 +63,8 @@ void TAbiturGrid::ZeileAnlegen(const std::string& fach, bool istSprache, int auf
   cursor_ = Anzahl() - 1;
 }
 
-void TAbiturGrid::ReplaceRow(int index, const std::string& fach, bool istSprache, int aufgabenfeld, bool folgeGesperrt,
-                             bool beginnGesperrt) {
+void TAbiturGrid::ZeileErsetzen(int index, const std::string& fach, bool istSprache, int aufgabenfeld,
+                                bool folgeGesperrt, bool beginnGesperrt) {
   zeilen_.at(static_cast<size_t>(index)) = freshRow(fach, istSprache, aufgabenfeld, folgeGesperrt, beginnGesperrt);
   cursor_ = index;
 }

@@ -51,8 +51,8 @@ class TAbiturGrid {
   void ZeileAnlegen(const std::string& fach, bool istSprache, int aufgabenfeld, bool folgeGesperrt,
                     bool beginnGesperrt);
   // Gives the row at an index the same start as ZeileAnlegen, in its place; the cursor moves there.
-  void ReplaceRow(int index, const std::string& fach, bool istSprache, int aufgabenfeld, bool folgeGesperrt,
-                  bool beginnGesperrt);
+  void ZeileErsetzen(int index, const std::string& fach, bool istSprache, int aufgabenfeld, bool folgeGesperrt,
+                     bool beginnGesperrt);
   // Removes every row; the cursor becomes -1.
   void AllesLeeren();
   // Index of the subject's row, or -1. Tries the cursor row and the row after it first; when it

@@ -13,8 +13,9 @@ void CheckAbiturNumbersHeldOnce(RuleContext& c, const std::string& code) {
     if (names.size() < 2) continue;
     std::string joined;
     for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
-    c.out.WriteWithText(code, "Die Abiturfachnummer " + std::to_string(number) + " ist mehreren Fächern zugeordnet (" +
-                                  joined + "). Jede Nummer darf nur einmal vergeben werden.");
+    c.out.SchreibeMeldungMitText(code, "Die Abiturfachnummer " + std::to_string(number) +
+                                           " ist mehreren Fächern zugeordnet (" + joined +
+                                           "). Jede Nummer darf nur einmal vergeben werden.");
   }
 }
 

@@ -168,7 +168,7 @@ void CheckCoursesAndHours(RuleContext& c) {
     out.SchreibeMeldung("VF_1", "In G9 dürfen keine Vertiefungskurse gewählt werden");
   for (const std::string& F : LMitglieder(UnionOf({p.LstME, p.LstPX, p.LstVX})))
     if (WrittenE1(p, F))
-      out.WriteDirect("NICHTSCHR", "Das Fach \"" + p.Fachname(F) + "\" darf nicht schriftlich belegt werden");
+      out.SchreibeDirekt("NICHTSCHR", "Das Fach \"" + p.Fachname(F) + "\" darf nicht schriftlich belegt werden");
 
   if (c.result.KursAnzahl[1] < 10)
     out.SchreibeMeldung("ANZ_1",

@@ -94,7 +94,7 @@ void CheckProjectCourses(RuleContext& c) {
     for (const std::string& x : LMitglieder(p.LstPX)) {
       const SubjectRow* f = p.FindSubject(x);
       if (f != nullptr && f->Leitfach1Krz.empty())
-        c.out.WriteDirect("PF_LEITFACH", "Der Projetkurs \"" + x + "\" hat kein 1. Leitfach");
+        c.out.SchreibeDirekt("PF_LEITFACH", "Der Projetkurs \"" + x + "\" hat kein 1. Leitfach");
     }
     const int twoInARow = CountMembers(p.LstPX, [&](const std::string& x) {
       return AnyQPair([&](int a, int b) { return p.IstBelegt(x, a, "", b); });
@@ -215,7 +215,7 @@ void CheckAbiturSubjects(RuleContext& c) {
 
 }  // namespace
 
-void CheckWholeCourseCounts(RuleContext& c) {
+void PruefeGesamtlaufbahnAnzahlen(RuleContext& c) {
   CheckEPhaseCounts(c);
   CheckAdvancedAndBasicCourses(c);
   CheckDeepeningCourses(c);

@@ -377,7 +377,7 @@ void CheckBilingual(RuleContext& c) {
 
 }  // namespace
 
-void CheckWholeCourseSubjects(RuleContext& c) {
+void PruefeGesamtlaufbahnFaecher(RuleContext& c) {
   CheckPairsGermanArts(c);
   CheckSupplementaryCourses(c);
   CheckForeignLanguages(c);

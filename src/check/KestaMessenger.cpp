@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+namespace kesta {
+
 namespace {
 
 // The n-th item (1-based) of a "|"-separated text; missing items are empty.
@@ -44,8 +46,16 @@ TKestaMessageRec TKestaMessenger::Suche(const std::string& code) const {
   return {code, "Fehlertext zu \"" + code + "\" nicht gefunden", "B", 0};
 }
 
+bool TKestaMessenger::Contains(const std::string& code) const {
+  for (const TKestaMessageRec& rec : Messages)
+    if (rec.Code == code) return true;
+  return false;
+}
+
 std::size_t TKestaMessenger::Anzahl() const { return Messages.size(); }
 
 void TKestaMessenger::AddEintrag(const std::string& source) {
   Messages.push_back({Item(source, 1), Item(source, 4), Item(source, 2), ToInt(Item(source, 5))});
 }
+
+}  // namespace kesta

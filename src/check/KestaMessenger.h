@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace kesta {
+
 // One catalogue entry: what a rule code means to the user.
 struct TKestaMessageRec {
   std::string Code;
@@ -25,6 +27,8 @@ class TKestaMessenger {
   // First entry whose code equals `code` exactly; a miss yields a readable
   // "not found" entry (group "B", sort key 0) instead of failing the check.
   TKestaMessageRec Suche(const std::string& code) const;
+  // Whether the table has an entry for the code.
+  bool Contains(const std::string& code) const;
 
   std::size_t Anzahl() const;
 
@@ -35,3 +39,5 @@ class TKestaMessenger {
  private:
   TKestaMessages Messages;
 };
+
+}  // namespace kesta

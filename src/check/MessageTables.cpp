@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+namespace kesta {
+
 // Texts stay byte for byte as the program has always shown them, odd spellings
 // ("Projetkurs") included: message rows stored in planning files carry the same texts.
 
@@ -187,3 +189,5 @@ const char* const SchoolMessageSource[] = {
 };
 
 const std::size_t SchoolMessageCount = std::size(SchoolMessageSource);
+
+}  // namespace kesta

@@ -7,6 +7,8 @@
 // Both hold the entries the program has always had plus one each of our own, marked where
 // they stand: "ABIF_15" and "ABI_17", an Abitur number held by several subjects.
 
+namespace kesta {
+
 // School form "WB" (further-education college), in the order the college rules use.
 extern const char* const CollegeMessageSource[];
 extern const std::size_t CollegeMessageCount;
@@ -14,3 +16,5 @@ extern const std::size_t CollegeMessageCount;
 // Every other school form ("GY", "GE", ...), in ascending order of code.
 extern const char* const SchoolMessageSource[];
 extern const std::size_t SchoolMessageCount;
+
+}  // namespace kesta

@@ -38,7 +38,8 @@ Value sortKeyOf(const CheckMessage& m) { return m.Direkt ? Value() : Value(stati
 }  // namespace
 
 const std::vector<MessageWriter::StoredRow>* MessageWriter::KeptRows(long long studentId) const {
-  const bool current = verbindung_ && kept_.studentId == studentId && kept_.writes == verbindung_->writeCount(kMessageTable);
+  const bool current =
+      verbindung_ && kept_.studentId == studentId && kept_.writes == verbindung_->writeCount(kMessageTable);
   return current ? &kept_.rows : nullptr;
 }
 
@@ -115,26 +116,26 @@ bool MessageWriter::usesCatalogue() const {
 void MessageWriter::SchreibeMeldung(const std::string& code, const std::string& fallback) {
   if (usesCatalogue()) {
     const TKestaMessageRec entry = katalog_.Suche(code);
-    WriteRow(code, entry.Text, entry.Gruppe, entry.Sortierung);
+    SchreibeZeile(code, entry.Text, entry.Gruppe, entry.Sortierung);
   } else {
-    WriteRow(code, fallback, "B", 0);
+    SchreibeZeile(code, fallback, "B", 0);
   }
 }
 
-void MessageWriter::WriteWithText(const std::string& code, const std::string& text) {
-  if (!usesCatalogue()) return WriteRow(code, text, "B", 0);
+void MessageWriter::SchreibeMeldungMitText(const std::string& code, const std::string& text) {
+  if (!usesCatalogue()) return SchreibeZeile(code, text, "B", 0);
   const TKestaMessageRec entry = katalog_.Suche(code);
-  WriteRow(code, text, entry.Gruppe, entry.Sortierung);
+  SchreibeZeile(code, text, entry.Gruppe, entry.Sortierung);
 }
 
-void MessageWriter::WriteRow(const std::string& code, const std::string& text, const std::string& gruppe,
-                             int sortierung) {
+void MessageWriter::SchreibeZeile(const std::string& code, const std::string& text, const std::string& gruppe,
+                                  int sortierung) {
   // The two average-hours rules of the whole course are advice, not errors, despite group "B".
   if (gruppe != "I"sv && code != "WST_20"sv && code != "WST_21"sv) ++ergebnis_.FehlerAnzahl;
   ergebnis_.Messages.push_back(CheckMessage{code, text, gruppe, sortierung, false});
 }
 
-void MessageWriter::WriteDirect(const std::string& code, const std::string& text) {
+void MessageWriter::SchreibeDirekt(const std::string& code, const std::string& text) {
   ergebnis_.Messages.push_back(CheckMessage{code, text, "", 0, true});
 }
 

@@ -36,12 +36,12 @@ class MessageWriter {
   void SchreibeMeldung(const std::string& code, const std::string& fallback);
   // A text of the rule's own (it names subjects) with the catalogue's group and sort key for
   // "GY", "GE", "WB", and with group "B" and sort key 0 for every other school form.
-  void WriteWithText(const std::string& code, const std::string& text);
+  void SchreibeMeldungMitText(const std::string& code, const std::string& text);
   // Records and writes one message row as given; counts it in FehlerAnzahl unless the group is
   // "I" or the code is "WST_20"/"WST_21".
-  void WriteRow(const std::string& code, const std::string& text, const std::string& gruppe, int sortierung);
+  void SchreibeZeile(const std::string& code, const std::string& text, const std::string& gruppe, int sortierung);
   // A row whose text names subjects: no group, no sort key, not counted.
-  void WriteDirect(const std::string& code, const std::string& text);
+  void SchreibeDirekt(const std::string& code, const std::string& text);
 
   int SchuelerID = 0;  // the student the rows belong to
 

@@ -28,12 +28,12 @@ void PruefeMehrfachBelegung(const RuleContext& c, const std::string& faecher, bo
       const bool same = nurBuchstabe ? (!ki.empty() && !kj.empty() && ki[0] == kj[0]) : ki == kj;
       if (!same || (!ohneHalbjahre && !ShareAHalfYear(*rows[i], *rows[j]))) continue;
       if (pairs++ == kMaxPairs) {
-        c.out.WriteDirect("MEHRFACH", "Weitere Fächer können nicht gemeinsam belegt werden; nach " +
-                                          std::to_string(kMaxPairs) + " Paaren werden keine weiteren genannt");
+        c.out.SchreibeDirekt("MEHRFACH", "Weitere Fächer können nicht gemeinsam belegt werden; nach " +
+                                             std::to_string(kMaxPairs) + " Paaren werden keine weiteren genannt");
         return;
       }
-      c.out.WriteDirect("MEHRFACH", "Die Fächer \"" + rows[i]->Fachname + "\" und \"" + rows[j]->Fachname +
-                                        "\" können nicht gemeinsam belegt werden");
+      c.out.SchreibeDirekt("MEHRFACH", "Die Fächer \"" + rows[i]->Fachname + "\" und \"" + rows[j]->Fachname +
+                                           "\" können nicht gemeinsam belegt werden");
     }
   }
 }

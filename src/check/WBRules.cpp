@@ -83,7 +83,7 @@ void CheckAbiturSubjectsInEPhase(RuleContext& c, const std::string& writtenAF1, 
     for (const std::string& f : LMitglieder(list)) {
       if (!p.IstAbiFach(f, {1, 2, 3, 4}) || TakenInEPhase(p, f)) continue;
       if (withPredecessor && PredecessorInEPhase(p, f)) continue;
-      c.out.WriteWithText(
+      c.out.SchreibeMeldungMitText(
           "ABI_10", "Das Fach \"" + f + "\" kann nicht Abiturfach sein, da es nicht in der E-Phase belegt wurde.");
     }
   };
@@ -318,7 +318,7 @@ void CheckCoursesQ(RuleContext& c) {
     for (const std::string& f : projectCourses) {
       const SubjectRow* row = p.FindSubject(f);
       if (row && row->Leitfach1Krz.empty())
-        c.out.WriteDirect("PF_LEITFACH", "Der Projetkurs \"" + f + "\" hat kein 1. Leitfach");
+        c.out.SchreibeDirekt("PF_LEITFACH", "Der Projetkurs \"" + f + "\" hat kein 1. Leitfach");
     }
     if (LAnzahl(SelectMembers(p.LstPX, twoInARow)) > 1)
       c.out.SchreibeMeldung("PF_11", "In der Qualifikationsphase kann maximal ein Projektkurs belegt werden.");

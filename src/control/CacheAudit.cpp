@@ -63,9 +63,9 @@ bool sameCheckRow(const CheckRow& a, const CheckRow& b) {
          x.Bezeichnung == y.Bezeichnung && x.Fachgruppe == y.Fachgruppe &&
          x.Unterrichtssprache == y.Unterrichtssprache && x.IstSprache == y.IstSprache &&
          x.Sprachenfolge == y.Sprachenfolge && x.Leitfach == y.Leitfach && x.Leitfach2 == y.Leitfach2 &&
-         x.FS_BeginnJg == y.FS_BeginnJg && x.Kursart == y.Kursart && x.E1_WStd == y.E1_WStd &&
-         x.E2_WStd == y.E2_WStd && x.Q_WStd == y.Q_WStd && x.AbiturFach == y.AbiturFach &&
-         a.sprachenfolge == b.sprachenfolge && a.istFS == b.istFS && a.hasE1 == b.hasE1;
+         x.FS_BeginnJg == y.FS_BeginnJg && x.Kursart == y.Kursart && x.E1_WStd == y.E1_WStd && x.E2_WStd == y.E2_WStd &&
+         x.Q_WStd == y.Q_WStd && x.AbiturFach == y.AbiturFach && a.sprachenfolge == b.sprachenfolge &&
+         a.istFS == b.istFS && a.hasE1 == b.hasE1;
 }
 
 // The check rows (while they claim to be current) and the checker's kept reading of them.
@@ -160,8 +160,8 @@ FreshCheck checkAfresh(MainController& main, const TKestaMessenger& katalog, Dat
   std::vector<const CheckRow*> input;
   for (const CheckRow& r : rows) input.push_back(&r);
   const auto text = [&](const char* column) { return student.asString(column); };
-  const StudentFacts facts{main.currentStudentId, text("BLL_Art"),     text("PruefOrdnung"), text("SPP"),
-                           text("FS2_SekI_manuell"),  text("Sportattest"), text("Bilingual"),    text("Konfession")};
+  const StudentFacts facts{main.currentStudentId,    text("BLL_Art"),     text("PruefOrdnung"), text("SPP"),
+                           text("FS2_SekI_manuell"), text("Sportattest"), text("Bilingual"),    text("Konfession")};
   c.range = ChooseRange(wb, main.Checks().Scope(), hasE2, hasQ1);
   RunChecker(*c.checker, schulform, c.range, facts, input);
   return c;
@@ -170,7 +170,8 @@ FreshCheck checkAfresh(MainController& main, const TKestaMessenger& katalog, Dat
 // What the window shows against the fresh check.
 void verifyShown(const CheckView& view, const FreshCheck& fresh, Findings& out) {
   const CheckResult& r = fresh.checker->Ergebnis();
-  if (view.range != fresh.range) out.add("Prüfbereich " + std::to_string(view.range) + " statt " + std::to_string(fresh.range));
+  if (view.range != fresh.range)
+    out.add("Prüfbereich " + std::to_string(view.range) + " statt " + std::to_string(fresh.range));
   for (int n = 1; n <= 6; ++n) {
     if (view.courseCounts[n - 1] != r.KursAnzahl[n])
       out.add("Kurse " + vocab::OfferedColumn(n) + ": " + std::to_string(view.courseCounts[n - 1]) + " statt " +
@@ -202,7 +203,8 @@ void verifyMessageRows(MainController& main, const FreshCheck& fresh, Findings& 
                       stored->asString("Fehlergruppe") == (m.Direkt ? "" : m.Gruppe) &&
                       stored->isNull("Sortierung") == m.Direkt &&
                       (m.Direkt || stored->asInt("Sortierung") == m.Sortierung);
-    if (!same) out.add("Meldungszeile " + std::to_string(i + 1) + ": " + stored->asString("Fehlercode") + " statt " + m.Code);
+    if (!same)
+      out.add("Meldungszeile " + std::to_string(i + 1) + ": " + stored->asString("Fehlercode") + " statt " + m.Code);
   }
   const TAbiturBelegPruefer* checker = main.Checks().Pruefer();
   const auto* kept = checker ? checker->Writer().KeptRows(id) : nullptr;

@@ -2,10 +2,9 @@
 #include <stdexcept>
 #include <string>
 
-class TKestaMessenger;
-
 namespace kesta {
 
+class TKestaMessenger;
 class MainController;
 class MemoryPlan;
 

@@ -78,7 +78,7 @@ void RunChecker(TAbiturBelegPruefer& p, const std::string& schulform, int range,
 
 void RunChecker(TAbiturBelegPruefer& p, const std::string& schulform, int range, const StudentFacts& student,
                 const std::vector<const CheckRow*>& rows) {
-  p.NeuePruefung(student.bllArt.empty() ? "K" : student.bllArt.substr(0, 1), 0);
+  p.NeuePruefung(student.bllArt.empty() ? "K" : student.bllArt.substr(0, 1));
   p.SetPruefOrdnung(student.pruefOrdnung);
   p.SetPruefHalbjahr(range);
   LanguageFacts languages;

@@ -68,9 +68,10 @@ void CheckRunner::RunCheck(long long studentId) {
   // The box keeps the student's choice; the panel says when it leaves courses unchecked.
   view_.scopeHint.clear();
   if (ChooseRange(wb, "G", hasE2, hasQ1) > range)
-    view_.scopeHint = !wb        ? "Geprüft wurde nur EF.1 – Ihre Kurse ab EF.2 sind noch nicht geprüft."
-                      : range == 1 ? "Geprüft wurde nur das 1. Semester – Ihre Kurse danach sind noch nicht geprüft."
-                                   : "Geprüft wurde nur die Einführungsphase – Ihre Kurse ab Q1.1 sind noch nicht geprüft.";
+    view_.scopeHint = !wb ? "Geprüft wurde nur EF.1 – Ihre Kurse ab EF.2 sind noch nicht geprüft."
+                      : range == 1
+                          ? "Geprüft wurde nur das 1. Semester – Ihre Kurse danach sind noch nicht geprüft."
+                          : "Geprüft wurde nur die Einführungsphase – Ihre Kurse ab Q1.1 sind noch nicht geprüft.";
   view_.detail.clear();
   if (!view_.obligations.empty())
     view_.detail = view_.obligations.front() + " ";

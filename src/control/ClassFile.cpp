@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
-#include <system_error>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <system_error>
 
 #include "storage/Compaction.h"
 #include "storage/PlanningFileBuilder.h"
@@ -128,8 +128,8 @@ std::vector<ManifestEntry> readManifest(const fs::path& work) {
   while (std::getline(in, line)) {
     const auto parts = Split(line, '\t', 3);
     if (parts.size() != 3) continue;
-    entries.push_back({parts[2], std::strtoull(parts[0].c_str(), nullptr, 10),
-                       std::strtoull(parts[1].c_str(), nullptr, 10)});
+    entries.push_back(
+        {parts[2], std::strtoull(parts[0].c_str(), nullptr, 10), std::strtoull(parts[1].c_str(), nullptr, 10)});
   }
   return entries;
 }
@@ -198,9 +198,7 @@ class SplitFiles {
   void Build(const json& school) {
     std::string pattern = (dir_ / (std::string(kSplitPrefix) + "XXXXXX")).string();
     platform::Step("create", pattern);
-    if (!mkdtemp(pattern.data()))
-      throw std::system_error(errno, std::generic_category(), "mkdir " + pattern);
-    work_ = pattern;
+    work_ = platform::CreateUniqueFolder(pattern);
     lockFd_ = ::open((work_ / kSplitLock).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, platform::kPrivateMode);
     if (lockFd_ >= 0) ::flock(lockFd_, LOCK_SH | LOCK_NB);
     json own = school;

@@ -338,9 +338,7 @@ Outcome GridController::PickBeginGrade(const std::string& fachKrz, const std::st
 
 Outcome GridController::CellChanged() {
   if (!editing(dm_.qrySchuelerFaecher)) return Outcome::Refused;
-  return RunUserAction(main_, [&] {
-    return finishStep(false);
-  });
+  return RunUserAction(main_, [&] { return finishStep(false); });
 }
 
 }  // namespace kesta

@@ -327,8 +327,9 @@ DecodedText DecodeSpreadsheetText(const std::string& bytes) {
       units.reserve(text.size());
       for (unsigned char c : text) units += c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : static_cast<char16_t>(c);
       text = Utf16ToUtf8(units);
-      d.notice = "Die Liste ist kein UTF-8; sie wurde als Windows-1252 gelesen (Umlaute wie in Excel-Exporten). "
-                 "Bitte prüfen Sie die Namen in den erstellten Dateien.";
+      d.notice =
+          "Die Liste ist kein UTF-8; sie wurde als Windows-1252 gelesen (Umlaute wie in Excel-Exporten). "
+          "Bitte prüfen Sie die Namen in den erstellten Dateien.";
     }
   }
   d.text = unixLines(text);

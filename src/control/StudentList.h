@@ -46,8 +46,8 @@ StudentList ReadStudentList(const std::string& bytes);
 
 // A list's bytes as text.
 struct DecodedText {
-  std::string text;    // UTF-8 without byte-order mark, every line ending as "\n"
-  std::string notice;  // German, set when the bytes were read as Windows-1252
+  std::string text;     // UTF-8 without byte-order mark, every line ending as "\n"
+  std::string notice;   // German, set when the bytes were read as Windows-1252
   int problemLine = 0;  // the line of the first byte that cannot be read, 0 when all could
   std::string problem;  // German, why
 };

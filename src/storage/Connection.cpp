@@ -13,7 +13,6 @@
 #include "storage/SqlText.h"
 #include "storage/SqlTranslator.h"
 #include "storage/Statement.h"
-#include "storage/StatementBinding.h"
 #include "storage/Value.h"
 
 namespace kesta {
@@ -27,12 +26,7 @@ void runStatements(sqlite3* db, const std::string& sql) {
     Statement stmt;
     const char* next = nullptr;
     stmt.prepare(db, tail, &next);
-    if (stmt.get()) {
-      int rc;
-      while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-      }
-      if (rc != SQLITE_DONE) throw EngineError(db);
-    }
+    if (stmt.prepared()) stmt.run();
     tail = next;
   }
 }
@@ -144,9 +138,9 @@ void Connection::open(bool create) {
     // Files are written in the SQLCipher 3 format; a newer library reads them only like this.
     // The version statement stays prepared while the compatibility pragma runs (and may throw).
     Statement version;
-    if (version.tryPrepare(db, "PRAGMA cipher_version") && sqlite3_step(version.get()) == SQLITE_ROW) {
-      const unsigned char* v = sqlite3_column_text(version.get(), 0);
-      if (v && v[0] >= '4') runStatements(db, "PRAGMA cipher_compatibility = 3;");
+    if (version.tryPrepare(db, "PRAGMA cipher_version") && version.prepared() && version.step()) {
+      const std::string v = version.column(0).asString();
+      if (!v.empty() && v[0] >= '4') runStatements(db, "PRAGMA cipher_compatibility = 3;");
     }
     // Reading the schema proves the password; a wrong one reads as "file is not a database".
     runStatements(db, "select count(*) from sqlite_master;");
@@ -183,7 +177,8 @@ std::uint64_t Connection::writeCount(const std::string& table) const {
 
 void Connection::close() {
   if (!db_) return;
-  finalizeStatements();
+  statementIndex_.clear();
+  statements_.clear();
   if (transactionDepth_ > 0) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     transactionDepth_ = 0;
@@ -212,34 +207,28 @@ void Connection::executeWith(const std::string& sql, const std::vector<Value>& v
 }
 
 void Connection::runPrepared(const std::string& sql, const std::vector<Value>& values) {
-  sqlite3_stmt*& stmt = statements_[sql];
-  if (!stmt && sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-    const DbError error = EngineError(db_);
-    sqlite3_finalize(stmt);
-    statements_.erase(sql);
-    throw error;
-  }
-  if (!stmt) {
-    statements_.erase(sql);
-    throw DbError("Leere SQL-Anweisung.");
-  }
-  struct Reset {
-    sqlite3_stmt* s;
-    ~Reset() {
-      sqlite3_reset(s);
-      sqlite3_clear_bindings(s);
-    }
-  } reset{stmt};
-  for (size_t i = 0; i < values.size(); ++i) BindValue(stmt, static_cast<int>(i) + 1, values[i]);
-  int rc;
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-  }
-  if (rc != SQLITE_DONE) throw EngineError(db_);
+  Statement& stmt = keptStatement(sql);
+  Statement::ResetOnExit reset(stmt);
+  for (size_t i = 0; i < values.size(); ++i) stmt.bind(static_cast<int>(i) + 1, values[i]);
+  stmt.run();
 }
 
-void Connection::finalizeStatements() {
-  for (auto& entry : statements_) sqlite3_finalize(entry.second);
-  statements_.clear();
+Statement& Connection::keptStatement(const std::string& sql) {
+  const auto kept = statementIndex_.find(sql);
+  if (kept != statementIndex_.end()) {
+    statements_.splice(statements_.begin(), statements_, kept->second);
+    return kept->second->second;
+  }
+  Statement stmt;
+  stmt.prepare(db_, sql);
+  if (!stmt.prepared()) throw DbError("Leere SQL-Anweisung.");
+  if (statements_.size() >= kMaxKeptStatements) {
+    statementIndex_.erase(statements_.back().first);
+    statements_.pop_back();
+  }
+  statements_.emplace_front(sql, std::move(stmt));
+  statementIndex_.emplace(sql, statements_.begin());
+  return statements_.front().second;
 }
 
 bool Connection::readOnly() const { return db_ && sqlite3_db_readonly(db_, "main") == 1; }
@@ -296,8 +285,7 @@ std::vector<std::string> Connection::columnNames(const std::string& table) {
   if (!db_) return names;
   Statement stmt;
   stmt.prepare(db_, "PRAGMA table_info(" + SqlIdent(table).text() + ")");
-  while (sqlite3_step(stmt.get()) == SQLITE_ROW)
-    names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 1)));
+  while (stmt.step()) names.push_back(stmt.column(1).asString());
   return names;
 }
 

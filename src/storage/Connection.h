@@ -1,15 +1,17 @@
 #pragma once
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "storage/DbError.h"
 #include "storage/Platform.h"
+#include "storage/Statement.h"
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace kesta {
 
@@ -60,8 +62,8 @@ class Connection {
   // an alias in DELETE, multi-table UPDATE, STRING/MEMO column types) are translated first.
   void execute(const std::string& sql);
   // Runs one statement in the engine's own SQL with the values bound to its "?" placeholders.
-  // The prepared statement is kept until the connection closes, so a statement that repeats
-  // (saving a grid row, inserting many rows) is prepared once per opened file.
+  // The prepared statement is kept (see statements_), so a statement that repeats (saving a grid
+  // row, inserting many rows) is prepared once per opened file.
   void executeWith(const std::string& sql, const std::vector<Value>& values);
   // Rows changed by the last execute().
   int changes() const;
@@ -102,9 +104,10 @@ class Connection {
  private:
   void lockFile();
   void watchWrites(sqlite3* db);
-  void finalizeStatements();
   // Runs one statement through the kept prepared statements (see executeWith).
   void runPrepared(const std::string& sql, const std::vector<Value>& values);
+  // The kept statement for the text, prepared now when it is not kept.
+  Statement& keptStatement(const std::string& sql);
 
   std::string connectionString_;
   std::string fileName_;
@@ -114,7 +117,12 @@ class Connection {
   bool soleEditor_ = false;
   platform::FileLock lock_;
   int transactionDepth_ = 0;
-  std::unordered_map<std::string, sqlite3_stmt*> statements_;  // executeWith's, by text
+  // executeWith's prepared statements, the most recently used first.
+  // Keyed by: the statement's text. Bound: kMaxKeptStatements; a new text beyond it evicts the
+  // least recently used one. Invalidated by: close(), which finalizes them all.
+  static constexpr size_t kMaxKeptStatements = 64;
+  std::list<std::pair<std::string, Statement>> statements_;
+  std::unordered_map<std::string, std::list<std::pair<std::string, Statement>>::iterator> statementIndex_;
   // Write counters (see writeCount), fed by the engine's update and rollback hooks.
   // Keyed by: table name (main database only).
   // Invalidated by: nothing; they only grow, and a rollback adds to every table's count.

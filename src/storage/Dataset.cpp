@@ -1,7 +1,5 @@
 #include "storage/Dataset.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -10,7 +8,6 @@
 #include "storage/SqlText.h"
 #include "storage/SqlTranslator.h"
 #include "storage/Statement.h"
-#include "storage/StatementBinding.h"
 #include "storage/Text.h"
 
 namespace kesta {
@@ -23,21 +20,6 @@ bool sameName(const std::string& a, const std::string& b) { return EqualsIgnoreC
 std::uint64_t nextStamp() {
   static std::atomic<std::uint64_t> last{0};
   return ++last;
-}
-
-Value columnValue(sqlite3_stmt* stmt, int i) {
-  switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER:
-      return Value(static_cast<long long>(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT:
-      return Value(sqlite3_column_double(stmt, i));
-    case SQLITE_NULL:
-      return Value();
-    default: {
-      const char* p = reinterpret_cast<const char*>(sqlite3_column_blob(stmt, i));
-      return Value(std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(stmt, i))));
-    }
-  }
 }
 
 bool equalText(const Value& a, const Value& b, bool caseInsensitive) {
@@ -53,10 +35,22 @@ Dataset::Dataset(Connection& connection) : connection_(connection) {}
 Dataset::~Dataset() { finalizeStatement(); }
 
 void Dataset::finalizeStatement() {
-  sqlite3_finalize(stmt_);
-  sqlite3_finalize(rowStmt_);
-  stmt_ = rowStmt_ = nullptr;
+  stmt_.finalize();
+  rowStmt_.finalize();
   stmtDb_ = nullptr;
+}
+
+void Dataset::bindParams(Statement& stmt, const Value* lastValue) const {
+  const int count = stmt.parameterCount();
+  for (int i = 1; i <= count; ++i) {
+    if (lastValue && i == count) {
+      stmt.bind(i, *lastValue);
+      continue;
+    }
+    const char* name = stmt.parameterName(i);
+    auto it = name ? params_.find(name) : params_.end();
+    stmt.bind(i, it == params_.end() ? Value() : it->second);
+  }
 }
 
 void Dataset::setSql(const std::string& sql) {
@@ -96,34 +90,21 @@ void Dataset::close() {
 void Dataset::loadRows() {
   sqlite3* db = connection_.handle();
   if (!db) throw DbError("Die Datenbank ist nicht geöffnet.");
-  if (!stmt_ || stmtDb_ != db) {
+  if (!stmt_.prepared() || stmtDb_ != db) {
     finalizeStatement();
-    if (sqlite3_prepare_v2(db, TranslateSql(sql_).c_str(), -1, &stmt_, nullptr) != SQLITE_OK || !stmt_) {
-      const DbError error =
-          stmt_ || sqlite3_errcode(db) != SQLITE_OK ? EngineError(db) : DbError("Leere SQL-Anweisung.");
-      finalizeStatement();
-      throw error;
-    }
+    stmt_.prepare(db, TranslateSql(sql_));
+    if (!stmt_.prepared()) throw DbError("Leere SQL-Anweisung.");
     stmtDb_ = db;
   }
-  sqlite3_stmt* stmt = stmt_;
-  sqlite3_reset(stmt);
   // Leaves the statement reset (no read lock held) however the run ends.
-  struct Reset {
-    sqlite3_stmt* s;
-    ~Reset() { sqlite3_reset(s); }
-  } reset{stmt};
-  for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i) {
-    const char* name = sqlite3_bind_parameter_name(stmt, i);
-    auto it = name ? params_.find(name) : params_.end();
-    BindValue(stmt, i, it == params_.end() ? Value() : it->second);
-  }
-  const int n = sqlite3_column_count(stmt);
+  Statement::ResetOnExit reset(stmt_);
+  bindParams(stmt_, nullptr);
+  const int n = stmt_.columnCount();
   std::vector<std::string> names;
   std::vector<bool> base;
   for (int i = 0; i < n; ++i) {
-    names.emplace_back(sqlite3_column_name(stmt, i));
-    const char* table = sqlite3_column_table_name(stmt, i);
+    names.emplace_back(stmt_.columnName(i));
+    const char* table = stmt_.columnTable(i);
     bool isBase = !baseTable_.empty() &&
                   ((table && EqualsIgnoreCase(table, baseTable_)) || EqualsIgnoreCase(names.back(), keyField_));
     base.push_back(isBase);
@@ -147,16 +128,14 @@ void Dataset::loadRows() {
 
   rows_.clear();
   stamps_.clear();
-  int rc;
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+  while (stmt_.step()) {
     std::vector<Value> row;
     row.reserve(names_.size());
-    for (int i = 0; i < n; ++i) row.push_back(columnValue(stmt, i));
+    for (int i = 0; i < n; ++i) row.push_back(stmt_.column(i));
     row.resize(names_.size());
     rows_.push_back(std::move(row));
     stamps_.push_back(nextStamp());
   }
-  if (rc != SQLITE_DONE) throw EngineError(db);
   if (onCalcFields && !calcFields_.empty())
     for (auto& row : rows_) computeCalcFields(row);
 }
@@ -226,29 +205,27 @@ bool Dataset::reloadRow(const Value& key) {
   sqlite3* db = connection_.handle();
   const int keyIndex = keyField_.empty() ? -1 : fieldIndex(keyField_);
   if (!db || !active() || keyIndex < 0 || sameName(keyField_, "rowid") || stmtDb_ != db || key.isNull()) return false;
-  if (!rowStmt_) {
+  if (!rowStmt_.prepared()) {
     const std::string sql = "select * from (" + TranslateSql(sql_) + ") where " + SqlIdent(keyField_).text() + "=?";
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &rowStmt_, nullptr) != SQLITE_OK || !rowStmt_) {
-      sqlite3_finalize(rowStmt_);
-      rowStmt_ = nullptr;
+    if (!rowStmt_.tryPrepare(db, sql.c_str()) || !rowStmt_.prepared()) {
+      rowStmt_.finalize();
       return false;
     }
   }
-  struct Reset {
-    sqlite3_stmt* s;
-    ~Reset() { sqlite3_reset(s); }
-  } reset{rowStmt_};
-  const int count = sqlite3_bind_parameter_count(rowStmt_);
-  for (int i = 1; i <= count; ++i) {
-    const char* name = sqlite3_bind_parameter_name(rowStmt_, i);
-    auto it = name ? params_.find(name) : params_.end();
-    BindValue(rowStmt_, i, i == count ? key : it == params_.end() ? Value() : it->second);
+  Statement::ResetOnExit reset(rowStmt_);
+  bindParams(rowStmt_, &key);
+  const int n = rowStmt_.columnCount();
+  // A row the engine cannot read alone is read with the whole query instead.
+  bool found = false;
+  try {
+    found = rowStmt_.step();
+  } catch (const DbError&) {
+    return false;
   }
-  const int n = sqlite3_column_count(rowStmt_);
-  if (sqlite3_step(rowStmt_) != SQLITE_ROW || n + calcFields_.size() != names_.size()) return false;
+  if (!found || n + calcFields_.size() != names_.size()) return false;
   std::vector<Value> fresh;
   fresh.reserve(names_.size());
-  for (int i = 0; i < n; ++i) fresh.push_back(columnValue(rowStmt_, i));
+  for (int i = 0; i < n; ++i) fresh.push_back(rowStmt_.column(i));
   fresh.resize(names_.size());
   if (onCalcFields && !calcFields_.empty()) computeCalcFields(fresh);
   return replaceRow(keyIndex, key, std::move(fresh));

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "storage/Connection.h"
+#include "storage/Statement.h"
 #include "storage/Value.h"
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace kesta {
 
@@ -153,6 +153,8 @@ class Dataset {
   std::vector<std::string> calcFields_;
 
   void finalizeStatement();
+  // Binds the named parameters of a statement of the query, the last one to lastValue when given.
+  void bindParams(Statement& stmt, const Value* lastValue) const;
   // Reads the row with the key again in place; false when that cannot be done.
   bool reloadRow(const Value& key);
   // Puts values in the place of the row whose key field holds the key, with a new stamp.
@@ -160,10 +162,12 @@ class Dataset {
   // Whether a column of these decides which rows the query yields or their order.
   bool writesSelection(const std::vector<int>& columns) const;
 
-  // The prepared statement is kept between runs of the same query (re-prepared when the SQL
-  // or the connection changes), since a click re-runs the student's rows several times.
-  sqlite3_stmt* stmt_ = nullptr;
-  sqlite3_stmt* rowStmt_ = nullptr;  // the query narrowed to one key
+  // The prepared statements are kept between runs of the same query, since a click re-runs the
+  // student's rows several times.
+  // Keyed by: sql_ on the connection handle stmtDb_. Invalidated by: setSql, close, and a
+  // handle that differs from stmtDb_ (the connection was opened again).
+  Statement stmt_;
+  Statement rowStmt_;  // the query narrowed to one key
   sqlite3* stmtDb_ = nullptr;
   std::vector<std::string> names_;
   std::unordered_map<std::string, int> exactIndex_;  // field name as the query spells it

@@ -260,7 +260,8 @@ std::string OutputFailureText(const std::exception& error, const std::string& fi
   switch (f) {
     case Failure::DiskFull:
       cause = "auf dem Datenträger ist kein Platz mehr frei";
-      todo = "Bitte schaffen Sie Platz (oder wählen Sie einen anderen Ordner) und rufen Sie den Befehl dann erneut auf.";
+      todo =
+          "Bitte schaffen Sie Platz (oder wählen Sie einen anderen Ordner) und rufen Sie den Befehl dann erneut auf.";
       break;
     case Failure::ReadOnlyFile:
     case Failure::ReadOnlyFolder:

@@ -256,9 +256,9 @@ std::string TempFolder() {
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+  struct stat sa {};
+  struct stat sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 size_t MaxNameLength(const std::string& folder) {
@@ -570,6 +570,12 @@ void FileLock::unlock() {
     ::close(fd_);
     fd_ = -1;
   }
+}
+
+std::string CreateUniqueFolder(const std::string& pattern) {
+  std::string name = pattern;
+  if (!::mkdtemp(name.data())) fail(errno, "mkdir " + pattern);  // made 0700
+  return name;
 }
 
 PrivateFolder::PrivateFolder(const std::string& prefix) {

@@ -93,6 +93,9 @@ void SetOwnerModeLike(const std::string& path, const std::string& reference);
 // Creates the folder (and missing parents) private to the user; an existing folder is kept as
 // it is. Throws when it cannot be made or the name is taken by a file.
 void CreatePrivateFolder(const std::string& path);
+// Creates a new folder from a pattern that ends in "XXXXXX" (the system fills in the six
+// characters), private to the user, and returns its path.
+std::string CreateUniqueFolder(const std::string& pattern);
 // Flushes the file's content, then the folder's entry, to the disk.
 void SyncFile(const std::string& path);
 void SyncFolder(const std::string& folder);

@@ -47,5 +47,7 @@ int Utf8SequenceLength(std::string_view text, std::size_t at, char32_t* codePoin
 std::size_t FirstInvalidUtf8(std::string_view text);
 // The text with every byte that is not well-formed UTF-8 replaced by U+FFFD.
 std::string ValidUtf8(std::string_view text);
+// Appends the code point in UTF-8 (one to four bytes); the caller keeps it at most U+10FFFF.
+void AppendUtf8(std::string& out, char32_t codePoint);
 
 }  // namespace kesta

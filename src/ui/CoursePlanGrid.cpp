@@ -140,9 +140,9 @@ void CoursePlanGrid::fitColumns() {
     // the half-year and Abitur columns keep their room.
     const int longest = kLongestShownName * charWidth;
     for (int r = 0; r < model_->rowCount(); ++r)
-      widths[Col::FachBez] = qMax(
-          widths[Col::FachBez],
-          qMin(longest, fm.horizontalAdvance(model_->index(r, Col::FachBez).data().toString()) + 10));
+      widths[Col::FachBez] =
+          qMax(widths[Col::FachBez],
+               qMin(longest, fm.horizontalAdvance(model_->index(r, Col::FachBez).data().toString()) + 10));
   }
   for (int first = 0; first < CoursePlanModel::ColumnCount;) {
     const QString group = CoursePlanModel::GroupTitle(first);

@@ -95,8 +95,8 @@ void TDM::FreshCellStates(Dataset& rows, TAbiturGrid& grid) const {
     kombi.KursartenSetzen(fach, pattern, rows.asString("AF12_Moegl") == "J", rows.asString("FS_BeginnJg"));
     profil.KursartenSetzen(fach, pattern);
   }
-  const CellStateContext ctx{Dateimodus, ErlaubteHalbjahre, School("FS_NurMitSF") == "J", upperSecondaryBeginGrades_,
-                             kombi, profil};
+  const CellStateContext ctx{
+      Dateimodus, ErlaubteHalbjahre, School("FS_NurMitSF") == "J", upperSecondaryBeginGrades_, kombi, profil};
   grid.AllesLeeren();
   for (rows.first(); !rows.eof(); rows.next()) ComputeRowCellStates(DatasetView(rows), grid, ctx);
   rows.first();
@@ -148,7 +148,7 @@ void ComputeRowCellStates(const RowView& row, TAbiturGrid& grid, const CellState
   const bool languageLocked = isLanguage ? ctx.dateimodus == 1 : true;
   const int field = static_cast<int>(row.asInt("Aufgabenfeld"));
   if (replace >= 0)
-    grid.ReplaceRow(replace, fach, isLanguage, field, languageLocked, languageLocked);
+    grid.ZeileErsetzen(replace, fach, isLanguage, field, languageLocked, languageLocked);
   else
     grid.ZeileAnlegen(fach, isLanguage, field, languageLocked, languageLocked);
 

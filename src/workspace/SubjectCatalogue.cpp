@@ -4,6 +4,7 @@
 
 #include "storage/SqlDialect.h"
 #include "storage/SqlText.h"
+#include "storage/Text.h"
 
 namespace kesta {
 
@@ -12,51 +13,6 @@ namespace {
 const char* const kPasswordQuestion = "Wollen Sie nun ein Kennwort für den neu angelegten Benutzer eingeben?";
 const char* const kPasswordCaption = "Benutzer-Kennwort eingeben";
 const char* const kPasswordChanged = "Benutzer-Kennwort geändert";
-
-// Length of the valid UTF-8 sequence at s[i] and its code point; 0 when it is not valid.
-size_t decodeUtf8(const std::string& s, size_t i, char32_t& cp) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b = byte(i);
-  size_t len;
-  char32_t min;
-  if (b < 0x80) {
-    cp = b;
-    return 1;
-  } else if ((b & 0xE0) == 0xC0) {
-    len = 2, cp = b & 0x1F, min = 0x80;
-  } else if ((b & 0xF0) == 0xE0) {
-    len = 3, cp = b & 0x0F, min = 0x800;
-  } else if ((b & 0xF8) == 0xF0) {
-    len = 4, cp = b & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + len > s.size()) return 0;
-  for (size_t k = 1; k < len; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return len;
-}
-
-void encodeUtf8(char32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 std::string combinationSql(const char* typ) {
   return SqlFormat("select rowid, * from ABP_NichtMoeglAbiFachKombi where Typ=%s order by Fach1_Krz", QuotedStr(typ));
@@ -92,13 +48,13 @@ std::string ScramblePassword(const std::string& text) {
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
     char32_t cp = 0;
-    const size_t len = decodeUtf8(text, i, cp);
+    const int len = Utf8SequenceLength(text, i, &cp);
     if (len == 0) {
       out += text[i++];
       continue;
     }
-    encodeUtf8(cp ^ kPasswordKeyByte, out);
-    i += len;
+    AppendUtf8(out, cp ^ kPasswordKeyByte);
+    i += static_cast<size_t>(len);
   }
   return out;
 }

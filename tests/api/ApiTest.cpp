@@ -118,8 +118,7 @@ TEST(Api, PlansSavesAndAgreesWithTheChecker) {
 
   // The search repairs the plan; its proposal shows in the grid until it is taken over.
   volatile int cancel = 0;
-  json proposal =
-      Api::take(kesta_suggest(api.get(), R"({"seconds":30})", nullptr, nullptr, &cancel));
+  json proposal = Api::take(kesta_suggest(api.get(), R"({"seconds":30})", nullptr, nullptr, &cancel));
   ASSERT_TRUE(proposal["proposal"]["repaired"].get<bool>()) << proposal.dump();
   EXPECT_TRUE(proposal["grid"]["previewing"].get<bool>());
   EXPECT_EQ(rowOf(proposal["grid"], "SW")["cells"][10]["group"], "proposal");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CatalogueCheck.h"
 #include "check/AbiturBelegPruefer.h"
 #include "check/KestaMessenger.h"
 
@@ -55,7 +56,8 @@ struct Plan {
   std::string bilingual = "-";
   std::string sekI89, sekI57, sekI;
 
-  void Ohne(const std::string& krz) {
+  // Takes the subject's row out of the plan.
+  void Remove(const std::string& krz) {
     for (auto it = faecher.begin(); it != faecher.end(); ++it)
       if (it->FachKrz == krz) {
         faecher.erase(it);
@@ -67,7 +69,8 @@ struct Plan {
       if (f.FachKrz == krz) return f;
     throw std::out_of_range(krz);
   }
-  void Setze(const std::string& krz, const std::string& plan) {
+  // Gives the subject the course types of a plan notation; its Abitur number stays.
+  void SetCourses(const std::string& krz, const std::string& plan) {
     SubjectInput& f = (*this)[krz];
     f.Kursart = Fach("", "", "", plan).Kursart;
   }
@@ -88,10 +91,11 @@ inline const TKestaMessenger& Katalog(const std::string& schulform) {
   return schulform == "WB" ? kolleg : schule;
 }
 
-// Runs the calling order of the main window on a checker.
+// Runs the calling order of the main window on a checker; every rule table runs through here,
+// so each of their cases also proves that its codes are in the catalogue.
 inline void Pruefe(TAbiturBelegPruefer& p, const Plan& plan) {
   p.SetSprachAngebot(plan.angebotQ4, p.Plan().FSAngebotQ1, plan.angebotEF);
-  p.NeuePruefung(plan.bll, 0);
+  p.NeuePruefung(plan.bll);
   p.SetPruefOrdnung(plan.ordnung);
   p.SetPruefHalbjahr(plan.halbjahr);
   for (const SubjectInput& f : plan.faecher) p.AddFach(f);
@@ -99,6 +103,7 @@ inline void Pruefe(TAbiturBelegPruefer& p, const Plan& plan) {
                      plan.sekI89, plan.sekI57, plan.sekI);
   if (plan.schulform == "GY" || plan.schulform == "GE") p.SetKonfession("RK");
   p.Pruefen();
+  ExpectCatalogued(p.Ergebnis(), plan.schulform, Katalog(plan.schulform));
 }
 
 // The codes of the written rows, in writing order, joined by blanks.

@@ -11,7 +11,7 @@ namespace {
 
 std::unique_ptr<TAbiturBelegPruefer> NeuerPruefer(const std::string& schulform, const std::string& ordnung) {
   auto p = std::make_unique<TAbiturBelegPruefer>(nullptr, schulform, Katalog(schulform));
-  p->NeuePruefung("K", 0);
+  p->NeuePruefung("K");
   p->SetPruefOrdnung(ordnung);
   return p;
 }
@@ -144,7 +144,7 @@ TEST(CheckerFrame, AbiturNumbersSortedAndRenewedPerCheck) {
   p->AddFach(Fach("D", "D", "D", "S S LK LK LK LK 2"));
   p->AddFach(Fach("M", "M", "M", "S S LK LK LK LK 1"));
   EXPECT_EQ(p->AbiFachNummern(), "123");
-  p->NeuePruefung("K", 0);
+  p->NeuePruefung("K");
   p->AddFach(Fach("M", "M", "M", "S S LK LK LK LK 1"));
   EXPECT_EQ(p->AbiFachNummern(), "1");
 }
@@ -158,7 +158,7 @@ TEST(CheckerFrame, NewCheckForgetsTheEarlierStudent) {
   p->Pruefen();
   ASSERT_TRUE(p->Ergebnis().PhilosophieErsatz);
   ASSERT_EQ(p->Ergebnis().KursAnzahl[1], 2);
-  p->NeuePruefung("X", 0);
+  p->NeuePruefung("X");
   EXPECT_TRUE(p->Plan().Faecher.empty());
   EXPECT_EQ(p->Ergebnis().KursAnzahl[1], 0);
   EXPECT_FALSE(p->Ergebnis().PhilosophieErsatz);
@@ -167,10 +167,10 @@ TEST(CheckerFrame, NewCheckForgetsTheEarlierStudent) {
   EXPECT_EQ(p->Plan().FSAngebotQ4, "E");
   p->AddFach(Fach("M", "M", "M", "S"));
   EXPECT_EQ(p->Plan().Faecher[0].LfdNr, 1);
-  p->NeuePruefung("P", 0);
+  p->NeuePruefung("P");
   EXPECT_EQ(p->Plan().BLLArt, "P");
   EXPECT_TRUE(p->Plan().Zaehler.BLLImProjektkurs);
-  p->NeuePruefung("E", 0);
+  p->NeuePruefung("E");
   EXPECT_EQ(p->Plan().BLLArt, "E");
 }
 

@@ -26,10 +26,10 @@ Plan GrundPlan() {
 }
 
 // Nine subjects left plus geography: one language, one science, ten courses under G9.
-void OhneZweiteSpracheUndNW(Plan& p) {
-  p.Ohne("F");
-  p.Ohne("BI");
-  p.Ohne("IF");
+void WithoutSecondLanguageAndScience(Plan& p) {
+  p.Remove("F");
+  p.Remove("BI");
+  p.Remove("IF");
   p.faecher.push_back(Fach("EK", "EK", "GW", "M M"));
   p.fs2Manuell = true;
   p.ordnung = "APO-GOSt(C)10/G9";
@@ -44,9 +44,9 @@ struct Fall {
 const Fall kFaelle[] = {
     {"plan meeting every obligation", [](Plan&) {}, ""},
     // German, art and music
-    {"German oral in EF.1", [](Plan& p) { p.Setze("D", "M S"); }, "D_1"},
-    {"German written in EF.2 only", [](Plan& p) { p.Setze("D", "- S"); }, "D_1"},
-    {"no art or music", [](Plan& p) { p.Ohne("KU"); }, "KU_MU_1"},
+    {"German oral in EF.1", [](Plan& p) { p.SetCourses("D", "M S"); }, "D_1"},
+    {"German written in EF.2 only", [](Plan& p) { p.SetCourses("D", "- S"); }, "D_1"},
+    {"no art or music", [](Plan& p) { p.Remove("KU"); }, "KU_MU_1"},
     // first foreign language
     {"native-language assessment with every language rule met", [](Plan& p) { p.feststellung = true; }, "FS_3"},
     {"native-language assessment, no language offered throughout",
@@ -65,8 +65,8 @@ const Fall kFaelle[] = {
      "FS_NW_2"},
     {"no continued language taken in EF.1",
      [](Plan& p) {
-       p.Setze("E", "- S");
-       p.Setze("F", "- S");
+       p.SetCourses("E", "- S");
+       p.SetCourses("F", "- S");
      },
      "FS_2 FS_NW_2 ANZ_2"},
     // second foreign language
@@ -80,7 +80,7 @@ const Fall kFaelle[] = {
     {"language from grade 8 oral, no new language",
      [](Plan& p) {
        p["F"].StatistikKrz = "F8";
-       p.Setze("F", "M M");
+       p.SetCourses("F", "M M");
        p.sekI57 = "E";
        p.sekI89 = "F";
      },
@@ -88,7 +88,7 @@ const Fall kFaelle[] = {
     {"language from grade 8 oral, new language written",
      [](Plan& p) {
        p["F"].StatistikKrz = "F8";
-       p.Setze("F", "M M");
+       p.SetCourses("F", "M M");
        p.sekI57 = "E";
        p.sekI89 = "F";
        p.faecher.push_back(Sprache("S", "S0", "S S"));
@@ -96,14 +96,14 @@ const Fall kFaelle[] = {
      "FS_7"},
     {"no second language, no new language",
      [](Plan& p) {
-       p.Ohne("F");
+       p.Remove("F");
        p.sekI = "E";
        p.sekI57 = "E";
      },
      "FS_6 FS_NW_2"},
     {"no second language, confirmed by hand",
      [](Plan& p) {
-       p.Ohne("F");
+       p.Remove("F");
        p.sekI = "E";
        p.sekI57 = "E";
        p.fs2Manuell = true;
@@ -124,7 +124,7 @@ const Fall kFaelle[] = {
      "L_1"},
     {"Latin from grade 6 continued under G8",
      [](Plan& p) {
-       p.Ohne("F");
+       p.Remove("F");
        p.faecher.push_back(Sprache("L", "L6", "S S"));
        p.lateinBeginn = "06";
        p.angebotQ4 = "E;L";
@@ -132,67 +132,67 @@ const Fall kFaelle[] = {
      ""},
     {"Latin from grade 6 dropped under G8", [](Plan& p) { p.lateinBeginn = "06"; }, "L_1"},
     // all languages written
-    {"second language oral", [](Plan& p) { p.Setze("F", "M M"); }, "FS_7"},
+    {"second language oral", [](Plan& p) { p.SetCourses("F", "M M"); }, "FS_7"},
     // social sciences and religion
-    {"no social science written", [](Plan& p) { p.Setze("GE", "M M"); }, "GW_1"},
-    {"no history", [](Plan& p) { p.Ohne("GE"); }, "GW_1 GE_1"},
-    {"no social sciences", [](Plan& p) { p.Ohne("SW"); }, "SW_1"},
+    {"no social science written", [](Plan& p) { p.SetCourses("GE", "M M"); }, "GW_1"},
+    {"no history", [](Plan& p) { p.Remove("GE"); }, "GW_1 GE_1"},
+    {"no social sciences", [](Plan& p) { p.Remove("SW"); }, "SW_1"},
     {"philosophy and history instead of religion",
      [](Plan& p) {
-       p.Ohne("KR");
+       p.Remove("KR");
        p.faecher.push_back(Fach("PL", "PL", "GW", "M M"));
      },
      ""},
     {"philosophy alone instead of religion",
      [](Plan& p) {
-       p.Ohne("KR");
-       p.Ohne("GE");
-       p.Ohne("SW");
+       p.Remove("KR");
+       p.Remove("GE");
+       p.Remove("SW");
        p.faecher.push_back(Fach("PL", "PL", "GW", "S S"));
      },
      "GE_1 SW_1 RE_1 ANZ_2"},
     // mathematics, sciences, sport
-    {"mathematics oral", [](Plan& p) { p.Setze("M", "M S"); }, "M_1"},
-    {"no science written", [](Plan& p) { p.Setze("PH", "M M"); }, "NW_1"},
-    {"no sport", [](Plan& p) { p.Ohne("SP"); }, "SP_1"},
+    {"mathematics oral", [](Plan& p) { p.SetCourses("M", "M S"); }, "M_1"},
+    {"no science written", [](Plan& p) { p.SetCourses("PH", "M M"); }, "NW_1"},
+    {"no sport", [](Plan& p) { p.Remove("SP"); }, "SP_1"},
     {"no sport with a certificate",
      [](Plan& p) {
-       p.Ohne("SP");
+       p.Remove("SP");
        p.sportattest = true;
      },
      ""},
     // two languages or two sciences
     {"two sciences, one language",
      [](Plan& p) {
-       p.Ohne("F");
+       p.Remove("F");
        p.fs2Manuell = true;
      },
      "FS_NW_2"},
     {"two languages, one science",
      [](Plan& p) {
-       p.Ohne("BI");
-       p.Ohne("IF");
+       p.Remove("BI");
+       p.Remove("IF");
        p.ordnung = "APO-GOSt(C)10/G9";
      },
      "FS_NW_1"},
-    {"one language, one science", OhneZweiteSpracheUndNW, "FS_NW_3"},
+    {"one language, one science", WithoutSecondLanguageAndScience, "FS_NW_3"},
     {"second language not offered throughout",
      [](Plan& p) {
        p.angebotQ4 = "E";
-       p.Ohne("BI");
-       p.Ohne("IF");
+       p.Remove("BI");
+       p.Remove("IF");
        p.ordnung = "APO-GOSt(C)10/G9";
      },
      "FS_NW_3"},
     {"bilingual subject written in a language offered throughout counts as a language",
      [](Plan& p) {
-       OhneZweiteSpracheUndNW(p);
+       WithoutSecondLanguageAndScience(p);
        p["GE"].Unterrichtssprache = "F";
      },
      "FS_NW_1"},
     {"bilingual subject in a language already counted adds nothing",
      [](Plan& p) {
-       OhneZweiteSpracheUndNW(p);
+       WithoutSecondLanguageAndScience(p);
        p["GE"].Unterrichtssprache = "E";
      },
      "FS_NW_3"},
@@ -215,7 +215,7 @@ const Fall kFaelle[] = {
        p.bilingual = "E";
        p["GE"].Unterrichtssprache = "E";
        p["BI"].Unterrichtssprache = "E";
-       p.Setze("E", "M M");
+       p.SetCourses("E", "M M");
      },
      "FS_7 BIL_1"},
     {"bilingual subject in a language not learnt, written", [](Plan& p) { p["GE"].Unterrichtssprache = "S"; }, "BIL_3"},
@@ -248,33 +248,33 @@ const Fall kFaelle[] = {
     // course count and hours
     {"nine courses and two deepening courses",
      [](Plan& p) {
-       p.Ohne("IF");
-       p.Ohne("BI");
-       p.Ohne("SW");
+       p.Remove("IF");
+       p.Remove("BI");
+       p.Remove("SW");
        p.faecher.push_back(Fach("VM", "VX", "VX", "M M"));
        p.faecher.push_back(Fach("VD", "VX", "VX", "M M"));
      },
      "SW_1 FS_NW_1 ANZ_1 ANZ_2"},
     {"31 hours under G8",
      [](Plan& p) {
-       p.Ohne("IF");
-       p.Ohne("BI");
-       p.Ohne("F");
+       p.Remove("IF");
+       p.Remove("BI");
+       p.Remove("F");
        p.faecher.push_back(Sprache("S", "S0", "S S"));
        p.angebotQ4 = "E;S";
      },
      "FS_NW_1 ANZ_2"},
     {"32 hours under G8",
      [](Plan& p) {
-       p.Ohne("IF");
-       p.Ohne("BI");
+       p.Remove("IF");
+       p.Remove("BI");
        p.faecher.push_back(Fach("VM", "VX", "VX", "M M"));
      },
      "FS_NW_1"},
     {"30 hours under G9",
      [](Plan& p) {
-       p.Ohne("IF");
-       p.Ohne("KU");
+       p.Remove("IF");
+       p.Remove("KU");
        p.ordnung = "APO-GOSt(C)10/G9";
      },
      "KU_MU_1"},
@@ -311,7 +311,7 @@ TEST(EPhaseRules, DirectRowsNameTheSubjectAndCountNoError) {
 
 TEST(EPhaseRules, HalfAnnualHoursFigure) {
   Plan plan = GrundPlan();
-  plan.Setze("D", "S S S S S S");
+  plan.SetCourses("D", "S S S S S S");
   TAbiturBelegPruefer pruefer(nullptr, "GY", Katalog("GY"));
   Pruefe(pruefer, plan);
   // EF.1 and EF.2 36 hours each, German 3 hours in each Q half-year.
@@ -325,22 +325,24 @@ TEST(EPhaseRules, TextsByCatalogueAndFallback) {
     void (*aendere)(Plan&);
     CheckMessage erwartet;
   } const faelle[] = {
-      {"GY", [](Plan& p) { p.Setze("D", "M S"); }, {"D_1", "Deutsch muss in EF.1 schriftlich belegt werden", "B", 100}},
-      {"BK", [](Plan& p) { p.Setze("D", "M S"); }, {"D_1", "Deutsch muss schriftlich belegt sein", "B", 0}},
-      {"SB", [](Plan& p) { p.Setze("D", "M S"); }, {"D_1", "Deutsch muss schriftlich belegt sein", "B", 0}},
+      {"GY",
+       [](Plan& p) { p.SetCourses("D", "M S"); },
+       {"D_1", "Deutsch muss in EF.1 schriftlich belegt werden", "B", 100}},
+      {"BK", [](Plan& p) { p.SetCourses("D", "M S"); }, {"D_1", "Deutsch muss schriftlich belegt sein", "B", 0}},
+      {"SB", [](Plan& p) { p.SetCourses("D", "M S"); }, {"D_1", "Deutsch muss schriftlich belegt sein", "B", 0}},
       {"GY",
        [](Plan& p) {
-         p.Ohne("GE");
-         p.Setze("SW", "S S");
+         p.Remove("GE");
+         p.SetCourses("SW", "S S");
        },
        {"GE_1",
         "Wird Geschichte nicht in EF.1 belegt, so muss Geschichte in der Qualifikationsphase als Zusatzkurs gewählt "
         "werden.",
         "I", 404}},
-      {"SB", [](Plan& p) { p.Ohne("SP"); }, {"SP_1", "Sport muss in E1 belegt werden", "B", 0}},
+      {"SB", [](Plan& p) { p.Remove("SP"); }, {"SP_1", "Sport muss in E1 belegt werden", "B", 0}},
       {"GE",
        [](Plan& p) {
-         OhneZweiteSpracheUndNW(p);
+         WithoutSecondLanguageAndScience(p);
          p.ordnung = "APO-GOSt(C)10";
        },
        {"FS_NW_3",

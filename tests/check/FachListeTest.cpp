@@ -85,7 +85,7 @@ TEST(ListText, LongListsCombineAsMemberByMember) {
   };
   std::string evens, thirds;
   for (int i = 0; i < 3000; i += 2) evens += "X" + std::to_string(i) + ";";  // ends in an empty member
-  for (int i = 0; i < 3000; i += 3) thirds += ";X" + std::to_string(i);       // starts with one
+  for (int i = 0; i < 3000; i += 3) thirds += ";X" + std::to_string(i);      // starts with one
   thirds += ";X3;X4";
   const std::pair<std::string, std::string> cases[] = {{evens, thirds}, {thirds, evens}, {"", thirds}, {evens, "X4;Q"}};
   for (const auto& [a, b] : cases) {

@@ -126,7 +126,7 @@ TEST(WholeCourse, Slot7HoldsCreditableCoursesAndHalfAnnualHours) {
 // not excuse philosophy added in the next, and no count may carry over.
 TEST(WholeCourse, SecondCheckInheritsNothing) {
   Plan ersatz = GueltigerPlan(G9);
-  ersatz.Ohne("KR");
+  ersatz.Remove("KR");
   Belege(ersatz, "GE", "S S S S S M 4");
   ersatz.faecher.push_back(Fach("PL", "PL", "GW", "S S S S S M"));
   Plan hinzugewaehlt = GueltigerPlan(G9);
@@ -230,8 +230,8 @@ const Fall kFremdsprachen[] = {
      G9,
      [](Plan& p) {
        NeueSprache(p, "S S S S S S");
-       p.Ohne("E");
-       p.Ohne("F");
+       p.Remove("E");
+       p.Remove("F");
      },
      {"FS_10", "NW_FS_13"}},
     {"neue Sprache nur bis Q2.1 schriftlich",
@@ -289,8 +289,8 @@ void FranzoesischAbKlasse8(Plan& p, const char* franzoesisch) {
 }
 
 // English is the only language of the lower secondary stage.
-void OhneZweiteSprache(Plan& p) {
-  p.Ohne("F");
+void WithoutSecondLanguage(Plan& p) {
+  p.Remove("F");
   p.sekI57 = "E";
   p.sekI = "E";
 }
@@ -305,25 +305,25 @@ const Fall kZweiteFremdsprache[] = {
        p.faecher.push_back(Sprache("S", "S0", "M M M M M M", "11"));
      },
      {}},
-    {"keine zweite Sprache", G9, OhneZweiteSprache, {"FS_14", "NW_FS_13"}},
+    {"keine zweite Sprache", G9, WithoutSecondLanguage, {"FS_14", "NW_FS_13"}},
     {"keine zweite Sprache, neue Sprache durchgehend schriftlich",
      G9,
      [](Plan& p) {
-       OhneZweiteSprache(p);
+       WithoutSecondLanguage(p);
        p.faecher.push_back(Sprache("S", "S0", "S S S S S S", "11"));
      },
      {}},
     {"keine zweite Sprache, neue Sprache bis Q2.1 schriftlich",
      G9,
      [](Plan& p) {
-       OhneZweiteSprache(p);
+       WithoutSecondLanguage(p);
        p.faecher.push_back(Sprache("S", "S0", "S S S S S M", "11"));
      },
      {"FS_14"}},
     {"keine zweite Sprache, manuell bestätigt",
      G9,
      [](Plan& p) {
-       OhneZweiteSprache(p);
+       WithoutSecondLanguage(p);
        p.fs2Manuell = true;
      },
      {"NW_FS_13"}},
@@ -365,7 +365,7 @@ TEST(WholeCourse, SocialSciences) { PruefeFaelle(kGesellschaft); }
 
 // Philosophy instead of religion; history carries field II in the Abitur unless told otherwise.
 void Philosophie(Plan& p, const char* philosophie, const char* geschichte) {
-  p.Ohne("KR");
+  p.Remove("KR");
   Belege(p, "GE", geschichte);
   p.faecher.push_back(Fach("PL", "PL", "GW", philosophie));
 }
@@ -486,19 +486,19 @@ const Fall kMathematikNaturSport[] = {
 TEST(WholeCourse, MathematicsSciencesSport) { PruefeFaelle(kMathematikNaturSport); }
 
 const Fall kSchwerpunkt[] = {
-    {"zwei Sprachen, eine Naturwissenschaft", G9, [](Plan& p) { p.Ohne("PH"); }, {"NW_FS_12"}},
-    {"eine Sprache, zwei Naturwissenschaften", G9, [](Plan& p) { p.Ohne("F"); }, {"NW_FS_13"}},
+    {"zwei Sprachen, eine Naturwissenschaft", G9, [](Plan& p) { p.Remove("PH"); }, {"NW_FS_12"}},
+    {"eine Sprache, zwei Naturwissenschaften", G9, [](Plan& p) { p.Remove("F"); }, {"NW_FS_13"}},
     {"eine Sprache, eine Naturwissenschaft",
      G9,
      [](Plan& p) {
-       p.Ohne("F");
+       p.Remove("F");
        Belege(p, "PH", "S S - - - -");
      },
      {"NW_FS_10", "NW_FS_11"}},
     {"eine Sprache, eine Naturwissenschaft, Geschichte auf Französisch",
      G9,
      [](Plan& p) {
-       p.Ohne("F");
+       p.Remove("F");
        Belege(p, "PH", "S S - - - -");
        p["GE"].Unterrichtssprache = "F";
      },
@@ -506,7 +506,7 @@ const Fall kSchwerpunkt[] = {
     {"eine Sprache, eine Naturwissenschaft, Geschichte auf Englisch",
      G9,
      [](Plan& p) {
-       p.Ohne("F");
+       p.Remove("F");
        Belege(p, "PH", "S S - - - -");
        p["GE"].Unterrichtssprache = "E";
      },
@@ -549,7 +549,7 @@ const Fall kBilingual[] = {
      G9,
      [](Plan& p) {
        BilingualerZweig(p);
-       p.Ohne("EK");
+       p.Remove("EK");
      },
      {"BIL_11"}},
     {"kein bilinguales Sachfach schriftlich in Q2.1",
@@ -761,7 +761,7 @@ TEST(WholeCourse, CreditableCoursesAndWeeklyHours) {
       {"G8 ohne Vertiefungskurs, Französisch und Kunst bis Q1.2",
        G8,
        [](Plan& p) {
-         p.Ohne("VD");
+         p.Remove("VD");
          Belege(p, "F", "S S S S - -");
          Belege(p, "KU", "M M M M - -");
        },
@@ -821,7 +821,7 @@ TEST(WholeCourse, CreditableCoursesAndWeeklyHours) {
 
 TEST(WholeCourse, G8WithoutDeepeningCourseUnder34HoursInEF) {
   Plan plan = GueltigerPlan(G8);
-  plan.Ohne("VD");
+  plan.Remove("VD");
   const Ergebnis e = Pruefung(plan);
   EXPECT_EQ(Text(Sortiert(e.meldungen)), "[WST_20]");
   EXPECT_EQ(e.fehlerAnzahl, 0);

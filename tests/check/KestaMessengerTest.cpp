@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace kesta;
+
 namespace {
 
 // The code order both tables must keep, as the catalogue has always listed them.

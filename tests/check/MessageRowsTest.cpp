@@ -112,7 +112,7 @@ TEST_F(CheckerOnFile, QuotesInTextsAreStoredAsTheyAre) {
   MessageWriter writer(&verbindung, "GY", Katalog("GY"), ergebnis);
   writer.SchuelerID = 3;
   writer.SchreibeMeldung("O'X_1", "egal");
-  writer.WriteDirect("NICHTSCHR", "Das Fach \"Kunst d'Art\" darf nicht schriftlich belegt werden");
+  writer.SchreibeDirekt("NICHTSCHR", "Das Fach \"Kunst d'Art\" darf nicht schriftlich belegt werden");
   writer.Finish();
   const std::vector<Zeile> zeilen = Zeilen(3);
   ASSERT_EQ(zeilen.size(), 2u);
@@ -131,7 +131,7 @@ TEST_F(CheckerOnFile, LanguageOffersAreReadAtCreationAndOnRequest) {
   EXPECT_EQ(pruefer.Plan().FSAngebotEF, "E;F;S");
 
   Sprachangebot(5, "L", "JJJJJJ");
-  pruefer.NeuePruefung("K", 0);
+  pruefer.NeuePruefung("K");
   EXPECT_EQ(pruefer.Plan().FSAngebotQ4, "E");
   pruefer.LadeSprachAngebot();
   EXPECT_EQ(pruefer.Plan().FSAngebotQ4, "E;L");

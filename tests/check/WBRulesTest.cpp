@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CatalogueCheck.h"
 #include "check/AbiturBelegPruefer.h"
 #include "check/KestaMessenger.h"
 #include "storage/Connection.h"
@@ -122,7 +123,7 @@ class WBPruefung {
   // Runs one check and returns the codes written, in writing order.
   std::vector<std::string> Pruefe(const std::vector<Zeile>& plan, int halbjahr, const Fakten& fakten = {}) {
     TAbiturBelegPruefer& p = *pruefer_;
-    p.NeuePruefung("K", 0);
+    p.NeuePruefung("K");
     p.SetPruefOrdnung(fakten.pruefOrdnung.empty()
                           ? schule_["tables"]["ABP_Schuldaten"][0]["PruefOrdnung"].get<std::string>()
                           : fakten.pruefOrdnung);
@@ -130,6 +131,7 @@ class WBPruefung {
     for (const SubjectInput& f : Eingaben(plan)) p.AddFach(f);
     p.SetSchuelerDaten(1, false, "", false, fakten.spp, "", "", "", "");
     p.Pruefen();
+    test::ExpectCatalogued(p.Ergebnis(), "WB", katalog_);
     std::vector<std::string> codes;
     for (const CheckMessage& m : p.Ergebnis().Messages) codes.push_back(m.Code);
     return codes;
@@ -723,7 +725,7 @@ TEST(WBRules, WeeklyHoursOfTheCollege) {
   WBPruefung pruefung(KL);
   TAbiturBelegPruefer& p = pruefung.pruefer();
   for (const Stunden& f : faelle) {
-    p.NeuePruefung("K", 0);
+    p.NeuePruefung("K");
     p.SetPruefOrdnung("APO-WBK10-KL");
     for (const SubjectInput& e : pruefung.Eingaben({f.zeile})) p.AddFach(e);
     const SubjectRow* row = p.Plan().FindSubject(f.zeile.fach);

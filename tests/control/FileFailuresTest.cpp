@@ -382,8 +382,8 @@ TEST(FileFailures, SuggestApplyAndMakeFileAreRefusedWhileTheWindowHoldsTheFile) 
   ASSERT_TRUE(window.main.Start(file)) << window.errors();
   const std::string before = FileBytes(file);
   std::string out, err;
-  for (const std::string& command :
-       {"suggest " + ShellQuote(file) + " --apply --seconds 1", "make-file " + ShellQuote(description) + " " + ShellQuote(file)}) {
+  for (const std::string& command : {"suggest " + ShellQuote(file) + " --apply --seconds 1",
+                                     "make-file " + ShellQuote(description) + " " + ShellQuote(file)}) {
     EXPECT_EQ(RunCli(command, &out, &err), 1) << command << ": " << err;
     // The file is named once, by the opening failure or by the refusal itself.
     EXPECT_TRUE(contains(err, "\"" + file + "\"") && contains(err, "ist in Kesta geöffnet")) << command << ": " << err;
@@ -427,7 +427,6 @@ TEST(FileFailures, TwoActWritersInParallelLoseNoUpdate) {
   for (auto& t : writers) t.join();
   for (int w = 0; w < 2; ++w) {
     EXPECT_EQ(failures[w], 0) << subjects[w] << ": " << lastError[w];
-    EXPECT_EQ(PlanNotation(*OpenPlanningFile(file), subjects[w]), stateAfter(subjects[w], kRounds))
-        << subjects[w];
+    EXPECT_EQ(PlanNotation(*OpenPlanningFile(file), subjects[w]), stateAfter(subjects[w], kRounds)) << subjects[w];
   }
 }

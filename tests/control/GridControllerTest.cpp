@@ -437,8 +437,7 @@ TEST(CheckScope, TheResultSaysWhenTheScopeLeavesCoursesUnchecked) {
   EXPECT_EQ(w.grid.CycleCourseType("D", 3), Outcome::Done);
   EXPECT_EQ(w.main.Checks().Scope(), "E1");
   EXPECT_EQ(w.main.Checks().View().range, 1);
-  EXPECT_EQ(w.main.Checks().View().scopeHint,
-            "Geprüft wurde nur EF.1 – Ihre Kurse ab EF.2 sind noch nicht geprüft.");
+  EXPECT_EQ(w.main.Checks().View().scopeHint, "Geprüft wurde nur EF.1 – Ihre Kurse ab EF.2 sind noch nicht geprüft.");
   w.main.ChooseScope("G");
   EXPECT_EQ(w.main.Checks().View().range, 6);
   EXPECT_EQ(w.main.Checks().View().scopeHint, "");

@@ -160,8 +160,8 @@ TEST(OutputSafety, ASplitSetIsAllOrNothing) {
   TempDir dir;
   const std::string list = write(dir.file("liste.csv"), kList);
   const std::string split = dir.file("einzeln");
-  const std::string arguments = "class-file " + ShellQuote(kSchool) + " " + ShellQuote(list) + " --split " +
-                                ShellQuote(split);
+  const std::string arguments =
+      "class-file " + ShellQuote(kSchool) + " " + ShellQuote(list) + " --split " + ShellQuote(split);
   const std::vector<std::string> all{"Müller_Jörg_EF.kst", "Ortiz_Ana_Q1.kst", "Yilmaz_Deniz_EF.kst"};
   auto names = [&] {
     std::vector<std::string> n;
@@ -269,8 +269,8 @@ TEST(OutputSafety, OutputsArePrivateUnderUmask022) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
   };
-  for (const char* file : {"u.csv", "d.csv", "u.pdf", "u.xls", "w.pdf", "k.kst", "einzeln/neu/Müller_Jörg_EF.kst",
-                           "paket.kst"})
+  for (const char* file :
+       {"u.csv", "d.csv", "u.pdf", "u.xls", "w.pdf", "k.kst", "einzeln/neu/Müller_Jörg_EF.kst", "paket.kst"})
     EXPECT_EQ(mode(dir.file(file)), 0600) << file;
   for (const char* folder : {"einzeln", "einzeln/neu"}) EXPECT_EQ(mode(dir.file(folder)), 0700) << folder;
 }

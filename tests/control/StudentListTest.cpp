@@ -166,8 +166,10 @@ TEST(StudentList, ReadsEachEncodingOrRefusesItsLine) {
     if (c.problem.empty()) {
       EXPECT_EQ(problem, "") << c.what;
     } else {
-      EXPECT_NE(problem.find(c.problem.substr(0, c.problem.find(':') + 2)), std::string::npos) << c.what << ": " << problem;
-      EXPECT_NE(problem.find(c.problem.substr(c.problem.find(':') + 2)), std::string::npos) << c.what << ": " << problem;
+      EXPECT_NE(problem.find(c.problem.substr(0, c.problem.find(':') + 2)), std::string::npos)
+          << c.what << ": " << problem;
+      EXPECT_NE(problem.find(c.problem.substr(c.problem.find(':') + 2)), std::string::npos)
+          << c.what << ": " << problem;
     }
     EXPECT_EQ(!list.notice.empty(), c.notice) << c.what << ": " << list.notice;
   }

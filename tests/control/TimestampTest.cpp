@@ -3,36 +3,22 @@
 
 #include <functional>
 
-#include "check/KestaMessenger.h"
-#include "control/FooterController.h"
-#include "control/GridController.h"
-#include "control/MainController.h"
-#include "support/PlanningFiles.h"
-#include "support/TempDir.h"
+#include "support/LoadedStudent.h"
 
 using namespace kesta;
 using namespace kesta::test;
 
 namespace {
 
-struct Window {
-  TempDir dir;
-  ScriptedPrompter prompter;
-  FixedClock clock{{2013, 2, 20, 14, 5, 33}};
-  TKestaMessenger katalog;
-  TDM dm{prompter, clock};
-  MainController main{dm, katalog};
-  GridController grid{main};
-  FooterController footer{main};
+const FixedClock kClock{{2013, 2, 20, 14, 5, 33}};
 
-  Window() {
-    const char* description = R"({"base":"gy-g9","students":[{"ID":1,"Name":"A","Vorname":"B",
-      "PruefOrdnung":"APO-GOSt(C)10/G9","Zeitstempel":"2001-01-01 00:00:00",
-      "plan":{"D":"S S S S S S","M":"S S LK LK LK LK","E":"S S S S S M","BI":"S S S S S S","GE":"M M - - ZK ZK"},
-      "rows":{"E":{"Sprachenfolge":"1","FS_BeginnJg":"5"}}}]})";
-    EXPECT_TRUE(main.OpenFile(MakePlanningFile(dir.path(), "f.kst", description)));
-    main.LoadStudent();
-  }
+const char* const kStudent = R"({"base":"gy-g9","students":[{"ID":1,"Name":"A","Vorname":"B",
+  "PruefOrdnung":"APO-GOSt(C)10/G9","Zeitstempel":"2001-01-01 00:00:00",
+  "plan":{"D":"S S S S S S","M":"S S LK LK LK LK","E":"S S S S S M","BI":"S S S S S S","GE":"M M - - ZK ZK"},
+  "rows":{"E":{"Sprachenfolge":"1","FS_BeginnJg":"5"}}}]})";
+
+struct Window : LoadedStudent {
+  Window() : LoadedStudent(kStudent, &kClock) {}
   std::string stamp() { return Scalar(dm.conABP, "select coalesce(Zeitstempel,'-') from ABP_Schueler where ID=1"); }
 };
 

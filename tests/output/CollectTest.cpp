@@ -248,8 +248,14 @@ TEST(Collect, TheCsvGuardsEveryFormulaStart) {
       {"@SUM(A1)", "'@SUM(A1)"},
       {"\tName", "'\tName"},
       {"\rName", "\"'\rName\""},
-      {"\xEF\xBC\x9D" "1+2", "'\xEF\xBC\x9D" "1+2"},  // full-width =
-      {"\xEF\xBC\x8D" "1", "'\xEF\xBC\x8D" "1"},  // full-width -
+      {"\xEF\xBC\x9D"
+       "1+2",
+       "'\xEF\xBC\x9D"
+       "1+2"},  // full-width =
+      {"\xEF\xBC\x8D"
+       "1",
+       "'\xEF\xBC\x8D"
+       "1"},  // full-width -
       {"-3", "-3"},
       {"+1,5", "+1,5"},
       {"Müller", "Müller"},

@@ -24,19 +24,6 @@ namespace {
 const char* const kStudent = R"({"base":"gy-g9","students":[{"ID":1,"Name":"Berger","Vorname":"Lena","Klasse":"EF",
   "plan":{"D":"S S S S S S"}}]})";
 
-std::string readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::set<std::string> folder(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
-
 // A zip archive with the given entries, encrypted with the password when one is given.
 void makeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries,
              const char* password = kPackagePassword) {
@@ -67,11 +54,11 @@ int studentCount(const std::string& planningFile) {
 TEST(SendBackPackage, PackedFileIsAPasswordZipUnderItsOwnNameAndUnpacksBack) {
   TempDir dir;
   const std::string file = MakePlanningFile(dir.path(), "Berger_Lena_EF.kst", kStudent);
-  const std::string original = readBytes(file);
+  const std::string original = FileBytes(file);
   { std::ofstream(dir.file("Berger_Lena_EF.zip")) << "leftover of an earlier attempt"; }
 
   ASSERT_EQ(PackFile(file), "");
-  EXPECT_EQ(folder(dir.path()), std::set<std::string>{"Berger_Lena_EF.kst"}) << "the leftover zip is gone";
+  EXPECT_EQ(FileNames(dir.path()), std::set<std::string>{"Berger_Lena_EF.kst"}) << "the leftover zip is gone";
 
   std::string listing;
   {
@@ -89,17 +76,17 @@ TEST(SendBackPackage, PackedFileIsAPasswordZipUnderItsOwnNameAndUnpacksBack) {
       0);
   ASSERT_EQ(std::system(("unzip -qq -o -P 'tAzR#Kq' " + ShellQuote(file) + " -d " + ShellQuote(out.string())).c_str()),
             0);
-  EXPECT_EQ(readBytes((out / "Berger_Lena_EF.kst").string()), original);
+  EXPECT_EQ(FileBytes((out / "Berger_Lena_EF.kst").string()), original);
 
   EXPECT_NE(PackFile(file), "") << "a package is not packed twice";
 
   const UnpackResult result = UnpackFile(file);
   EXPECT_EQ(result.outcome, UnpackOutcome::Unpacked) << result.problem;
-  EXPECT_EQ(readBytes(file), original);
+  EXPECT_EQ(FileBytes(file), original);
   EXPECT_EQ(UnpackFile(file).outcome, UnpackOutcome::NotAPackage);
-  EXPECT_EQ(readBytes(file), original);
+  EXPECT_EQ(FileBytes(file), original);
   fs::remove_all(out);
-  EXPECT_EQ(folder(dir.path()), std::set<std::string>{"Berger_Lena_EF.kst"});
+  EXPECT_EQ(FileNames(dir.path()), std::set<std::string>{"Berger_Lena_EF.kst"});
 }
 
 TEST(SendBackPackage, OpeningAPackedFileRestoresThePlanningFile) {
@@ -113,7 +100,7 @@ TEST(SendBackPackage, OpeningAPackedFileRestoresThePlanningFile) {
   MainController main(dm, katalog);
   ASSERT_TRUE(main.OpenFile(file));
   EXPECT_EQ(dm.qrySchueler.recordCount(), 1);
-  EXPECT_EQ(folder(dir.path()), std::set<std::string>{"lena.kst"});
+  EXPECT_EQ(FileNames(dir.path()), std::set<std::string>{"lena.kst"});
 }
 
 TEST(SendBackPackage, ForeignArchivesAreRefusedAndLeftAsTheyWere) {
@@ -137,7 +124,7 @@ TEST(SendBackPackage, ForeignArchivesAreRefusedAndLeftAsTheyWere) {
     fs::create_directory(inner);
     const std::string file = (inner / "lena.kst").string();
     makeZip(file, c.entries, c.password);
-    const std::string before = readBytes(file);
+    const std::string before = FileBytes(file);
     const UnpackResult result = UnpackFile(file);
     // A wrong password passes the one-byte check of the traditional encryption once in 256
     // times; the damage then shows while extracting.
@@ -145,34 +132,34 @@ TEST(SendBackPackage, ForeignArchivesAreRefusedAndLeftAsTheyWere) {
                          (c.password != kPackagePassword && result.outcome == UnpackOutcome::Failed);
     EXPECT_TRUE(refused) << static_cast<int>(result.outcome);
     EXPECT_FALSE(result.problem.empty());
-    EXPECT_EQ(readBytes(file), before);
-    EXPECT_EQ(folder(inner.string()), std::set<std::string>{"lena.kst"});
-    EXPECT_EQ(folder(dir.path()), std::set<std::string>{"in"});
+    EXPECT_EQ(FileBytes(file), before);
+    EXPECT_EQ(FileNames(inner.string()), std::set<std::string>{"lena.kst"});
+    EXPECT_EQ(FileNames(dir.path()), std::set<std::string>{"in"});
   }
 }
 
 TEST(SendBackPackage, FailuresPartWayLeaveThePlanningFileUnderItsName) {
   TempDir dir;
   const std::string file = MakePlanningFile(dir.path(), "lena.kst", kStudent);
-  const std::string database = readBytes(file);
+  const std::string database = FileBytes(file);
 
   // Packing: the temporary ".zip" name is taken by a folder that cannot be removed.
   fs::create_directories(dir.file("lena.zip/inside"));
   EXPECT_NE(PackFile(file), "");
-  EXPECT_EQ(readBytes(file), database);
+  EXPECT_EQ(FileBytes(file), database);
   EXPECT_EQ(studentCount(file), 1);
   fs::remove_all(dir.file("lena.zip"));
 
   // Unpacking: damaged data in the middle of the entry fails while extracting.
   ASSERT_EQ(PackFile(file), "");
-  std::string damaged = readBytes(file);
+  std::string damaged = FileBytes(file);
   for (size_t i = damaged.size() / 3; i < damaged.size() / 3 + 64; ++i) damaged[i] = static_cast<char>(~damaged[i]);
   { std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged; }
   const UnpackResult result = UnpackFile(file);
   EXPECT_NE(result.outcome, UnpackOutcome::Unpacked);
   EXPECT_NE(result.outcome, UnpackOutcome::NotAPackage);
-  EXPECT_EQ(readBytes(file), damaged);
-  EXPECT_EQ(folder(dir.path()), std::set<std::string>{"lena.kst"}) << "no temporary file is left behind";
+  EXPECT_EQ(FileBytes(file), damaged);
+  EXPECT_EQ(FileNames(dir.path()), std::set<std::string>{"lena.kst"}) << "no temporary file is left behind";
 
   EXPECT_EQ(UnpackFile(dir.file("missing.kst")).outcome, UnpackOutcome::NotAPackage);
   EXPECT_NE(PackFile(dir.file("missing.kst")), "");
@@ -189,7 +176,7 @@ TEST(SendBackPackage, AnArchiveThatFailsItsReadBackLeavesThePlanningFileUnchange
       {"cut to half its length", [](const std::string& zip) { fs::resize_file(zip, fs::file_size(zip) / 2); }},
       {"packed data changed in the middle",
        [](const std::string& zip) {
-         std::string bytes = readBytes(zip);
+         std::string bytes = FileBytes(zip);
          for (size_t i = bytes.size() / 3; i < bytes.size() / 3 + 64; ++i) bytes[i] = static_cast<char>(~bytes[i]);
          std::ofstream(zip, std::ios::binary | std::ios::trunc) << bytes;
        }},
@@ -202,7 +189,7 @@ TEST(SendBackPackage, AnArchiveThatFailsItsReadBackLeavesThePlanningFileUnchange
     SCOPED_TRACE(c.name);
     TempDir dir;
     const std::string file = MakePlanningFile(dir.path(), "lena.kst", kStudent);
-    const std::string database = readBytes(file);
+    const std::string database = FileBytes(file);
     bool damaged = false;
     const std::string problem = PackFile(file, [&](const std::string& zip) {
       c.damage(zip);
@@ -210,30 +197,30 @@ TEST(SendBackPackage, AnArchiveThatFailsItsReadBackLeavesThePlanningFileUnchange
     });
     ASSERT_TRUE(damaged);
     EXPECT_NE(problem, "");
-    EXPECT_EQ(readBytes(file), database);
-    EXPECT_EQ(folder(dir.path()), std::set<std::string>{"lena.kst"});
+    EXPECT_EQ(FileBytes(file), database);
+    EXPECT_EQ(FileNames(dir.path()), std::set<std::string>{"lena.kst"});
   }
 }
 
 TEST(SendBackPackage, PackAndUnpackCommands) {
   TempDir dir;
   const std::string file = MakePlanningFile(dir.path(), "lena.kst", kStudent);
-  const std::string database = readBytes(file);
+  const std::string database = FileBytes(file);
   std::string out, err;
   ASSERT_EQ(RunCli("pack " + ShellQuote(file), &out, &err), 0) << err;
-  EXPECT_NE(readBytes(file), database);
+  EXPECT_NE(FileBytes(file), database);
   EXPECT_EQ(RunCli("pack " + ShellQuote(file), &out, &err), 1);
   EXPECT_NE(err.find("bereits verpackt"), std::string::npos) << err;
   ASSERT_EQ(RunCli("unpack " + ShellQuote(file), &out, &err), 0) << err;
-  EXPECT_EQ(readBytes(file), database);
+  EXPECT_EQ(FileBytes(file), database);
   EXPECT_EQ(RunCli("unpack " + ShellQuote(file), &out, &err), 0);
   EXPECT_NE(out.find("Kein Rücksendepaket"), std::string::npos) << out;
 
   makeZip(file, {{"a.kst", "a"}, {"b.kst", "b"}});
-  const std::string twoEntries = readBytes(file);
+  const std::string twoEntries = FileBytes(file);
   EXPECT_EQ(RunCli("unpack " + ShellQuote(file), &out, &err), 1);
   EXPECT_NE(err.find("2 Einträge"), std::string::npos) << err;
-  EXPECT_EQ(readBytes(file), twoEntries);
+  EXPECT_EQ(FileBytes(file), twoEntries);
   EXPECT_EQ(RunCli("pack", &out, &err), 2);
 
   // Another password is told in German, whichever way the traditional encryption lets it show.
@@ -254,12 +241,12 @@ TEST(SendBackPackage, NamesWithColonOrBackslashPackAndUnpack) {
   for (const char* name : {"Berger:Lena.kst", "Berger\\Lena.kst", "C:Lena.kst"}) {
     TempDir dir;
     const std::string file = MakePlanningFile(dir.path(), name, kStudent);
-    const std::string database = readBytes(file);
+    const std::string database = FileBytes(file);
     ASSERT_EQ(PackFile(file), "") << name;
     const UnpackResult result = UnpackFile(file);
     EXPECT_EQ(result.outcome, UnpackOutcome::Unpacked) << name << ": " << result.problem;
-    EXPECT_EQ(readBytes(file), database) << name;
-    EXPECT_EQ(folder(dir.path()), std::set<std::string>{name});
+    EXPECT_EQ(FileBytes(file), database) << name;
+    EXPECT_EQ(FileNames(dir.path()), std::set<std::string>{name});
   }
 }
 
@@ -296,7 +283,7 @@ TEST(SendBackPackage, AFailingDiskLeavesThePlanningFileAsItWas) {
   for (const auto& c : cases) {
     TempDir dir;
     const std::string file = MakePlanningFile(dir.path(), "lena.kst", kStudent);
-    const std::string database = readBytes(file);
+    const std::string database = FileBytes(file);
     std::string problem;
     {
       platform::ScopedFaults faults(
@@ -306,8 +293,8 @@ TEST(SendBackPackage, AFailingDiskLeavesThePlanningFileAsItWas) {
     }
     EXPECT_NE(problem.find(c.german), std::string::npos) << c.what << ": " << problem;
     EXPECT_NE(problem.find("\"" + file + "\""), std::string::npos) << c.what << ": " << problem;
-    EXPECT_EQ(readBytes(file), database) << c.what;
-    EXPECT_EQ(folder(dir.path()), std::set<std::string>{"lena.kst"}) << c.what;
+    EXPECT_EQ(FileBytes(file), database) << c.what;
+    EXPECT_EQ(FileNames(dir.path()), std::set<std::string>{"lena.kst"}) << c.what;
   }
 }
 
@@ -325,9 +312,9 @@ TEST(SendBackPackage, LeftoversOfKilledRunsAreRemovedByTheNextPackOrOpen) {
   leave("lena.zip.backup", "the user's own notes");
   platform::TempFile running(dir.file("lena.zip"));
   ASSERT_EQ(PackFile(file), "");
-  EXPECT_EQ(folder(dir.path()),
+  EXPECT_EQ(FileNames(dir.path()),
             (std::set<std::string>{"lena.kst", "lena.zip.backup", fs::path(running.path()).filename().string()}));
   leave("lena.kst.kesta-tmp-k9L0m1", "");
   ASSERT_EQ(UnpackFile(file).outcome, UnpackOutcome::Unpacked);
-  EXPECT_EQ(folder(dir.path()).count("lena.kst.kesta-tmp-k9L0m1"), 0u);
+  EXPECT_EQ(FileNames(dir.path()).count("lena.kst.kesta-tmp-k9L0m1"), 0u);
 }

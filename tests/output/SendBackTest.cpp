@@ -20,19 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::set<std::string> folder(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
-
 std::string studentFile(const std::string& counsellorAddress, const std::string& counsellorName) {
   return std::string(R"({"base":"gy-g9","tables":{"ABP_Schuldaten":[{"BeratungslehrerEMail":")") + counsellorAddress +
          R"(","Beratungslehrer":")" + counsellorName +
@@ -122,7 +109,7 @@ TEST_F(SendBack, PacksTheFileAndMailsItToTheCounsellor) {
   EXPECT_EQ(m.to[0].address, "beratung@example.org");
   EXPECT_EQ(m.attachments, std::vector<std::string>{fs::absolute(file).string()});
 
-  EXPECT_EQ(folder(dir.path()), std::set<std::string>{"Berger_Lena_EF.kst"});
+  EXPECT_EQ(FileNames(dir.path()), std::set<std::string>{"Berger_Lena_EF.kst"});
   const std::string out = dir.file("out");
   ASSERT_EQ(std::system(("unzip -qq -P 'tAzR#Kq' " + ShellQuote(file) + " -d " + ShellQuote(out)).c_str()), 0);
   EXPECT_EQ(OpenPlanningFile(out + "/Berger_Lena_EF.kst")->columnNames("ABP_Schueler").empty(), false);
@@ -143,12 +130,12 @@ TEST_F(SendBack, WithoutACounsellorAddressTheButtonOnlyEnds) {
   ASSERT_EQ(main->sendButtonCaption, "Beenden");
   EXPECT_FALSE(main->compressBoxVisible);
   dm->Close();
-  const std::string before = readBytes(file);
+  const std::string before = FileBytes(file);
   RecordingHandOff mail;
   SendAndQuit(*main, mail, true);
   EXPECT_TRUE(mail.messages.empty());
   EXPECT_TRUE(prompter.shown.empty());
-  EXPECT_EQ(readBytes(file), before);
+  EXPECT_EQ(FileBytes(file), before);
 }
 
 TEST_F(SendBack, MailProblemsAreShownAndTheFileStaysPacked) {

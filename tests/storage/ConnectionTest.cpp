@@ -8,6 +8,7 @@
 #include "storage/Connection.h"
 #include "storage/ConnectionString.h"
 #include "storage/Dataset.h"
+#include "support/FileHeldInChild.h"
 #include "support/PlanningFiles.h"
 #include "support/TempDir.h"
 
@@ -77,31 +78,13 @@ TEST(Connection, RefusesWhatIsNotAPlanningFileOfThisPassword) {
 TEST(Connection, ExclusiveOpenFailsWhileAnotherProcessHoldsTheFile) {
   TempDir dir;
   std::string file = emptyFile(dir);
-  int ready[2], release[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(release), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    try {
-      auto c = OpenPlanningFile(file, ShareMode::Shared);
-      char b = 1;
-      (void)!write(ready[1], &b, 1);
-      (void)!read(release[0], &b, 1);
-    } catch (...) {
-    }
-    _exit(0);
-  }
-  close(ready[1]);  // a child that dies early ends the read instead of hanging it
-  char b;
-  ASSERT_EQ(read(ready[0], &b, 1), 1);
+  FileHeldInChild other(file, ShareMode::Shared);
+  ASSERT_TRUE(other.held());
 
   EXPECT_NO_THROW(OpenPlanningFile(file, ShareMode::Shared));
   EXPECT_THROW(OpenPlanningFile(file, ShareMode::Exclusive), DbError);
 
-  (void)!write(release[1], &b, 1);
-  int status = 0;
-  waitpid(child, &status, 0);
+  other.release();
   EXPECT_NO_THROW(OpenPlanningFile(file, ShareMode::Exclusive));
 
   // And the other way round: an exclusive holder keeps shared openers out.
@@ -115,6 +98,7 @@ TEST(Connection, ExclusiveOpenFailsWhileAnotherProcessHoldsTheFile) {
       _exit(0);
     }
   }
+  int status = 0;
   waitpid(second, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
@@ -137,6 +121,21 @@ TEST(Connection, NestedTransactionRollsBackOnlyItsOwnPart) {
   c->execute("insert into ABP_Lehrer (Name) values ('C')");
   c->rollback();
   EXPECT_EQ(count(*c, "select count(*) from ABP_Lehrer"), 1);
+}
+
+// More statement texts than the connection keeps prepared: the evicted ones are prepared again
+// and every statement still binds its own values; a refused text is not kept.
+TEST(Connection, KeptStatementsStayCorrectPastTheirBound) {
+  TempDir dir;
+  auto c = OpenPlanningFile(emptyFile(dir));
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 100; ++i)
+      c->executeWith("insert into ABP_Lehrer (Name, Kennwort) values (?, " + std::to_string(i) + ")",
+                     {Value("L" + std::to_string(i))});
+  EXPECT_EQ(count(*c, "select count(*) from ABP_Lehrer"), 200);
+  EXPECT_EQ(count(*c, "select count(*) from ABP_Lehrer where Name = 'L' || Kennwort"), 200);
+  EXPECT_THROW(c->executeWith("insert into NoSuchTable values (?)", {Value(1)}), DbError);
+  EXPECT_THROW(c->executeWith("insert into NoSuchTable values (?)", {Value(1)}), DbError);
 }
 
 // Kept rows trust this count: it must move with every write to the table and every rollback,

@@ -31,14 +31,17 @@ class SteppingClock : public Clock {
 struct LoadedStudent {
   TempDir dir;
   ScriptedPrompter prompter;
-  SteppingClock clock;
+  SteppingClock steppingClock;
+  const Clock& clock;  // steppingClock unless the test passes its own
   TKestaMessenger katalog;
   TDM dm{prompter, clock};
   MainController main{dm, katalog};
   GridController grid{main};
   FooterController footer{main};
 
-  explicit LoadedStudent(const std::string& description) {
+  // A clock passed in must outlive the object.
+  explicit LoadedStudent(const std::string& description, const Clock* ownClock = nullptr)
+      : clock(ownClock ? *ownClock : steppingClock) {
     main.verifyCaches = true;
     EXPECT_TRUE(main.OpenFile(MakePlanningFile(dir.path(), "f.kst", description)));
     main.LoadStudent();

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -56,6 +57,12 @@ std::string FileBytes(const std::string& path) {
   return s.str();
 }
 
+std::set<std::string> FileNames(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
 std::string ShellQuote(const std::string& s) {
   std::string out = "'";
   for (char c : s) {
@@ -81,8 +88,8 @@ namespace {
 int runProgram(const std::string& program, const std::string& arguments, std::string* out, std::string* err) {
   TempDir capture;
   // exec, so that a signal ends the program itself and its status reaches us unchanged.
-  std::string command = "exec " + program + " " + arguments + " >" + capture.file("out") + " 2>" +
-                        capture.file("err") + " </dev/null";
+  std::string command =
+      "exec " + program + " " + arguments + " >" + capture.file("out") + " 2>" + capture.file("err") + " </dev/null";
   int status = std::system(command.c_str());
   if (out) *out = slurp(capture.file("out"));
   if (err) *err = slurp(capture.file("err"));

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <set>
 #include <string>
 
 #include "storage/Connection.h"
@@ -30,6 +31,9 @@ std::string PlanNotation(Connection& c, const std::string& fachKrz);
 
 // The whole content of a file ("" when it cannot be read).
 std::string FileBytes(const std::string& path);
+
+// The names of the entries of a folder.
+std::set<std::string> FileNames(const std::string& folder);
 
 // Quotes a text for the shell.
 std::string ShellQuote(const std::string& s);

@@ -32,13 +32,14 @@ platform::FaultPlan planFrom(const std::string& text) {
       if (parts.size() > 1) plan.growthOnly = parts[1];
     } else if (kv[0] == "fail" && parts.size() == 3) {
       static const std::map<std::string, platform::Op> ops = {{"write", platform::Op::Write},
-                                                               {"sync", platform::Op::Sync},
-                                                               {"rename", platform::Op::Rename},
-                                                               {"create", platform::Op::Create}};
+                                                              {"sync", platform::Op::Sync},
+                                                              {"rename", platform::Op::Rename},
+                                                              {"create", platform::Op::Create}};
       const platform::Op op = ops.at(parts[0]);
       const std::string part = parts[1];
       const int error = std::atoi(parts[2].c_str());
-      fails.push_back([=](platform::Op o, const std::string& path) { return o == op && Contains(path, part) ? error : 0; });
+      fails.push_back(
+          [=](platform::Op o, const std::string& path) { return o == op && Contains(path, part) ? error : 0; });
     } else if (kv[0] == "kill" && parts.size() >= 2) {
       const std::string step = parts[0], part = parts[1];
       const int nth = parts.size() > 2 ? std::atoi(parts[2].c_str()) : 1;

@@ -8,6 +8,7 @@
 
 #include "storage/ConnectionString.h"
 #include "storage/Schema.h"
+#include "support/FileHeldInChild.h"
 #include "support/PlanningFiles.h"
 #include "support/TempDir.h"
 #include "workspace/DataModule.h"
@@ -139,32 +140,15 @@ TEST(OpenPlanningFile, UpgradeFailsWhileAnotherProcessHoldsTheFile) {
   TempDir dir;
   std::string file = MakePlanningFile(dir.path(), "legacy.kst", kLegacy);
   std::string before = FileBytes(file);
-  int ready[2], release[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(release), 0);
-  pid_t child = fork();
-  if (child == 0) {
-    try {
-      auto c = OpenPlanningFile(file);
-      char b = 1;
-      (void)!write(ready[1], &b, 1);
-      (void)!read(release[0], &b, 1);
-    } catch (...) {
-    }
-    _exit(0);
-  }
-  close(ready[1]);  // a child that dies early ends the read instead of hanging it
-  char b;
-  ASSERT_EQ(read(ready[0], &b, 1), 1);
+  FileHeldInChild other(file);
+  ASSERT_TRUE(other.held());
   {
     Opened o;
     EXPECT_FALSE(o.dm.OpenPlanningFile(file));
     ASSERT_EQ(o.prompter.shown.size(), 1u);
     EXPECT_EQ(o.prompter.shown[0].text, "Datenbank konnte nicht im Exklusivmodus geöffnet werden");
   }
-  (void)!write(release[1], &b, 1);
-  int status;
-  waitpid(child, &status, 0);
+  other.release();
   EXPECT_EQ(FileBytes(file), before);
   Opened later;
   EXPECT_TRUE(later.dm.OpenPlanningFile(file));

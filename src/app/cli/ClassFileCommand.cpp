@@ -6,9 +6,9 @@
 #include "control/ClassFile.h"
 #include "storage/DbError.h"
 #include "storage/FailureText.h"
+#include "storage/PlanningFileBuilder.h"
 #include "storage/Platform.h"
 #include "storage/Text.h"
-#include "storage/PlanningFileBuilder.h"
 
 namespace kesta::cli {
 
@@ -56,7 +56,8 @@ int ClassFile(const std::vector<std::string>& args) {
   for (const std::string& out : {order.outFile, order.splitDir}) {
     for (size_t i = 0; i < 2 && !out.empty(); ++i) {
       if (!platform::SameFile(out, files[i])) continue;
-      std::cerr << "kesta-cli class-file: Die Ausgabe \"" << out << "\" ist " << (i == 0 ? "die Schulbeschreibung" : "die Schülerliste")
+      std::cerr << "kesta-cli class-file: Die Ausgabe \"" << out << "\" ist "
+                << (i == 0 ? "die Schulbeschreibung" : "die Schülerliste")
                 << " selbst; bitte geben Sie einen anderen Namen an. Es wurde nichts geschrieben.\n";
       return kBadInput;
     }

@@ -18,10 +18,11 @@ namespace {
 // The engine's refusal of a value, in German, with the engine's own words after it.
 std::string refusedValue(const DbError& e) {
   const std::string text = e.what();
-  for (const auto& [engine, german] : {std::pair<std::string, std::string>{"NOT NULL constraint failed: ",
-                                                                            "Es fehlt ein Wert, den die Tabelle verlangt: "},
-                                       {"UNIQUE constraint failed: ", "Ein Wert kommt doppelt vor, der eindeutig sein muss: "},
-                                       {"CHECK constraint failed: ", "Ein Wert ist nicht erlaubt: "}}) {
+  for (const auto& [engine, german] :
+       {std::pair<std::string, std::string>{"NOT NULL constraint failed: ",
+                                            "Es fehlt ein Wert, den die Tabelle verlangt: "},
+        {"UNIQUE constraint failed: ", "Ein Wert kommt doppelt vor, der eindeutig sein muss: "},
+        {"CHECK constraint failed: ", "Ein Wert ist nicht erlaubt: "}}) {
     const size_t at = text.find(engine);
     if (at != std::string::npos) return german + text.substr(at + engine.size()) + " (" + text + ")";
   }
