@@ -256,7 +256,8 @@ namespace kesta {
 Roster ReadRoster(const std::string& classFile) {
   const std::string failed = "Die Klassendatei \"" + classFile + "\" kann nicht gelesen werden: ";
   std::error_code ec;
-  if (!fs::is_regular_file(classFile, ec)) throw std::runtime_error("Die Klassendatei \"" + classFile + "\" gibt es nicht.");
+  if (!fs::is_regular_file(classFile, ec))
+    throw std::runtime_error("Die Klassendatei \"" + classFile + "\" gibt es nicht.");
   const platform::TempFolderGuard dir("kesta-collect");
   const std::string copy = (fs::path(dir.path()) / "klasse.kst").string();
   Roster roster;

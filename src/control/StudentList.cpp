@@ -235,9 +235,9 @@ const char* const kCounsellorMail = "BeratungslehrerEMail";
 
 // Headers an office export gives its own student ID; it is kept as GU_ID, which every planning
 // file carries unchanged.
-const char* const kOfficeIdHeaders[] = {"ID",          "GU_ID",        "Schüler-ID",     "Schueler-ID",
-                                        "SchülerID",   "SchuelerID",   "Schülernummer",  "Schuelernummer",
-                                        "Schüler-Nr.", "Schueler-Nr.", "Schülernr",      "Schuelernr"};
+const char* const kOfficeIdHeaders[] = {"ID",          "GU_ID",        "Schüler-ID",    "Schueler-ID",
+                                        "SchülerID",   "SchuelerID",   "Schülernummer", "Schuelernummer",
+                                        "Schüler-Nr.", "Schueler-Nr.", "Schülernr",     "Schuelernr"};
 
 bool isOfficeIdHeader(const std::string& name) {
   for (const char* header : kOfficeIdHeaders)

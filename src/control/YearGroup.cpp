@@ -66,7 +66,8 @@ bool SameStudent(const ReturnedFile& a, const ReturnedFile& b) {
 }
 
 std::vector<ReturnedFile> RelateReturns(std::vector<ReturnedFile> files, const Roster* roster) {
-  const std::string school = roster ? roster->school : mostCommon(files, [](const ReturnedFile& f) { return f.school; });
+  const std::string school =
+      roster ? roster->school : mostCommon(files, [](const ReturnedFile& f) { return f.school; });
   std::vector<ReturnedFile> ours, apart;
   for (ReturnedFile& f : files) {
     if (!f.Read()) {

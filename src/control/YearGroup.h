@@ -8,8 +8,8 @@ namespace kesta {
 
 // The year group as the class file made by `class-file` lists it.
 struct Roster {
-  std::string school;    // as ReturnedFile::school
-  std::string halfYear;  // as ReturnedFile::halfYear
+  std::string school;                  // as ReturnedFile::school
+  std::string halfYear;                // as ReturnedFile::halfYear
   std::vector<ReturnedFile> students;  // name, first name, class, office ID, birth date; no file
   std::vector<OfferedSubject> offer;
 };

@@ -85,7 +85,18 @@ std::string font() {
 }
 
 std::string xf(uint16_t flags, uint8_t usedAttributes, uint16_t numberFormat = 0) {
-  return Bytes().u16(0).u16(numberFormat).u16(flags).u8(0x20).u8(0).u8(0).u8(usedAttributes).u32(0).u32(0).u16(0x20C0).s;
+  return Bytes()
+      .u16(0)
+      .u16(numberFormat)
+      .u16(flags)
+      .u8(0x20)
+      .u8(0)
+      .u8(0)
+      .u8(usedAttributes)
+      .u32(0)
+      .u32(0)
+      .u16(0x20C0)
+      .s;
 }
 
 std::u16string cellText(const std::string& text) {

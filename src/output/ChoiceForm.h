@@ -28,10 +28,10 @@ struct ChoiceFormStudent {
   std::string bemerkungen;  // the comment, or "-keine-"
   std::string infotext;     // title of the information block
   std::vector<std::string> infoMessages;
-  std::string belegFehlerMsg;  // empty when no obligation is open
+  std::string belegFehlerMsg;              // empty when no obligation is open
   std::vector<std::string> errorMessages;  // the open obligations (groups "B", then "S"), printed after it
-  std::string beratungslehrer;  // the student's counsellor, else the school's
-  std::string datumBeratung;  // "dd.mm.yyyy"
+  std::string beratungslehrer;             // the student's counsellor, else the school's
+  std::string datumBeratung;               // "dd.mm.yyyy"
   std::string studentSignature;
   std::vector<ChoiceFormSubject> subjects;
 };

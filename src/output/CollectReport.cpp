@@ -86,7 +86,6 @@ ChoiceForm formFromJson(const json& j) {
   return f;
 }
 
-
 std::string csvField(const std::string& text) {
   const std::string t = FormulaSafe(text);
   if (t.find_first_of(";\"\r\n") == std::string::npos && (t.empty() || (t.front() != ' ' && t.back() != ' '))) return t;
@@ -165,7 +164,8 @@ json ToJson(const ReturnedFile& f, bool withOffer) {
     subjects.push_back(
         {{"fach", s.fachKrz}, {"bezeichnung", s.bezeichnung}, {"kursart", s.kursart}, {"abiturFach", s.abiturFach}});
   json messages = json::array();
-  for (const ReturnedMessage& m : f.messages) messages.push_back({{"group", m.group}, {"code", m.code}, {"text", m.text}});
+  for (const ReturnedMessage& m : f.messages)
+    messages.push_back({{"group", m.group}, {"code", m.code}, {"text", m.text}});
   json courses = json::array(), hours = json::array();
   for (int n = 0; n < 6; ++n) {
     courses.push_back(NumberOrText(f.courses[n]));
@@ -229,7 +229,8 @@ ReturnedFile ReturnedFileFromJson(const json& j) {
   f.lastChange = j.at("lastChange");
   for (const json& s : j.at("subjects"))
     f.subjects.push_back({s.at("fach"), s.at("bezeichnung"), s.at("kursart"), s.at("abiturFach")});
-  for (const json& m : j.value("messages", json::array())) f.messages.push_back({m.at("group"), m.at("code"), m.at("text")});
+  for (const json& m : j.value("messages", json::array()))
+    f.messages.push_back({m.at("group"), m.at("code"), m.at("text")});
   for (const json& o : j.value("offer", json::array())) f.offer.push_back({o.at(0), o.at(1), o.at(2)});
   f.changes = j.value("changes", std::vector<std::string>{});
   if (j.contains("form")) f.form = formFromJson(j.at("form"));
@@ -252,8 +253,8 @@ TextGrid OverviewGrid(const std::vector<ReturnedFile>& files, bool withChanges) 
     } else if (!f.Read()) {
       row.push_back(f.status);
     } else {
-      row.insert(row.end(), {f.status.empty() ? "gelesen" : f.status, std::to_string(f.errors),
-                             std::to_string(f.information)});
+      row.insert(row.end(),
+                 {f.status.empty() ? "gelesen" : f.status, std::to_string(f.errors), std::to_string(f.information)});
       row.insert(row.end(), f.courses.begin(), f.courses.end());
       row.insert(row.end(), f.hours.begin(), f.hours.end());
       const auto lk = f.AdvancedCourses();
@@ -275,14 +276,16 @@ TextGrid OverviewGrid(const std::vector<ReturnedFile>& files, bool withChanges) 
 }
 
 TextGrid AdminGrid(const std::vector<ReturnedFile>& files) {
-  TextGrid grid{{"Schüler-ID", "Name", "Vorname", "Klasse", "Fach", "Bezeichnung", "Halbjahr", "Kursart", "Abiturfach"}};
+  TextGrid grid{
+      {"Schüler-ID", "Name", "Vorname", "Klasse", "Fach", "Bezeichnung", "Halbjahr", "Kursart", "Abiturfach"}};
   for (const ReturnedFile& f : files) {
     if (!f.Counts()) continue;
     for (const ReturnedSubject& s : f.subjects)
       for (int n = 0; n < 6; ++n)
         if (!s.kursart[n].empty())
           grid.push_back({f.officeId, f.name, f.vorname, f.klasse, s.fachKrz, s.bezeichnung,
-                          vocab::kHalfYears[n].display, s.kursart[n], s.abiturFach ? std::to_string(s.abiturFach) : ""});
+                          vocab::kHalfYears[n].display, s.kursart[n],
+                          s.abiturFach ? std::to_string(s.abiturFach) : ""});
   }
   return grid;
 }

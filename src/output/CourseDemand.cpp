@@ -10,10 +10,14 @@ namespace kesta {
 namespace {
 
 void count(HalfYearCount& c, const std::string& kursart) {
-  if (kursart == "LK") ++c.lk;
-  else if (kursart == "S") ++c.written;
-  else if (kursart == "M") ++c.oral;
-  else if (kursart == "ZK") ++c.zk;
+  if (kursart == "LK")
+    ++c.lk;
+  else if (kursart == "S")
+    ++c.written;
+  else if (kursart == "M")
+    ++c.oral;
+  else if (kursart == "ZK")
+    ++c.zk;
 }
 
 // The course kind a student sits in: written and oral students share the basic course.
@@ -82,18 +86,24 @@ TextGrid DemandGrid(const CourseDemand& demand, const CourseSizes& sizes, const 
   TextGrid grid{{"Fach", "Bezeichnung", "Halbjahr", "LK", "schriftlich", "mündlich", "ZK", "Summe", "LK-Kurse",
                  "GK-Kurse", "ZK-Kurse", "Hinweis"}};
   if (earlier)
-    for (const char* t : {"± LK", "± schriftlich", "± mündlich", "± ZK"})
-      grid.front().push_back(t);
+    for (const char* t : {"± LK", "± schriftlich", "± mündlich", "± ZK"}) grid.front().push_back(t);
   for (const SubjectDemand& s : demand.subjects) {
     for (int n = 0; n < 6; ++n) {
       const HalfYearCount& c = s.counts[n];
       const int sum = c.lk + c.gk() + c.zk;
       if (!s.offered[n] && sum == 0) continue;
-      std::vector<std::string> row{s.fachKrz, s.bezeichnung, vocab::kHalfYears[n].display, std::to_string(c.lk),
-                                   std::to_string(c.written), std::to_string(c.oral), std::to_string(c.zk),
-                                   std::to_string(sum), std::to_string(CoursesNeeded(c.lk, sizes)),
+      std::vector<std::string> row{s.fachKrz,
+                                   s.bezeichnung,
+                                   vocab::kHalfYears[n].display,
+                                   std::to_string(c.lk),
+                                   std::to_string(c.written),
+                                   std::to_string(c.oral),
+                                   std::to_string(c.zk),
+                                   std::to_string(sum),
+                                   std::to_string(CoursesNeeded(c.lk, sizes)),
                                    std::to_string(CoursesNeeded(c.gk(), sizes)),
-                                   std::to_string(CoursesNeeded(c.zk, sizes)), BelowMinimum(c, sizes)};
+                                   std::to_string(CoursesNeeded(c.zk, sizes)),
+                                   BelowMinimum(c, sizes)};
       if (earlier) {
         const HalfYearCount none;
         const HalfYearCount* e = earlierCount(earlier, s.fachKrz, n);
@@ -135,8 +145,8 @@ TextGrid CourseListsGrid(const std::vector<ReturnedFile>& rows, const CourseDema
           if (!f.Counts()) continue;
           for (const ReturnedSubject& own : f.subjects)
             if (own.fachKrz == s.fachKrz && kindOf(own.kursart[n]) == kind)
-              grid.push_back({s.fachKrz, s.bezeichnung, vocab::kHalfYears[n].display, kind, f.name, f.vorname,
-                              f.klasse, f.officeId, own.kursart[n]});
+              grid.push_back({s.fachKrz, s.bezeichnung, vocab::kHalfYears[n].display, kind, f.name, f.vorname, f.klasse,
+                              f.officeId, own.kursart[n]});
         }
       }
     }

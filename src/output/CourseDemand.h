@@ -31,7 +31,7 @@ struct SubjectDemand {
 // then those chosen outside it), the advanced-course pairs and the Abitur combinations.
 struct CourseDemand {
   std::vector<SubjectDemand> subjects;
-  std::map<std::array<std::string, 2>, int> advancedPairs;  // the two subjects in text order
+  std::map<std::array<std::string, 2>, int> advancedPairs;       // the two subjects in text order
   std::map<std::array<std::string, 4>, int> abiturCombinations;  // Abitur subjects 1 .. 4
 };
 

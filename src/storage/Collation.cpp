@@ -17,22 +17,39 @@ const char kLatinExtendedA[] =
 // The folded form of one code point: lower case ASCII, umlauts expanded.
 std::string fold(char32_t c, std::string_view original) {
   switch (c) {
-    case U'Ä': case U'ä': case U'Æ': case U'æ': return "ae";
-    case U'Ö': case U'ö': case U'Ø': case U'ø': case U'Œ': case U'œ': return "oe";
-    case U'Ü': case U'ü': return "ue";
-    case U'ß': return "ss";
-    default: break;
+    case U'Ä':
+    case U'ä':
+    case U'Æ':
+    case U'æ':
+      return "ae";
+    case U'Ö':
+    case U'ö':
+    case U'Ø':
+    case U'ø':
+    case U'Œ':
+    case U'œ':
+      return "oe";
+    case U'Ü':
+    case U'ü':
+      return "ue";
+    case U'ß':
+      return "ss";
+    default:
+      break;
   }
   char base = 0;
-  if (c < 0x80) base = static_cast<char>(c);
-  else if (c >= 0xC0 && c <= 0xFF && kLatin1[c - 0xC0] != '*') base = kLatin1[c - 0xC0];
-  else if (c >= 0x100 && c <= 0x17F) base = kLatinExtendedA[c - 0x100];
+  if (c < 0x80)
+    base = static_cast<char>(c);
+  else if (c >= 0xC0 && c <= 0xFF && kLatin1[c - 0xC0] != '*')
+    base = kLatin1[c - 0xC0];
+  else if (c >= 0x100 && c <= 0x17F)
+    base = kLatinExtendedA[c - 0x100];
   if (!base) return std::string(original);
   return std::string(1, base >= 'A' && base <= 'Z' ? static_cast<char>(base - 'A' + 'a') : base);
 }
 
-const char* const kParticles[] = {"von", "vom", "van", "de", "den", "der", "di", "da", "du", "la", "le",
-                                  "ten", "ter", "zu", "zum", "zur", "und", "dos", "del", "della", "af"};
+const char* const kParticles[] = {"von", "vom", "van", "de",  "den", "der", "di",  "da",  "du",    "la", "le",
+                                  "ten", "ter", "zu",  "zum", "zur", "und", "dos", "del", "della", "af"};
 
 bool isParticle(const std::string& word) {
   for (const char* p : kParticles)

@@ -36,11 +36,13 @@ TEST(RelateReturns, WithoutARosterFindsDuplicatesAndForeignFiles) {
   ReturnedFile broken;
   broken.file = "kaputt.kst";
   broken.problem = "beschädigt";
-  const std::vector<ReturnedFile> files{
-      file("b-alt.kst", "Bauer", "2024-01-01 10:00:00"), file("a.kst", "Adler", "2024-03-01 10:00:00"),
-      broken,
-      file("b-neu.kst", "Bauer", "2024-02-01 10:00:00"), file("f.kst", "Fremd", "2024-02-01 10:00:00", "Anderes"),
-      file("q.kst", "Quer", "2024-02-01 10:00:00", "Gymnasium", "Q1.1"), file("c.kst", "Celik", "")};
+  const std::vector<ReturnedFile> files{file("b-alt.kst", "Bauer", "2024-01-01 10:00:00"),
+                                        file("a.kst", "Adler", "2024-03-01 10:00:00"),
+                                        broken,
+                                        file("b-neu.kst", "Bauer", "2024-02-01 10:00:00"),
+                                        file("f.kst", "Fremd", "2024-02-01 10:00:00", "Anderes"),
+                                        file("q.kst", "Quer", "2024-02-01 10:00:00", "Gymnasium", "Q1.1"),
+                                        file("c.kst", "Celik", "")};
   EXPECT_EQ(rowsOf(RelateReturns(files, nullptr)),
             (std::vector<std::string>{"a.kst=gelesen", "b-neu.kst=gelesen", "b-alt.kst=doppelt", "c.kst=gelesen",
                                       "f.kst=andere Schule", "q.kst=anderer Jahrgang", "kaputt.kst="}));
@@ -59,7 +61,7 @@ TEST(RelateReturns, WithARosterEveryStudentHasARow) {
   ReturnedFile byName = file("a.kst", "Adler", "2024-01-01 10:00:00");
   const std::vector<ReturnedFile> rows =
       RelateReturns({renamed, byName, file("x.kst", "Xaver", "2024-01-01 10:00:00")}, &roster);
-  EXPECT_EQ(rowsOf(rows), (std::vector<std::string>{"a.kst=zurückgegeben", "b.kst=zurückgegeben", "=fehlt",
-                                                    "x.kst=unbekannt"}));
+  EXPECT_EQ(rowsOf(rows),
+            (std::vector<std::string>{"a.kst=zurückgegeben", "b.kst=zurückgegeben", "=fehlt", "x.kst=unbekannt"}));
   EXPECT_EQ(rows[2].name, "Celik");
 }

@@ -141,8 +141,8 @@ TEST(Collect, TheOverviewEqualsEachFilesOwnCheck) {
   const int pages = std::stoi(PdfInfo(pdf, "Pages"));
   ASSERT_GE(pages, 8);
   const std::string summary = PdfText(pdf, 1);
-  for (const char* text : {"Rücklauf der Planungsdateien", "4 Zeilen: gelesen: 4", "Adler, Ada", "Berger, Lena",
-                           "E, M", "D, BI", "01.02.2013 10:11:12"})
+  for (const char* text : {"Rücklauf der Planungsdateien", "4 Zeilen: gelesen: 4", "Adler, Ada", "Berger, Lena", "E, M",
+                           "D, BI", "01.02.2013 10:11:12"})
     EXPECT_NE(summary.find(text), std::string::npos) << text << "\n" << summary;
   EXPECT_NE(PdfText(pdf, 2).find("Kursbedarf"), std::string::npos);
   for (int page = pages - 3; page <= pages; ++page)

@@ -172,7 +172,8 @@ TEST(YearGroup, CollectsAYearGroupAgainstItsRoster) {
   std::map<std::string, std::string> before;
   for (const auto& e : fs::directory_iterator(returned)) before[e.path().string()] = FileBytes(e.path().string());
 
-  const std::string xls = dir.file("übersicht.xls"), demand = dir.file("bedarf.csv"), admin = dir.file("verwaltung.csv");
+  const std::string xls = dir.file("übersicht.xls"), demand = dir.file("bedarf.csv"),
+                    admin = dir.file("verwaltung.csv");
   const std::string pdf = dir.file("rücklauf.pdf");
   ASSERT_EQ(RunCli("collect " + ShellQuote(returned) + " --class " + ShellQuote(roster) + " --since " +
                        ShellQuote(earlier) + " --demand " + ShellQuote(demand) + " --course-size " +
@@ -189,8 +190,8 @@ TEST(YearGroup, CollectsAYearGroupAgainstItsRoster) {
   std::vector<std::string> order;
   for (const json& e : all) order.push_back(e["status"].get<std::string>() + ":" + e["name"].get<std::string>());
   const std::vector<std::string> expectedOrder{
-      "zurückgegeben:Ähre", "zurückgegeben:von der Heyde", "fehlt:Huber", "zurückgegeben:Zander",
-      "fehlt:Brandt",       "zurückgegeben:Çelik", "zurückgegeben:Müller", "doppelt:Müller",
+      "zurückgegeben:Ähre",  "zurückgegeben:von der Heyde", "fehlt:Huber",          "zurückgegeben:Zander",
+      "fehlt:Brandt",        "zurückgegeben:Çelik",         "zurückgegeben:Müller", "doppelt:Müller",
       "andere Schule:Fremd", "anderer Jahrgang:Ober"};
   EXPECT_EQ(order, expectedOrder);
 
@@ -217,8 +218,7 @@ TEST(YearGroup, CollectsAYearGroupAgainstItsRoster) {
   ASSERT_NE(germanEf2, "-");
   const std::string words = germanEf2 == "S" ? "GK schriftlich" : germanEf2 == "M" ? "GK mündlich" : germanEf2;
   const json zoeChanges = byId(all, "1003")["changes"];
-  EXPECT_NE(std::find(zoeChanges.begin(), zoeChanges.end(), "Deutsch, EF.2: nicht belegt → " + words),
-            zoeChanges.end())
+  EXPECT_NE(std::find(zoeChanges.begin(), zoeChanges.end(), "Deutsch, EF.2: nicht belegt → " + words), zoeChanges.end())
       << zoeChanges.dump();
   EXPECT_FALSE(byId(all, "1002").contains("changes")) << "nothing changed for Hans";
 
@@ -263,13 +263,11 @@ TEST(YearGroup, CollectsAYearGroupAgainstItsRoster) {
   for (const auto& [key, n] : counts) cells += n;
   EXPECT_EQ(adminLines.size(), static_cast<size_t>(cells) + 1);
   EXPECT_EQ(adminLines[0], "Schüler-ID;Name;Vorname;Klasse;Fach;Bezeichnung;Halbjahr;Kursart;Abiturfach");
-  for (size_t i = 1; i < adminLines.size(); ++i)
-    EXPECT_TRUE(kActions.count(fields(adminLines[i])[0])) << adminLines[i];
+  for (size_t i = 1; i < adminLines.size(); ++i) EXPECT_TRUE(kActions.count(fields(adminLines[i])[0])) << adminLines[i];
 
   // The workbook: the overview named "Übersicht" with dates as dates, then the plan's sheets.
   const json sheet = ReadWithXlrd(xls);
-  EXPECT_EQ(sheet["sheets"],
-            json::array({"Übersicht", "Kursbedarf", "LK-Paare", "Abiturfächer", "Kurslisten"}));
+  EXPECT_EQ(sheet["sheets"], json::array({"Übersicht", "Kursbedarf", "LK-Paare", "Abiturfächer", "Kurslisten"}));
   EXPECT_EQ(sheet["rows"], all.size() + 1);
   bool dateSeen = false;
   for (const json& c : sheet["cells"]) {
@@ -283,16 +281,16 @@ TEST(YearGroup, CollectsAYearGroupAgainstItsRoster) {
   // The PDF: the overview by class with the messages under each student, the plan, the forms.
   const std::string text = PdfText(pdf);
   const std::string firstMessage = byId(all, "1001")["messages"][0]["text"];
-  for (const std::string& expected : {std::string("Klasse EFa"), std::string("Klasse EFb"), std::string("fehlt"),
-                                      std::string("Nicht gezählte Dateien"), std::string("Kursbedarf"),
-                                      std::string("LK-Paare")})
+  for (const std::string& expected :
+       {std::string("Klasse EFa"), std::string("Klasse EFb"), std::string("fehlt"),
+        std::string("Nicht gezählte Dateien"), std::string("Kursbedarf"), std::string("LK-Paare")})
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
   EXPECT_NE(ReplaceAll(ReplaceAll(text, "\n", " "), "  ", " ").find(firstMessage.substr(0, 30)), std::string::npos)
       << firstMessage;
 
   // Only those who still have to clear something.
-  ASSERT_EQ(RunCli("collect " + ShellQuote(returned) + " --class " + ShellQuote(roster) + " --only-errors --json",
-                   &out, &err),
+  ASSERT_EQ(RunCli("collect " + ShellQuote(returned) + " --class " + ShellQuote(roster) + " --only-errors --json", &out,
+                   &err),
             0)
       << err;
   std::vector<std::string> withErrors, listed;

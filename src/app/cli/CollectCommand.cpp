@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <ctime>
 #include <functional>
-#include <optional>
 #include <iostream>
+#include <optional>
 
 #include "app/cli/CliCommands.h"
 #include "app/cli/PdfOutput.h"
@@ -245,7 +245,7 @@ int Collect(const std::vector<std::string>& args) {
   if (!a.csv.empty() && !writeCsv(a.csv, overview)) code = kFileRefused;
   if (!a.demand.empty()) {
     const bool ok = EndsWith(ToLower(a.demand), ".xls") ? writeXls(a.demand, demandSheets)
-                                                         : writeCsv(a.demand, StackSheets(demandSheets));
+                                                        : writeCsv(a.demand, StackSheets(demandSheets));
     if (!ok) code = kFileRefused;
   }
   if (!a.admin.empty() && !writeCsv(a.admin, AdminGrid(rows))) code = kFileRefused;

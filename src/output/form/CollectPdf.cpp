@@ -14,8 +14,8 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-const std::vector<std::string> kHeads{"Name, Vorname", "Klasse", "Status", "Fehler", "Hinweise", "anr. Kurse",
-                                      "LK",            "AF 3/4",  "Letzte Änderung", "Schüler-ID"};
+const std::vector<std::string> kHeads{"Name, Vorname", "Klasse", "Status", "Fehler",          "Hinweise",
+                                      "anr. Kurse",    "LK",     "AF 3/4", "Letzte Änderung", "Schüler-ID"};
 
 std::vector<std::string> cells(const ReturnedFile& f) {
   if (!f.problem.empty()) return {f.file, "", "nicht lesbar", "", "", "", "", "", "", ""};

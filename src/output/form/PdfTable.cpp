@@ -16,15 +16,13 @@ namespace kesta {
 namespace {
 
 constexpr double kWidth = 185.0;
-constexpr double kPad = 0.6;   // space inside a cell on each side, mm
+constexpr double kPad = 0.6;         // space inside a cell on each side, mm
 constexpr double kMaxColumn = 70.0;  // a column wider than this by its content wraps
 constexpr double kShortHead = 22.0;  // a head up to this wide is not wrapped
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-bool isNumber(const std::string& s) {
-  return !s.empty() && s.find_first_not_of("+-0123456789,.") == std::string::npos;
-}
+bool isNumber(const std::string& s) { return !s.empty() && s.find_first_not_of("+-0123456789,.") == std::string::npos; }
 
 // Line breaks as the text layout takes them.
 QString layoutText(const QString& text) {
