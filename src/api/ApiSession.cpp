@@ -85,7 +85,7 @@ json studentsOf(TDM& dm) {
 
 }  // namespace
 
-Session::Session() = default;
+Session::Session(platform::Env& env) : env_(env) {}
 
 Session::~Session() { closeFile(); }
 
@@ -141,9 +141,9 @@ void Session::refreshGrid() { view_.SetRows(ReadGridRows(dm_, view_.Rows())); }
 
 json Session::OpenBytes(const std::string& bytes, const json& request) {
   closeFile();
-  folder_ = std::make_unique<platform::PrivateFolder>("kesta-api");
+  folder_ = std::make_unique<platform::PrivateFolder>(env_, "kesta-api");
   const std::string path = folder_->path() + "/" + bareName(request);
-  platform::TempFile file(path);
+  platform::TempFile file(env_, path);
   file.write(bytes.data(), bytes.size());
   file.sync();
   file.replace(path);

@@ -29,8 +29,11 @@ class ApiError : public std::runtime_error {
 // ApiError, failures of the file propagate (the C layer turns both into error objects).
 class Session {
  public:
-  Session();
+  // Files are written through env, which must outlive the session.
+  explicit Session(platform::Env& env = platform::Env::Default());
   ~Session();
+
+  platform::Env& env() const { return env_; }
 
   // Writes the bytes to a private folder under the given name and opens that file.
   nlohmann::json OpenBytes(const std::string& bytes, const nlohmann::json& request);
@@ -71,11 +74,12 @@ class Session {
   void refreshGrid();
   void closeFile();
 
+  platform::Env& env_;
   std::unique_ptr<platform::PrivateFolder> folder_;
   ScriptedPrompter prompter_;
   Clock clock_;
   TKestaMessenger katalog_;
-  TDM dm_{prompter_, clock_};
+  TDM dm_{prompter_, clock_, env_};
   MainController main_{dm_, katalog_};
   GridController grid_{main_};
   FooterController footer_{main_};

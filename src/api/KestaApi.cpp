@@ -45,7 +45,7 @@ char* answer(KestaSession* s, Call&& call) {
   } catch (const std::bad_alloc&) {
     return errorText("Der Speicher reicht nicht aus.");
   } catch (const std::exception& e) {
-    return errorText(kesta::FailureText(e, s->fileName));
+    return errorText(kesta::FailureText(e, s->fileName, s->session.env()));
   }
 }
 

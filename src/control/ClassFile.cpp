@@ -93,9 +93,9 @@ std::string sharedCounsellorMail(const StudentList& list, std::vector<StudentLis
   return mail;
 }
 
-void ensureWritableFolder(const std::string& dir) {
+void ensureWritableFolder(platform::Env& env, const std::string& dir) {
   try {
-    platform::CreatePrivateFolder(dir);
+    env.CreatePrivateFolder(dir);
   } catch (const std::exception& e) {
     throw ClassFileWriteError("In den Ordner \"" + dir + "\" kann nicht geschrieben werden: er lässt sich nicht " +
                               "anlegen (" + e.what() +
@@ -141,7 +141,7 @@ bool isEntry(const fs::path& file, const ManifestEntry& e) {
 
 // Takes back what a killed split run left in dir: the files it had moved in (only those that
 // are still the very files it built) and its work folder. Returns how many files were removed.
-int takeBackStaleSplits(const fs::path& dir) {
+int takeBackStaleSplits(platform::Env& env, const fs::path& dir) {
   int removed = 0;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(dir, ec)) {
@@ -152,14 +152,14 @@ int takeBackStaleSplits(const fs::path& dir) {
     const bool stale = fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     if (stale) {
       for (const ManifestEntry& e : readManifest(entry.path())) {
-        platform::Step("take-back", (dir / e.name).string());
+        env.Step("take-back", (dir / e.name).string());
         if (isEntry(dir / e.name, e) && fs::remove(dir / e.name, ec)) ++removed;
       }
       fs::remove_all(entry.path(), ec);
     }
     if (fd >= 0) ::close(fd);
   }
-  if (removed > 0) platform::SyncFolder(dir.string());
+  if (removed > 0) env.SyncFolder(dir.string());
   return removed;
 }
 
@@ -167,9 +167,9 @@ int takeBackStaleSplits(const fs::path& dir) {
 // all or none.
 class SplitFiles {
  public:
-  SplitFiles(const std::string& dir, const StudentList& list) : dir_(dir), list_(list) {
-    ensureWritableFolder(dir_.string());
-    takenBack_ = takeBackStaleSplits(dir_);
+  SplitFiles(platform::Env& env, const std::string& dir, const StudentList& list) : env_(env), dir_(dir), list_(list) {
+    ensureWritableFolder(env_, dir_.string());
+    takenBack_ = takeBackStaleSplits(env_, dir_);
     // Names cut to what the file system takes; a counter tells apart names that are cut alike.
     const size_t maxBytes = platform::MaxNameLength(dir_.string());
     std::set<std::string> used;
@@ -197,8 +197,8 @@ class SplitFiles {
 
   void Build(const json& school) {
     std::string pattern = (dir_ / (std::string(kSplitPrefix) + "XXXXXX")).string();
-    platform::Step("create", pattern);
-    work_ = platform::CreateUniqueFolder(pattern);
+    env_.Step("create", pattern);
+    work_ = env_.CreateUniqueFolder(pattern);
     lockFd_ = ::open((work_ / kSplitLock).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, platform::kPrivateMode);
     if (lockFd_ >= 0) ::flock(lockFd_, LOCK_SH | LOCK_NB);
     json own = school;
@@ -208,7 +208,7 @@ class SplitFiles {
       const StudentListEntry& s = list_.students[i];
       const std::string* counsellor = s.Column("Beratungslehrer");
       BuildPlanningFile(describe(own, {&s}, s.counsellorMail, counsellor ? *counsellor : "").dump(),
-                        (work_ / names_[i]).string());
+                        (work_ / names_[i]).string(), env_);
     }
     std::string manifest;
     for (const std::string& name : names_) {
@@ -218,7 +218,7 @@ class SplitFiles {
       manifest += std::to_string(st.st_dev) + "\t" + std::to_string(st.st_ino) + "\t" + name + "\n";
       entries_.push_back({name, st.st_dev, st.st_ino});
     }
-    platform::WriteFileAtomically((work_ / kManifest).string(), manifest);
+    env_.WriteFileAtomically((work_ / kManifest).string(), manifest);
   }
 
   // Moves every built file in place; a failure takes the moved ones back and throws.
@@ -226,27 +226,27 @@ class SplitFiles {
     std::vector<std::string> placed;
     for (const std::string& name : names_) {
       const fs::path target = dir_ / name;
-      platform::Step("move", target.string());
+      env_.Step("move", target.string());
       // link() never replaces a file that appeared meanwhile; the work name goes afterwards.
       if (::link((work_ / name).c_str(), target.c_str()) != 0)
         throw std::system_error(errno, std::generic_category(), "link " + target.string());
       placed.push_back(target.string());
     }
-    platform::SyncFolder(dir_.string());
+    env_.SyncFolder(dir_.string());
     return placed;
   }
 
   // The set is complete: the work folder goes, and the files stay.
   void Keep() {
     placed_ = true;
-    platform::Step("finish", work_.string());
+    env_.Step("finish", work_.string());
     // Without its manifest the work folder no longer speaks for the files: they stay.
     std::error_code ec;
     fs::remove(work_ / kManifest, ec);
-    platform::SyncFolder(work_.string());
+    env_.SyncFolder(work_.string());
     fs::remove_all(work_, ec);
     work_.clear();
-    platform::SyncFolder(dir_.string());
+    env_.SyncFolder(dir_.string());
   }
 
  private:
@@ -256,6 +256,7 @@ class SplitFiles {
       if (isEntry(dir_ / e.name, e)) fs::remove(dir_ / e.name, ec);
   }
 
+  platform::Env& env_;
   fs::path dir_;
   const StudentList& list_;
   std::vector<std::string> names_;  // the file name of each student, in list order
@@ -268,7 +269,7 @@ class SplitFiles {
 
 }  // namespace
 
-ClassFileResult MakeClassFiles(const ClassFileOrder& order) {
+ClassFileResult MakeClassFiles(const ClassFileOrder& order, platform::Env& env) {
   ClassFileResult result;
   const json school = readSchool(order.schoolJson);
   const StudentList list = ReadStudentList(order.studentList);
@@ -279,10 +280,10 @@ ClassFileResult MakeClassFiles(const ClassFileOrder& order) {
   if (!order.outFile.empty()) classMail = sharedCounsellorMail(list, result.problems);
   if (!result.problems.empty()) return result;
 
-  if (!order.outFile.empty()) ensureWritableFolder(platform::FolderOf(fs::absolute(order.outFile).string()));
+  if (!order.outFile.empty()) ensureWritableFolder(env, platform::FolderOf(fs::absolute(order.outFile).string()));
   std::unique_ptr<SplitFiles> split;
   if (!order.splitDir.empty()) {
-    split = std::make_unique<SplitFiles>(order.splitDir, list);
+    split = std::make_unique<SplitFiles>(env, order.splitDir, list);
     result.takenBack = split->TakenBack();
     split->Build(school);
     std::vector<std::string> placed = split->PutInPlace();
@@ -292,7 +293,7 @@ ClassFileResult MakeClassFiles(const ClassFileOrder& order) {
   if (!order.outFile.empty()) {
     std::vector<const StudentListEntry*> all;
     for (const StudentListEntry& s : list.students) all.push_back(&s);
-    BuildPlanningFile(describe(school, all, classMail, "").dump(), order.outFile);
+    BuildPlanningFile(describe(school, all, classMail, "").dump(), order.outFile, env);
     result.written.insert(result.written.begin(), order.outFile);
   }
   if (split) split->Keep();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "control/StudentList.h"
+#include "storage/Platform.h"
 
 namespace kesta {
 
@@ -38,7 +39,8 @@ class ClassFileWriteError : public std::runtime_error {
 // overwritten. The column "BeratungslehrerEMail" of the
 // list becomes the school's counsellor address (with the student's "Beratungslehrer" as the
 // name) in that student's own file; a class file needs one address for all. Throws BuildError
-// for a bad school description, ClassFileWriteError or DbError when writing fails.
-ClassFileResult MakeClassFiles(const ClassFileOrder& order);
+// for a bad school description, ClassFileWriteError or DbError when writing fails. Everything is
+// written through env.
+ClassFileResult MakeClassFiles(const ClassFileOrder& order, platform::Env& env = platform::Env::Default());
 
 }  // namespace kesta

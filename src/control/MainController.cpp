@@ -30,7 +30,7 @@ bool MainController::Start(const std::optional<std::string>& fileArgument) {
     const std::string file = dm_.IsOpen() ? dm_.FileName() : fileName;
     dm_.Close();
     opened = false;
-    dm_.prompter().error(OpenFailureText(e, file));
+    dm_.prompter().error(OpenFailureText(e, file, dm_.env()));
     return false;
   }
 }
@@ -73,7 +73,7 @@ void MainController::rememberCurrentStudent() {
 bool MainController::OpenFile(const std::string& path) {
   fileName = path;
   history.Clear();
-  const UnpackResult unpacked = UnpackFile(path);
+  const UnpackResult unpacked = UnpackFile(path, dm_.env());
   if (unpacked.outcome == UnpackOutcome::Refused || unpacked.outcome == UnpackOutcome::Failed) {
     dm_.prompter().error(OpenFailureText(unpacked.problem, path));
     opened = false;

@@ -56,11 +56,11 @@ std::vector<WorkerOutput> runInProcess(size_t count, const std::function<int(siz
 }  // namespace
 
 std::vector<WorkerOutput> RunInWorkers(size_t count, const std::function<int(size_t)>& job, int failedCode,
-                                       const std::function<void(size_t, size_t)>& progress) {
+                                       const std::function<void(size_t, size_t)>& progress, platform::Env& env) {
   if (!platform::CanStartProcesses()) return runInProcess(count, job, failedCode, progress);
   std::unique_ptr<platform::TempFolderGuard> work;
   try {
-    work = std::make_unique<platform::TempFolderGuard>("kesta-work");
+    work = std::make_unique<platform::TempFolderGuard>(env, "kesta-work");
   } catch (const std::exception& e) {
     throw std::runtime_error("Im temporären Ordner \"" + platform::TempFolder() +
                              "\" kann kein Arbeitsordner angelegt werden (" + e.what() +

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "storage/Platform.h"
+
 namespace kesta {
 
 // What one job left behind: its exit code and everything it wrote to stdout and stderr.
@@ -19,8 +21,10 @@ struct WorkerOutput {
 // parent reads back; a job that dies without an exit code gets failedCode. The results come in
 // job order; progress(done, count) is called in the parent after each finished job. Throws
 // std::runtime_error when no temporary folder can be made. Where processes cannot be started
-// (platform::CanStartProcesses), the jobs run one after another in this process instead.
+// (platform::CanStartProcesses), the jobs run one after another in this process instead. The
+// work folder is made through env.
 std::vector<WorkerOutput> RunInWorkers(size_t count, const std::function<int(size_t)>& job, int failedCode,
-                                       const std::function<void(size_t, size_t)>& progress = {});
+                                       const std::function<void(size_t, size_t)>& progress = {},
+                                       platform::Env& env = platform::Env::Default());
 
 }  // namespace kesta

@@ -85,10 +85,12 @@ void readIdentity(const TDM& dm, ReturnedFile& r) {
 
 // A planning file opened as `kesta-cli check` opens it, with the reason of a refusal.
 struct OpenedCopy {
+  explicit OpenedCopy(platform::Env& env) : dm(prompter, clock, env) {}
+
   ScriptedPrompter prompter;
   Clock clock;
   TKestaMessenger katalog;
-  TDM dm{prompter, clock};
+  TDM dm;
   MainController main{dm, katalog};
 
   std::string Open(const std::string& copy) {
@@ -101,8 +103,8 @@ struct OpenedCopy {
 
 // Opens the copy as `kesta-cli check` does and fills the result; returns the reason when the
 // file is refused.
-std::string readCopy(const std::string& copy, bool withForm, ReturnedFile& r) {
-  OpenedCopy opened;
+std::string readCopy(platform::Env& env, const std::string& copy, bool withForm, ReturnedFile& r) {
+  OpenedCopy opened(env);
   TDM& dm = opened.dm;
   MainController& main = opened.main;
   if (std::string refused = opened.Open(copy); !refused.empty()) return refused;
@@ -182,14 +184,14 @@ std::vector<std::string> ListReturnedFiles(const std::vector<std::string>& argum
   return files;
 }
 
-ReturnedFile ReadReturnedFile(const std::string& path, bool withForm) {
+ReturnedFile ReadReturnedFile(const std::string& path, bool withForm, platform::Env& env) {
   ReturnedFile r;
   r.file = path;
   const std::string tempFull = "Im temporären Ordner \"" + platform::TempFolder() +
                                "\" ist kein Platz mehr frei; die Datei wurde daher nicht gelesen (sie selbst ist "
                                "unverändert). Bitte schaffen Sie dort Platz und rufen Sie den Befehl dann erneut auf.";
   try {
-    const platform::TempFolderGuard dir("kesta-collect");
+    const platform::TempFolderGuard dir(env, "kesta-collect");
     const std::string copy = (fs::path(dir.path()) / fs::path(path).filename()).string();
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
@@ -198,12 +200,12 @@ ReturnedFile ReadReturnedFile(const std::string& path, bool withForm) {
       r.problem = "Die Datei \"" + path + "\" darf nicht gelesen werden. Bitte prüfen Sie ihre Rechte.";
     } else {
       try {
-        platform::CopyFile(path, copy);
-        r.problem = readCopy(copy, withForm, r);
+        env.CopyFile(path, copy);
+        r.problem = readCopy(env, copy, withForm, r);
         if (r.stamp.empty()) r.stamp = modificationStamp(path);
       } catch (const std::exception& e) {
         // A full temporary folder is no fault of the returned file.
-        r.problem = IsDiskFull(e) ? tempFull : ReplaceAll(FailureText(e, copy), "\n", " ");
+        r.problem = IsDiskFull(e) ? tempFull : ReplaceAll(FailureText(e, copy, env), "\n", " ");
       }
       // Messages name the copy; the counsellor knows the file by its own name.
       r.problem = forTheCounsellor(ReplaceAll(r.problem, copy, path));
@@ -224,14 +226,15 @@ ReturnedFile ReadReturnedFile(const std::string& path, bool withForm) {
 }
 
 std::vector<ReturnedFile> CollectReturnedFiles(const std::vector<std::string>& files, bool withForms,
-                                               const std::function<void(size_t, size_t)>& progress) {
+                                               const std::function<void(size_t, size_t)>& progress,
+                                               platform::Env& env) {
   const std::vector<WorkerOutput> outputs = RunInWorkers(
       files.size(),
       [&](size_t i) {
-        std::cout << ToJson(ReadReturnedFile(files[i], withForms), true).dump();
+        std::cout << ToJson(ReadReturnedFile(files[i], withForms, env), true).dump();
         return 0;
       },
-      1, progress);
+      1, progress, env);
   std::vector<ReturnedFile> results;
   results.reserve(files.size());
   for (size_t i = 0; i < files.size(); ++i) {
@@ -253,18 +256,18 @@ std::vector<ReturnedFile> CollectReturnedFiles(const std::vector<std::string>& f
 
 namespace kesta {
 
-Roster ReadRoster(const std::string& classFile) {
+Roster ReadRoster(const std::string& classFile, platform::Env& env) {
   const std::string failed = "Die Klassendatei \"" + classFile + "\" kann nicht gelesen werden: ";
   std::error_code ec;
   if (!fs::is_regular_file(classFile, ec))
     throw std::runtime_error("Die Klassendatei \"" + classFile + "\" gibt es nicht.");
-  const platform::TempFolderGuard dir("kesta-collect");
+  const platform::TempFolderGuard dir(env, "kesta-collect");
   const std::string copy = (fs::path(dir.path()) / "klasse.kst").string();
   Roster roster;
   std::string refused;
   try {
-    platform::CopyFile(classFile, copy);
-    OpenedCopy opened;
+    env.CopyFile(classFile, copy);
+    OpenedCopy opened(env);
     refused = opened.Open(copy);
     if (refused.empty()) {
       TDM& dm = opened.dm;
@@ -279,7 +282,7 @@ Roster ReadRoster(const std::string& classFile) {
       if (roster.students.empty()) refused = "Sie enthält keinen Schüler.";
     }
   } catch (const std::exception& e) {
-    refused = ReplaceAll(FailureText(e, copy), "\n", " ");
+    refused = ReplaceAll(FailureText(e, copy, env), "\n", " ");
   }
   if (!refused.empty()) throw std::runtime_error(failed + ReplaceAll(refused, copy, classFile));
   return roster;

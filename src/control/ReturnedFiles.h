@@ -5,6 +5,7 @@
 
 #include "control/YearGroup.h"
 #include "output/CollectReport.h"
+#include "storage/Platform.h"
 
 namespace kesta {
 
@@ -17,15 +18,17 @@ std::vector<std::string> ListReturnedFiles(const std::vector<std::string>& argum
 // unpacked when packed, opened as the program opens it (upgrade and normalisation happen to
 // the copy), its student loaded and checked as `kesta-cli check` does, and then read. A file
 // that cannot be read comes back with the reason; nothing is thrown.
-ReturnedFile ReadReturnedFile(const std::string& path, bool withForm);
+ReturnedFile ReadReturnedFile(const std::string& path, bool withForm, platform::Env& env = platform::Env::Default());
 
 // ReadReturnedFile for every file, several at a time in worker processes; the results come in
-// the order of the files. progress(done, count) is called after each file.
+// the order of the files. progress(done, count) is called after each file. The copies and the
+// workers' folder are written through env.
 std::vector<ReturnedFile> CollectReturnedFiles(const std::vector<std::string>& files, bool withForms,
-                                               const std::function<void(size_t, size_t)>& progress = {});
+                                               const std::function<void(size_t, size_t)>& progress = {},
+                                               platform::Env& env = platform::Env::Default());
 
 // Reads the year group from a class file made by `class-file` (a copy of it, like the returned
 // files). Throws std::runtime_error with the German reason when it cannot be read.
-Roster ReadRoster(const std::string& classFile);
+Roster ReadRoster(const std::string& classFile, platform::Env& env = platform::Env::Default());
 
 }  // namespace kesta

@@ -18,7 +18,7 @@ void SendAndQuit(MainController& main, MailHandOff& mail, bool compressFile) {
   const std::string file = std::filesystem::absolute(main.fileName).string();
   Prompter& prompt = dm.prompter();
   if (compressFile) {
-    const std::string problem = PackFile(file);
+    const std::string problem = PackFile(file, dm.env());
     if (!problem.empty()) {
       prompt.error("Die Datei \"" + file + "\" konnte nicht verpackt werden: " + problem +
                    "\nDie Datei ist unverändert; es wurde keine E-Mail erstellt.");

@@ -64,7 +64,7 @@ Outcome RunUserActionUnfinished(MainController& main, const std::function<Outcom
     main.Checks().SetScope(scope);
     main.abiturTabVisible = abiturTab;
     reloadStudent(main);
-    dm.prompter().error(FailureText(e, dm.FileName()));
+    dm.prompter().error(FailureText(e, dm.FileName(), dm.env()));
     return Outcome::Failed;
   }
   return outcome;

@@ -290,7 +290,7 @@ TextGrid AdminGrid(const std::vector<ReturnedFile>& files) {
   return grid;
 }
 
-void WriteCsvFile(const std::string& path, const TextGrid& grid) {
+void WriteCsvFile(const std::string& path, const TextGrid& grid, platform::Env& env) {
   std::string bytes = "\xEF\xBB\xBF";
   for (const auto& row : grid) {
     for (size_t c = 0; c < row.size(); ++c) bytes += (c ? ";" : "") + csvField(ValidUtf8(row[c]));
@@ -298,13 +298,13 @@ void WriteCsvFile(const std::string& path, const TextGrid& grid) {
   }
   const bool existed = platform::FileExists(path);
   try {
-    platform::WriteFileAtomically(path, bytes);
+    env.WriteFileAtomically(path, bytes);
   } catch (const std::exception& e) {
     throw std::runtime_error(OutputFailureText(e, path, existed));
   }
 }
 
-void WriteXlsFile(const std::string& path, const std::vector<XlsSheet>& sheets) {
+void WriteXlsFile(const std::string& path, const std::vector<XlsSheet>& sheets, platform::Env& env) {
   XlsWorkbook book;
   for (size_t i = 0; i < sheets.size(); ++i) {
     XlsWorkbook sheet;
@@ -330,7 +330,7 @@ void WriteXlsFile(const std::string& path, const std::vector<XlsSheet>& sheets) 
     else
       book.AppendSheet(sheet);
   }
-  book.Save(path);
+  book.Save(path, env);
 }
 
 }  // namespace kesta

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "storage/Platform.h"
+
 #include "output/ChoiceForm.h"
 #include "output/SpreadsheetExport.h"
 
@@ -91,9 +93,9 @@ std::string FormulaSafe(const std::string& text);
 // Writes the grid as CSV for spreadsheet programs: UTF-8 with byte-order mark, ";" between
 // fields, quotes where needed, CRLF line ends, every field guarded by FormulaSafe and bytes
 // that are not UTF-8 replaced. Put in place in one step, private to the user
-// (platform::WriteFileAtomically). Throws std::runtime_error with the German message; an
+// (Env::WriteFileAtomically, through env). Throws std::runtime_error with the German message; an
 // older file of that name is then unchanged.
-void WriteCsvFile(const std::string& path, const TextGrid& grid);
+void WriteCsvFile(const std::string& path, const TextGrid& grid, platform::Env& env = platform::Env::Default());
 // Writes the grid as an Excel 97 sheet (XlsWorkbook::Save); numbers become number cells.
 // Throws XlsError with the German message. Each sheet gets its name; cells of the columns
 // whose title is in dateColumns that read "dd.mm.yyyy[ hh:mm:ss]" become date cells, those in
@@ -104,6 +106,7 @@ struct XlsSheet {
   std::vector<std::string> dateColumns;
   std::vector<std::string> textColumns;
 };
-void WriteXlsFile(const std::string& path, const std::vector<XlsSheet>& sheets);
+void WriteXlsFile(const std::string& path, const std::vector<XlsSheet>& sheets,
+                  platform::Env& env = platform::Env::Default());
 
 }  // namespace kesta

@@ -147,17 +147,17 @@ std::string verifyPackage(const std::string& zipPath, const std::string& origina
 
 }  // namespace
 
-std::string PackFile(const std::string& path, const ArchiveHook& afterArchiveWritten) {
+std::string PackFile(const std::string& path, platform::Env& env, const ArchiveHook& afterArchiveWritten) {
   const fs::path file(path);
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return "Die Datei " + quoted(path) + " gibt es nicht.";
   // Nobody may work on the file while it is replaced by its package.
-  platform::FileLock lock;
+  platform::FileLock lock(env);
   try {
     if (!lock.lock(path, true, Connection::kBusyTimeoutMs))
-      return FailureText(DbError("Die Datei ist geöffnet.", DbError::kInUse), path);
+      return FailureText(DbError("Die Datei ist geöffnet.", DbError::kInUse), path, env);
   } catch (const std::exception& e) {
-    return FailureText(e, path);
+    return FailureText(e, path, env);
   }
   int error = 0;
   if (openArchive(path, ZIP_RDONLY, error)) return "Die Datei " + quoted(path) + " ist bereits verpackt.";
@@ -176,15 +176,15 @@ std::string PackFile(const std::string& path, const ArchiveHook& afterArchiveWri
   try {
     // Written under a temporary name with the file's own mode, flushed and read back; only then
     // does the rename replace the planning file in one step.
-    platform::TempFile temp(z);
+    platform::TempFile temp(env, z);
     temp.write(bytes.data(), bytes.size());
-    platform::SetModeLike(temp.path(), path);
+    env.SetModeLike(temp.path(), path);
     temp.sync();
     if (afterArchiveWritten) afterArchiveWritten(temp.path());
     problem = verifyPackage(temp.path(), path, entryName);
     if (problem.empty()) temp.replace(path);
   } catch (const std::exception& e) {
-    problem = FailureText(e, path);
+    problem = FailureText(e, path, env);
   }
   return problem;
 }
@@ -198,7 +198,7 @@ bool LooksLikePackage(const std::string& path) {
   return in.read(head, 4) && std::memcmp(head, "PK\x03\x04", 4) == 0;
 }
 
-UnpackResult UnpackFile(const std::string& path) {
+UnpackResult UnpackFile(const std::string& path, platform::Env& env) {
   platform::RemoveStaleTempFiles(path);
   int error = 0;
   Archive za = openArchive(path, ZIP_RDONLY | ZIP_CHECKCONS, error);
@@ -227,7 +227,7 @@ UnpackResult UnpackFile(const std::string& path) {
 
   std::string problem;
   try {
-    platform::TempFile temp(path);
+    platform::TempFile temp(env, path);
     char buffer[65536];
     zip_uint64_t written = 0;
     for (;;) {
@@ -244,11 +244,11 @@ UnpackResult UnpackFile(const std::string& path) {
     }
     if (!problem.empty()) return {UnpackOutcome::Refused, problem};
     // A planning file is the user's alone, whatever the package's mode was.
-    platform::SetOwnerModeLike(temp.path(), path);
+    env.SetOwnerModeLike(temp.path(), path);
     temp.sync();
     temp.replace(path);
   } catch (const std::exception& e) {
-    return {UnpackOutcome::Failed, FailureText(e, path)};
+    return {UnpackOutcome::Failed, FailureText(e, path, env)};
   }
   return {UnpackOutcome::Unpacked, {}};
 }

@@ -2,6 +2,8 @@
 #include <functional>
 #include <string>
 
+#include "storage/Platform.h"
+
 namespace kesta {
 
 // The fixed password of every send-back package.
@@ -14,11 +16,12 @@ inline const char* const kPackagePassword = "tAzR#Kq";
 // failure leaves the planning file as it was. The file is locked exclusively meanwhile: a file
 // open in Kesta is refused after the busy timeout. A leftover ".zip" of the same name and the
 // temporary files of killed runs are removed first. Returns the reason of a failure in German,
-// empty on success. A file that already is a package is refused.
+// empty on success. A file that already is a package is refused. Everything is written through env.
 // afterArchiveWritten is a test seam: it runs on the written archive before the read-back, so a
 // test can damage the archive there; the program passes none.
 using ArchiveHook = std::function<void(const std::string& archivePath)>;
-std::string PackFile(const std::string& path, const ArchiveHook& afterArchiveWritten = nullptr);
+std::string PackFile(const std::string& path, platform::Env& env = platform::Env::Default(),
+                     const ArchiveHook& afterArchiveWritten = nullptr);
 
 enum class UnpackOutcome {
   NotAPackage,  // no zip archive: left untouched
@@ -41,6 +44,7 @@ bool LooksLikePackage(const std::string& path);
 // its content is written to a temporary file beside the package with the package's mode and
 // renamed over it, so nothing is written outside the file's folder and the file keeps its name
 // whatever the archive calls the entry. Temporary files of killed runs are removed first.
-UnpackResult UnpackFile(const std::string& path);
+// Everything is written through env.
+UnpackResult UnpackFile(const std::string& path, platform::Env& env = platform::Env::Default());
 
 }  // namespace kesta

@@ -79,11 +79,11 @@ const XlsCell* XlsWorkbook::Cell(int row, int column) const {
   return it == cells_.end() ? nullptr : &it->second;
 }
 
-void XlsWorkbook::Save(const std::string& path) const {
+void XlsWorkbook::Save(const std::string& path, platform::Env& env) const {
   const std::string bytes = ToBytes();
   const bool existed = platform::FileExists(path);
   try {
-    platform::WriteFileAtomically(path, bytes, [](const std::string& onDisk) {
+    env.WriteFileAtomically(path, bytes, [](const std::string& onDisk) {
       try {
         FromBytes(onDisk);
       } catch (const XlsError& e) {

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "storage/Platform.h"
+
 namespace kesta {
 
 // A cell of the sheet: text, an integer or a floating-point number.
@@ -51,10 +53,10 @@ class XlsWorkbook {
   void AppendSheet(const XlsWorkbook& sheet);
   const std::vector<XlsWorkbook>& MoreSheets() const { return moreSheets_; }
 
-  // Puts the workbook in place in one step (platform::WriteFileAtomically): private to the
+  // Puts the workbook in place in one step (Env::WriteFileAtomically, through env): private to the
   // user, read back as a workbook before the rename, so a failed save leaves an existing file
   // as it was. Throws XlsError with the German message.
-  void Save(const std::string& path) const;
+  void Save(const std::string& path, platform::Env& env = platform::Env::Default()) const;
   // Reads the first worksheet of an Excel 97 file. Throws XlsError.
   static XlsWorkbook Load(const std::string& path);
 

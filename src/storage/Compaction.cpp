@@ -20,9 +20,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // The file may be replaced: it is writable and no other process holds it open.
-bool replaceable(const std::string& file) {
-  if (!platform::IsWritable(file)) return false;
-  platform::FileLock probe;
+bool replaceable(platform::Env& env, const std::string& file) {
+  if (!env.IsWritable(file)) return false;
+  platform::FileLock probe(env);
   try {
     return probe.lock(file, true);
   } catch (const std::system_error&) {
@@ -31,8 +31,8 @@ bool replaceable(const std::string& file) {
 }
 
 // Opens the copy and lets the engine check every page: only a backup that would open is one.
-void verifyBackup(const std::string& backup, const std::string& password) {
-  Connection copy;
+void verifyBackup(platform::Env& env, const std::string& backup, const std::string& password) {
+  Connection copy(env);
   copy.setConnectionString(CompactionConnectionString(backup, password));
   copy.open();
   Dataset check(copy);
@@ -44,12 +44,13 @@ void verifyBackup(const std::string& backup, const std::string& password) {
 
 // Writes the backup beside the file under a temporary name, checks it, and only then puts it in
 // place of an older backup, which therefore survives a backup that fails.
-void writeBackup(const std::string& fileName, const std::string& backup, const std::string& password) {
-  platform::TempFile partial(platform::TempFile::ExactName{backup + ".part"});
-  platform::Step("write", partial.path());
-  platform::CopyFile(fileName, partial.path());
-  platform::Step("verify", partial.path());
-  verifyBackup(partial.path(), password);
+void writeBackup(platform::Env& env, const std::string& fileName, const std::string& backup,
+                 const std::string& password) {
+  platform::TempFile partial(env, platform::TempFile::ExactName{backup + ".part"});
+  env.Step("write", partial.path());
+  env.CopyFile(fileName, partial.path());
+  env.Step("verify", partial.path());
+  verifyBackup(env, partial.path(), password);
   partial.replace(backup);
 }
 
@@ -67,12 +68,12 @@ bool isCompactionName(const std::string& name) {
 
 }  // namespace
 
-CompactionResult CompactPlanningFile(const std::string& fileName, const std::string& password) {
+CompactionResult CompactPlanningFile(const std::string& fileName, const std::string& password, platform::Env& env) {
   CompactionResult result;
   RemoveStaleCompactionFiles(fileName);
   const std::string backup = backupOf(fileName);
   try {
-    writeBackup(fileName, backup, password);
+    writeBackup(env, fileName, backup, password);
   } catch (const std::exception& e) {
     // Whatever the caller did to the file before stays done; only the compaction is left out.
     const char* cause = IsDiskFull(e) ? "auf dem Datenträger ist kein Platz mehr frei"
@@ -87,7 +88,7 @@ CompactionResult CompactPlanningFile(const std::string& fileName, const std::str
   }
   // A write-protected file cannot be replaced; it is not copied for nothing (and its connection,
   // opened for reading only, could not write the copy).
-  if (!platform::IsWritable(fileName)) return result;
+  if (!env.IsWritable(fileName)) return result;
   // The copy is locked while it is written, so that another run's cleanup leaves it alone, and
   // removed unless it took the file's place.
   std::optional<platform::TempFile> tmp;
@@ -95,29 +96,29 @@ CompactionResult CompactPlanningFile(const std::string& fileName, const std::str
     const fs::path folder(platform::FolderOf(fileName));
     for (int n = 1; !tmp; ++n) {
       try {
-        tmp.emplace(platform::TempFile::ExactName{(folder / ("TMP" + std::to_string(n) + ".mdb")).string()});
+        tmp.emplace(env, platform::TempFile::ExactName{(folder / ("TMP" + std::to_string(n) + ".mdb")).string()});
       } catch (const std::system_error& e) {
         if (e.code() != std::errc::file_exists) throw;
       }
     }
     {
-      Connection source;
+      Connection source(env);
       source.setConnectionString(CompactionConnectionString(fileName, password));
       source.setMode(ShareMode::Exclusive);
       source.open();
-      platform::Step("write", tmp->path());
+      env.Step("write", tmp->path());
       source.exportTo(tmp->path(), password);
     }
-    platform::SetModeLike(tmp->path(), fileName);
+    env.SetModeLike(tmp->path(), fileName);
     tmp->sync();
-    if (replaceable(fileName)) {
+    if (replaceable(env, fileName)) {
       tmp->replace(fileName);
       result.ok = true;
-      if (platform::FileExists(fileName)) platform::RemoveFile(backup);
+      if (platform::FileExists(fileName)) env.RemoveFile(backup);
     }
   } catch (const std::exception& e) {
     result.ok = false;
-    result.message = "Fehler beim Komprimieren: " + FailureText(e, fileName);
+    result.message = "Fehler beim Komprimieren: " + FailureText(e, fileName, env);
   }
   return result;
 }
@@ -164,14 +165,14 @@ SingleStudentResult MakeSingleStudentFile(Connection& c, long long id, int fileM
 
   SingleStudentResult result;
   result.fileName = fileName;
-  result.compaction = CompactPlanningFile(fileName, password);
+  result.compaction = CompactPlanningFile(fileName, password, c.env());
   const fs::path file(fileName);
   const fs::path target =
       (file.has_parent_path() ? file.parent_path() : fs::path(".")) / StudentFileName(name, firstName, className);
   // A file of that name is never overwritten: the reduced file then keeps its old name.
   if (rename && target != file && !platform::FileExists(target.string())) {
     try {
-      platform::ReplaceFile(fileName, target.string());
+      c.env().ReplaceFile(fileName, target.string());
       result.fileName = target.string();
     } catch (const std::system_error&) {
       // The reduced file keeps its old name; it is complete either way.

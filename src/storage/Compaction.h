@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "storage/Platform.h"
+
 namespace kesta {
 
 class Connection;
@@ -18,7 +20,9 @@ struct CompactionResult {
 // fails leaves the file and any older backup as they were. The file is replaced by an atomic
 // rename with the mode it had, so at every moment either the old or the new file carries the
 // name. A read-only or locked file is left unchanged and its backup stays.
-CompactionResult CompactPlanningFile(const std::string& fileName, const std::string& password);
+// Writes through env (which also checks the backup and opens the file).
+CompactionResult CompactPlanningFile(const std::string& fileName, const std::string& password,
+                                     platform::Env& env = platform::Env::Default());
 
 // Removes what a killed compaction left beside the file: its "TMP<n>.mdb" copies in the folder
 // and the file's unfinished backup "<name>.sav.part"; those a running compaction holds stay.

@@ -68,7 +68,7 @@ std::string keyText(const std::string& file, const std::string& password) {
 
 }  // namespace
 
-Connection::Connection() = default;
+Connection::Connection(platform::Env& env) : env_(env) {}
 
 Connection::~Connection() { close(); }
 
@@ -116,17 +116,17 @@ void Connection::open(bool create) {
     throw DbError("Die Datei \"" + fileName_ + "\" existiert nicht.", DbError::kFileMissing);
   // An editor finds out now, not at the first change, that the file or its folder is read-only.
   if (soleEditor_ && !create) {
-    if (!platform::IsWritable(fileName_)) throw DbError("Die Datei ist schreibgeschützt.", SQLITE_READONLY);
-    if (!platform::FolderWritable(fileName_))
+    if (!env_.IsWritable(fileName_)) throw DbError("Die Datei ist schreibgeschützt.", SQLITE_READONLY);
+    if (!env_.FolderWritable(fileName_))
       throw DbError("Im Ordner der Datei können keine Dateien angelegt werden.", SQLITE_CANTOPEN);
   }
   // Existence was checked above; CREATE stays on because attached export targets inherit it.
   // A file without write permission is opened for reading only, also for root (who could write
   // it anyway): what only reads such a file works, anything that would change it fails.
-  const bool writeProtected = !create && !platform::IsWritable(fileName_);
+  const bool writeProtected = !create && !env_.IsWritable(fileName_);
   int flags = writeProtected ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(fileName_.c_str(), &db, flags, platform::DatabaseFileLayer()) != SQLITE_OK) {
+  if (sqlite3_open_v2(fileName_.c_str(), &db, flags, env_.DatabaseFileLayer()) != SQLITE_OK) {
     const DbError error = EngineError(db);
     sqlite3_close(db);
     throw error;
@@ -305,7 +305,7 @@ void Connection::exportTo(const std::string& destFile, const std::string& destPa
     runStatements(db_, "SELECT sqlcipher_export('kesta_export');");
   } catch (...) {
     sqlite3_exec(db_, "DETACH DATABASE kesta_export", nullptr, nullptr, nullptr);
-    platform::RemoveFile(destFile);
+    env_.RemoveFile(destFile);
     throw;
   }
   runStatements(db_, "DETACH DATABASE kesta_export;");

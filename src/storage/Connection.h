@@ -28,7 +28,8 @@ class Connection {
   // How long a statement waits for another process's lock, and an editor for another session.
   static constexpr int kBusyTimeoutMs = 2000;
 
-  Connection();
+  // Files are opened and locked through env, which must outlive the connection.
+  explicit Connection(platform::Env& env = platform::Env::Default());
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -37,6 +38,9 @@ class Connection {
   void setConnectionString(const std::string& connectionString);
   const std::string& connectionString() const { return connectionString_; }
   const std::string& fileName() const { return fileName_; }
+  // What the connection writes through; the objects that write beside it (a compaction, a
+  // backup) take the same.
+  platform::Env& env() const { return env_; }
 
   void setMode(ShareMode mode) { mode_ = mode; }
   // A session that edits the file (the window, a replayed action) must be the only one: its
@@ -109,13 +113,14 @@ class Connection {
   // The kept statement for the text, prepared now when it is not kept.
   Statement& keptStatement(const std::string& sql);
 
+  platform::Env& env_;
   std::string connectionString_;
   std::string fileName_;
   std::string password_;
   ShareMode mode_ = ShareMode::Shared;
   sqlite3* db_ = nullptr;
   bool soleEditor_ = false;
-  platform::FileLock lock_;
+  platform::FileLock lock_{env_};
   int transactionDepth_ = 0;
   // executeWith's prepared statements, the most recently used first.
   // Keyed by: the statement's text. Bound: kMaxKeptStatements; a new text beyond it evicts the

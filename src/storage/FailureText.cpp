@@ -59,7 +59,7 @@ std::string missingPart(const std::string& engineText) {
   return {};
 }
 
-Failure classifyErrno(int e, const std::string& fileName) {
+Failure classifyErrno(int e, const std::string& fileName, platform::Env& env) {
   switch (e) {
     case ENOSPC:
     case EDQUOT:
@@ -70,8 +70,8 @@ Failure classifyErrno(int e, const std::string& fileName) {
     case EROFS:
     case EACCES:
     case EPERM:
-      if (platform::FileExists(fileName) && !platform::IsWritable(fileName)) return Failure::ReadOnlyFile;
-      if (!platform::FolderWritable(fileName)) return Failure::ReadOnlyFolder;
+      if (platform::FileExists(fileName) && !env.IsWritable(fileName)) return Failure::ReadOnlyFile;
+      if (!env.FolderWritable(fileName)) return Failure::ReadOnlyFolder;
       return Failure::ReadOnlySomewhere;
     case EWOULDBLOCK:
       return Failure::InUse;
@@ -82,7 +82,7 @@ Failure classifyErrno(int e, const std::string& fileName) {
   }
 }
 
-Failure classifyEngine(const DbError& e, const std::string& fileName) {
+Failure classifyEngine(const DbError& e, const std::string& fileName, platform::Env& env) {
   switch (e.code()) {
     case DbError::kInUse:
       return Failure::InUse;
@@ -105,11 +105,11 @@ Failure classifyEngine(const DbError& e, const std::string& fileName) {
   }
   switch (e.code() & 0xff) {
     case SQLITE_READONLY:
-      return platform::FolderWritable(fileName) ? Failure::ReadOnlyFile : Failure::ReadOnlyFolder;
+      return env.FolderWritable(fileName) ? Failure::ReadOnlyFile : Failure::ReadOnlyFolder;
     case SQLITE_CANTOPEN:
       if (!platform::FileExists(fileName)) return Failure::FileMissing;
       // The engine cannot create its journal beside the file.
-      return platform::FolderWritable(fileName) ? Failure::CannotOpen : Failure::ReadOnlyFolder;
+      return env.FolderWritable(fileName) ? Failure::CannotOpen : Failure::ReadOnlyFolder;
     case SQLITE_PERM:
       return Failure::ReadOnlySomewhere;
     case SQLITE_FULL:
@@ -222,18 +222,18 @@ std::string explain(Failure f, const std::string& file, const std::string& engin
 
 }  // namespace
 
-std::string FailureText(const std::exception& error, const std::string& fileName) {
+std::string FailureText(const std::exception& error, const std::string& fileName, platform::Env& env) {
   // An error thrown with std::throw_with_nested says what was being done; its cause explains why.
   try {
     std::rethrow_if_nested(error);
   } catch (const std::exception& cause) {
-    return std::string(error.what()) + "\n" + FailureText(cause, fileName);
+    return std::string(error.what()) + "\n" + FailureText(cause, fileName, env);
   }
   Failure f = Failure::Unexpected;
   if (const auto* db = dynamic_cast<const DbError*>(&error)) {
-    f = classifyEngine(*db, fileName);
+    f = classifyEngine(*db, fileName, env);
   } else if (const auto* sys = dynamic_cast<const std::system_error*>(&error)) {
-    f = classifyErrno(sys->code().value(), fileName);
+    f = classifyErrno(sys->code().value(), fileName, env);
   }
   const std::string engineText = error.what();
   std::string text = explain(f, fileName, engineText);
@@ -242,18 +242,22 @@ std::string FailureText(const std::exception& error, const std::string& fileName
 }
 
 bool IsDiskFull(const std::exception& error) {
-  if (const auto* db = dynamic_cast<const DbError*>(&error)) return classifyEngine(*db, "") == Failure::DiskFull;
+  // A full disk is told by the error alone; the file system is not asked.
+  platform::Env& env = platform::Env::Default();
+  if (const auto* db = dynamic_cast<const DbError*>(&error)) return classifyEngine(*db, "", env) == Failure::DiskFull;
   if (const auto* sys = dynamic_cast<const std::system_error*>(&error))
-    return classifyErrno(sys->code().value(), "") == Failure::DiskFull;
+    return classifyErrno(sys->code().value(), "", env) == Failure::DiskFull;
   return false;
 }
 
 std::string OutputFailureText(const std::exception& error, const std::string& fileName, bool existedBefore) {
+  // Every kind of refused write reads the same here, so which of them it was is not asked of an env.
+  platform::Env& env = platform::Env::Default();
   Failure f = Failure::Unexpected;
   if (const auto* db = dynamic_cast<const DbError*>(&error)) {
-    f = classifyEngine(*db, fileName);
+    f = classifyEngine(*db, fileName, env);
   } else if (const auto* sys = dynamic_cast<const std::system_error*>(&error)) {
-    f = classifyErrno(sys->code().value(), fileName);
+    f = classifyErrno(sys->code().value(), fileName, env);
   }
   const bool verified = dynamic_cast<const platform::VerifyError*>(&error) != nullptr;
   std::string cause, todo = "Bitte rufen Sie den Befehl dann erneut auf.";
@@ -293,8 +297,8 @@ std::string OutputFailureText(const std::exception& error, const std::string& fi
   return text;
 }
 
-std::string OpenFailureText(const std::exception& error, const std::string& fileName) {
-  return OpenFailureText(FailureText(error, fileName), fileName);
+std::string OpenFailureText(const std::exception& error, const std::string& fileName, platform::Env& env) {
+  return OpenFailureText(FailureText(error, fileName, env), fileName);
 }
 
 std::string OpenFailureText(const std::string& why, const std::string& fileName) {

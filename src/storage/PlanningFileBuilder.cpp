@@ -366,7 +366,7 @@ void addStudents(Builder& b, const json& students) {
   }
 }
 
-void buildPlanningFile(const std::string& descriptionJson, const std::string& outFile);
+void buildPlanningFile(const std::string& descriptionJson, const std::string& outFile, platform::Env& env);
 
 }  // namespace
 
@@ -375,10 +375,10 @@ std::string SchoolDataDir() {
   return std::string(KESTA_DEFAULT_DATA_DIR) + "/schools";
 }
 
-void BuildPlanningFile(const std::string& descriptionJson, const std::string& outFile) {
+void BuildPlanningFile(const std::string& descriptionJson, const std::string& outFile, platform::Env& env) {
   // Any value of an unexpected JSON type ends as bad input, never as a crash.
   try {
-    buildPlanningFile(descriptionJson, outFile);
+    buildPlanningFile(descriptionJson, outFile, env);
   } catch (const json::exception& e) {
     throw BuildError(std::string("Ungültige Beschreibung: ") + e.what());
   }
@@ -386,7 +386,7 @@ void BuildPlanningFile(const std::string& descriptionJson, const std::string& ou
 
 namespace {
 
-void buildPlanningFile(const std::string& descriptionJson, const std::string& outFile) {
+void buildPlanningFile(const std::string& descriptionJson, const std::string& outFile, platform::Env& env) {
   const json d = parse(descriptionJson, "der Beschreibung");
   if (!d.is_object()) throw BuildError("Die Beschreibung muss ein JSON-Objekt sein");
   for (auto& [key, value] : d.items()) {
@@ -429,9 +429,9 @@ void buildPlanningFile(const std::string& descriptionJson, const std::string& ou
   // Written under a temporary name, readable by the user alone, and renamed when complete;
   // what a killed run left under such a name goes first.
   platform::RemoveStaleTempFiles(outFile);
-  platform::TempFile tmp(outFile);
+  platform::TempFile tmp(env, outFile);
   {
-    Connection c;
+    Connection c(env);
     c.setConnectionString(PlanningConnectionString(tmp.path(), kPlanningPassword));
     c.open(true);
     InTransaction(c, [&] {
@@ -447,7 +447,7 @@ void buildPlanningFile(const std::string& descriptionJson, const std::string& ou
   }
   tmp.sync();
   // A planning file the window (or another command) has open is never replaced under it.
-  platform::FileLock editors;
+  platform::FileLock editors(env);
   if (platform::FileExists(outFile) && !editors.lock(outFile, true, Connection::kBusyTimeoutMs))
     throw DbError("Die Datei ist in Kesta geöffnet.", DbError::kInUse);
   tmp.replace(outFile);

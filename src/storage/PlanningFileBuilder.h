@@ -2,6 +2,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "storage/Platform.h"
+
 namespace kesta {
 
 // Bad input for a planning-file description: the message names the place in the input.
@@ -17,7 +19,8 @@ std::string SchoolDataDir();
 // rows merged over the base, students with plan, rows and language sequence). The file is
 // written under a temporary name and renamed to outFile only when everything succeeded;
 // on any error no file is left behind. Throws BuildError for bad input and DbError for
-// failures of the engine.
-void BuildPlanningFile(const std::string& descriptionJson, const std::string& outFile);
+// failures of the engine. The file is written through env.
+void BuildPlanningFile(const std::string& descriptionJson, const std::string& outFile,
+                       platform::Env& env = platform::Env::Default());
 
 }  // namespace kesta

@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -25,33 +26,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-FaultPlan* gPlan = nullptr;
-
-// The errno a planned fault gives the operation, 0 when none is planned.
-int plannedFault(Op op, const std::string& path) { return gPlan && gPlan->fail ? gPlan->fail(op, path) : 0; }
-
-// Takes growth bytes of the file from the plan's budget; false when the disk is full.
-bool takeGrowth(long long growth, const std::string& path) {
-  if (!gPlan || gPlan->growthLeft < 0 || growth <= 0) return true;
-  if (!gPlan->growthOnly.empty() && path.find(gPlan->growthOnly) == std::string::npos) return true;
-  if (growth > gPlan->growthLeft) {
-    gPlan->growthLeft = 0;
-    return false;
-  }
-  gPlan->growthLeft -= growth;
-  return true;
-}
-
 [[noreturn]] void fail(int error, const std::string& what) {
   throw std::system_error(error, std::generic_category(), what);
 }
 
-void check(int error, Op op, const std::string& path, const char* what) {
+}  // namespace
+
+int Env::plannedFault(Op op, const std::string& path) { return plan_ && plan_->fail ? plan_->fail(op, path) : 0; }
+
+bool Env::takeGrowth(long long growth, const std::string& path) {
+  if (!plan_ || plan_->growthLeft < 0 || growth <= 0) return true;
+  if (!plan_->growthOnly.empty() && path.find(plan_->growthOnly) == std::string::npos) return true;
+  if (growth > plan_->growthLeft) {
+    plan_->growthLeft = 0;
+    return false;
+  }
+  plan_->growthLeft -= growth;
+  return true;
+}
+
+void Env::check(int error, Op op, const std::string& path, const char* what) {
   if (int planned = plannedFault(op, path)) error = planned;
   if (error) fail(error, std::string(what) + " " + path);
 }
 
-void writeAll(int fd, const std::string& path, const char* data, size_t size) {
+void Env::writeAll(int fd, const std::string& path, const char* data, size_t size) {
   if (!takeGrowth(static_cast<long long>(size), path)) fail(ENOSPC, "write " + path);
   check(0, Op::Write, path, "write");
   while (size > 0) {
@@ -63,18 +62,42 @@ void writeAll(int fd, const std::string& path, const char* data, size_t size) {
   }
 }
 
-// --- the engine's file layer while a plan is set: every call goes to the default layer, with
-// the planned faults on the way ---
+void Env::Step(const std::string& step, const std::string& path) {
+  if (plan_ && plan_->onStep) plan_->onStep(step, path);
+}
+
+Env& Env::Default() {
+  // Never destroyed, so that objects ending after main still find it.
+  static Env* const real = new Env;
+  return *real;
+}
+
+// The engine's file layer reaches the env's plan through this.
+struct EngineFaults {
+  static int planned(Env& env, Op op, const std::string& path) { return env.plannedFault(op, path); }
+  static bool grow(Env& env, long long growth, const std::string& path) { return env.takeGrowth(growth, path); }
+};
+
+namespace {
+
+// --- a FaultyEnv's file layer for the engine: every call goes to the default layer, with the
+// env's planned faults on the way ---
 
 struct FaultFile {
   sqlite3_file base;
   sqlite3_file* real;
   const char* path;
+  Env* env;
 };
 
-sqlite3_vfs* gDefault = nullptr;
+// The engine's own default layer, which every faulting layer passes its calls on to.
+sqlite3_vfs* defaultLayer() {
+  static sqlite3_vfs* const layer = sqlite3_vfs_find(nullptr);
+  return layer;
+}
 
 sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<FaultFile*>(f)->real; }
+Env& envOf(sqlite3_file* f) { return *reinterpret_cast<FaultFile*>(f)->env; }
 std::string pathOf(sqlite3_file* f) {
   const char* p = reinterpret_cast<FaultFile*>(f)->path;
   return p ? p : "";
@@ -91,14 +114,15 @@ int ioWrite(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset) 
   sqlite3_int64 size = 0;
   real(f)->pMethods->xFileSize(real(f), &size);
   const long long growth = offset + amount - size;
-  Step("page", pathOf(f));
-  if (!takeGrowth(growth, pathOf(f))) return SQLITE_FULL;
-  if (int e = plannedFault(Op::Write, pathOf(f))) return e == ENOSPC ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+  envOf(f).Step("page", pathOf(f));
+  if (!EngineFaults::grow(envOf(f), growth, pathOf(f))) return SQLITE_FULL;
+  if (int e = EngineFaults::planned(envOf(f), Op::Write, pathOf(f)))
+    return e == ENOSPC ? SQLITE_FULL : SQLITE_IOERR_WRITE;
   return real(f)->pMethods->xWrite(real(f), buf, amount, offset);
 }
 int ioTruncate(sqlite3_file* f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); }
 int ioSync(sqlite3_file* f, int flags) {
-  if (plannedFault(Op::Sync, pathOf(f))) return SQLITE_IOERR_FSYNC;
+  if (EngineFaults::planned(envOf(f), Op::Sync, pathOf(f))) return SQLITE_IOERR_FSYNC;
   return real(f)->pMethods->xSync(real(f), flags);
 }
 int ioFileSize(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); }
@@ -145,52 +169,71 @@ const sqlite3_io_methods kFaultMethods = {
     ioUnfetch,
 };
 
-int vfsOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+int vfsOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
   auto* ff = reinterpret_cast<FaultFile*>(file);
   ff->base.pMethods = nullptr;
   ff->real = reinterpret_cast<sqlite3_file*>(ff + 1);
   ff->path = name;
+  ff->env = static_cast<Env*>(vfs->pAppData);
+  Env& env = *ff->env;
   const std::string path = name ? name : "";
-  if (name && (flags & SQLITE_OPEN_CREATE) && !(flags & SQLITE_OPEN_MAIN_DB) && plannedFault(Op::Create, path))
+  if (name && (flags & SQLITE_OPEN_CREATE) && !(flags & SQLITE_OPEN_MAIN_DB) &&
+      EngineFaults::planned(env, Op::Create, path))
     return SQLITE_CANTOPEN;
   // A file the plan makes read-only opens for reading only, as the system's own layer does.
   if (name && (flags & SQLITE_OPEN_READWRITE) && (flags & SQLITE_OPEN_MAIN_DB) &&
-      plannedFault(Op::OpenForWriting, path))
+      EngineFaults::planned(env, Op::OpenForWriting, path))
     flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+  sqlite3_vfs* const gDefault = defaultLayer();
   const int rc = gDefault->xOpen(gDefault, name, ff->real, flags, outFlags);
   if (ff->real->pMethods) ff->base.pMethods = &kFaultMethods;
   return rc;
 }
-int vfsDelete(sqlite3_vfs*, const char* name, int syncDir) { return gDefault->xDelete(gDefault, name, syncDir); }
+int vfsDelete(sqlite3_vfs*, const char* name, int syncDir) {
+  return defaultLayer()->xDelete(defaultLayer(), name, syncDir);
+}
 int vfsAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
-  return gDefault->xAccess(gDefault, name, flags, out);
+  return defaultLayer()->xAccess(defaultLayer(), name, flags, out);
 }
 int vfsFullPathname(sqlite3_vfs*, const char* name, int n, char* out) {
-  return gDefault->xFullPathname(gDefault, name, n, out);
+  return defaultLayer()->xFullPathname(defaultLayer(), name, n, out);
 }
-void* vfsDlOpen(sqlite3_vfs*, const char* name) { return gDefault->xDlOpen(gDefault, name); }
-void vfsDlError(sqlite3_vfs*, int n, char* out) { gDefault->xDlError(gDefault, n, out); }
+void* vfsDlOpen(sqlite3_vfs*, const char* name) { return defaultLayer()->xDlOpen(defaultLayer(), name); }
+void vfsDlError(sqlite3_vfs*, int n, char* out) { defaultLayer()->xDlError(defaultLayer(), n, out); }
 void (*vfsDlSym(sqlite3_vfs*, void* handle, const char* symbol))(void) {
-  return gDefault->xDlSym(gDefault, handle, symbol);
+  return defaultLayer()->xDlSym(defaultLayer(), handle, symbol);
 }
-void vfsDlClose(sqlite3_vfs*, void* handle) { gDefault->xDlClose(gDefault, handle); }
-int vfsRandomness(sqlite3_vfs*, int n, char* out) { return gDefault->xRandomness(gDefault, n, out); }
-int vfsSleep(sqlite3_vfs*, int micro) { return gDefault->xSleep(gDefault, micro); }
-int vfsCurrentTime(sqlite3_vfs*, double* out) { return gDefault->xCurrentTime(gDefault, out); }
-int vfsGetLastError(sqlite3_vfs*, int n, char* out) { return gDefault->xGetLastError(gDefault, n, out); }
-int vfsCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) { return gDefault->xCurrentTimeInt64(gDefault, out); }
+void vfsDlClose(sqlite3_vfs*, void* handle) { defaultLayer()->xDlClose(defaultLayer(), handle); }
+int vfsRandomness(sqlite3_vfs*, int n, char* out) { return defaultLayer()->xRandomness(defaultLayer(), n, out); }
+int vfsSleep(sqlite3_vfs*, int micro) { return defaultLayer()->xSleep(defaultLayer(), micro); }
+int vfsCurrentTime(sqlite3_vfs*, double* out) { return defaultLayer()->xCurrentTime(defaultLayer(), out); }
+int vfsGetLastError(sqlite3_vfs*, int n, char* out) { return defaultLayer()->xGetLastError(defaultLayer(), n, out); }
+int vfsCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
+  return defaultLayer()->xCurrentTimeInt64(defaultLayer(), out);
+}
 
-const char* const kFaultLayerName = "kesta-faults";
+}  // namespace
 
-void registerFaultLayer() {
-  static sqlite3_vfs layer;
-  if (gDefault) return;
-  gDefault = sqlite3_vfs_find(nullptr);
-  layer = *gDefault;
+// One engine file layer per FaultyEnv, registered under a name of its own with the env in
+// pAppData, so that a connection finds the plan of the env it was opened with.
+struct FaultyEnv::Layer {
+  sqlite3_vfs vfs;
+  std::string name;
+};
+
+FaultyEnv::FaultyEnv(FaultPlan plan) : ownPlan_(std::move(plan)), layer_(std::make_unique<Layer>()) {
+  static std::atomic<int> made{0};
+  plan_ = &ownPlan_;
+  sqlite3_vfs* const base = defaultLayer();
+  layer_->name = "kesta-faults-" + std::to_string(++made);
+  layerName_ = layer_->name;
+  sqlite3_vfs& layer = layer_->vfs;
+  layer = *base;
   layer.iVersion = 2;
-  layer.szOsFile = static_cast<int>(sizeof(FaultFile)) + gDefault->szOsFile;
-  layer.zName = kFaultLayerName;
+  layer.szOsFile = static_cast<int>(sizeof(FaultFile)) + base->szOsFile;
+  layer.zName = layer_->name.c_str();
   layer.pNext = nullptr;
+  layer.pAppData = static_cast<Env*>(this);
   layer.xOpen = vfsOpen;
   layer.xDelete = vfsDelete;
   layer.xAccess = vfsAccess;
@@ -207,27 +250,7 @@ void registerFaultLayer() {
   sqlite3_vfs_register(&layer, 0);
 }
 
-}  // namespace
-
-// --- fault plan ---
-
-ScopedFaults::ScopedFaults(FaultPlan plan) {
-  registerFaultLayer();
-  gPlan = new FaultPlan(std::move(plan));
-}
-
-ScopedFaults::~ScopedFaults() {
-  delete gPlan;
-  gPlan = nullptr;
-}
-
-FaultPlan& ScopedFaults::plan() { return *gPlan; }
-
-const char* DatabaseFileLayer() { return gPlan ? kFaultLayerName : nullptr; }
-
-void Step(const std::string& step, const std::string& path) {
-  if (gPlan && gPlan->onStep) gPlan->onStep(step, path);
-}
+FaultyEnv::~FaultyEnv() { sqlite3_vfs_unregister(&layer_->vfs); }
 
 // --- questions ---
 
@@ -238,7 +261,7 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool IsWritable(const std::string& path) {
+bool Env::IsWritable(const std::string& path) {
   const int mode = ModeOf(path);
   return mode >= 0 && (mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0 &&
          !plannedFault(Op::OpenForWriting, path);
@@ -266,7 +289,7 @@ size_t MaxNameLength(const std::string& folder) {
   return n > 0 ? static_cast<size_t>(n) : 255;
 }
 
-bool FolderWritable(const std::string& fileInFolder) {
+bool Env::FolderWritable(const std::string& fileInFolder) {
   const std::string folder = FolderOf(fileInFolder);
   const int mode = ModeOf(folder);
   return mode >= 0 && (mode & 0222) != 0 && ::access(folder.c_str(), W_OK) == 0 && !plannedFault(Op::Create, folder);
@@ -280,31 +303,31 @@ int ModeOf(const std::string& path) {
 
 // --- changes ---
 
-void CreatePrivateFile(const std::string& path) {
+void Env::CreatePrivateFile(const std::string& path) {
   check(0, Op::Create, FolderOf(path), "create");
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode);
   if (fd < 0) fail(errno, "create " + path);
   ::close(fd);
 }
 
-void MakePrivate(const std::string& path) {
+void Env::MakePrivate(const std::string& path) {
   if (::chmod(path.c_str(), kPrivateMode) != 0) fail(errno, "chmod " + path);
 }
 
-void SetModeLike(const std::string& path, const std::string& reference) {
+void Env::SetModeLike(const std::string& path, const std::string& reference) {
   const int wanted = ModeOf(reference);
   if (wanted < 0) fail(errno, "stat " + reference);
   // Only the permission bits, and never wider than the reference's.
   check(::chmod(path.c_str(), static_cast<mode_t>(wanted & 0777)) == 0 ? 0 : errno, Op::Write, path, "chmod");
 }
 
-void SetOwnerModeLike(const std::string& path, const std::string& reference) {
+void Env::SetOwnerModeLike(const std::string& path, const std::string& reference) {
   const int wanted = ModeOf(reference);
   if (wanted < 0) fail(errno, "stat " + reference);
   check(::chmod(path.c_str(), static_cast<mode_t>(wanted & 0700)) == 0 ? 0 : errno, Op::Write, path, "chmod");
 }
 
-void CreatePrivateFolder(const std::string& path) {
+void Env::CreatePrivateFolder(const std::string& path) {
   if (IsFolder(path)) return;
   const std::string parent = FolderOf(path);
   if (parent != path && !parent.empty() && parent != "." && parent != "/") CreatePrivateFolder(parent);
@@ -313,7 +336,7 @@ void CreatePrivateFolder(const std::string& path) {
     fail(errno, "mkdir " + path);
 }
 
-void SyncFile(const std::string& path) {
+void Env::SyncFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) fail(errno, "open " + path);
   const int rc = ::fsync(fd) == 0 ? 0 : errno;
@@ -321,19 +344,19 @@ void SyncFile(const std::string& path) {
   check(rc, Op::Sync, path, "fsync");
 }
 
-void SyncFolder(const std::string& folder) { SyncFile(folder); }
+void Env::SyncFolder(const std::string& folder) { SyncFile(folder); }
 
-void ReplaceFile(const std::string& from, const std::string& to) {
+void Env::ReplaceFile(const std::string& from, const std::string& to) {
   check(0, Op::Rename, to, "rename");
   check(std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno, Op::Rename, to, "rename");
   SyncFolder(FolderOf(to));
 }
 
-void RemoveFile(const std::string& path) {
+void Env::RemoveFile(const std::string& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) fail(errno, "unlink " + path);
 }
 
-void CopyFile(const std::string& from, const std::string& to) {
+void Env::CopyFile(const std::string& from, const std::string& to) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) fail(errno, "open " + from);
   struct stat st {};
@@ -370,9 +393,9 @@ namespace {
 const char* const kTempMarker = ".kesta-tmp-";
 }  // namespace
 
-TempFile::TempFile(const std::string& prefix) {
-  Step("create", prefix);
-  check(0, Op::Create, FolderOf(prefix), "create");
+TempFile::TempFile(Env& env, const std::string& prefix) : env_(env) {
+  env_.Step("create", prefix);
+  env_.check(0, Op::Create, FolderOf(prefix), "create");
   std::string name = prefix + kTempMarker + "XXXXXX";
   fd_ = ::mkostemp(name.data(), O_CLOEXEC);  // created 0600
   if (fd_ < 0) fail(errno, "create " + name);
@@ -381,9 +404,9 @@ TempFile::TempFile(const std::string& prefix) {
   ::flock(fd_, LOCK_SH | LOCK_NB);
 }
 
-TempFile::TempFile(const ExactName& name) {
-  Step("create", name.path);
-  check(0, Op::Create, FolderOf(name.path), "create");
+TempFile::TempFile(Env& env, const ExactName& name) : env_(env) {
+  env_.Step("create", name.path);
+  env_.check(0, Op::Create, FolderOf(name.path), "create");
   fd_ = ::open(name.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode);
   if (fd_ < 0) fail(errno, "create " + name.path);
   path_ = name.path;
@@ -395,16 +418,16 @@ TempFile::~TempFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void TempFile::write(const void* data, size_t size) { writeAll(fd_, path_, static_cast<const char*>(data), size); }
+void TempFile::write(const void* data, size_t size) { env_.writeAll(fd_, path_, static_cast<const char*>(data), size); }
 
 void TempFile::sync() {
-  Step("sync", path_);
-  check(::fsync(fd_) == 0 ? 0 : errno, Op::Sync, path_, "fsync");
+  env_.Step("sync", path_);
+  env_.check(::fsync(fd_) == 0 ? 0 : errno, Op::Sync, path_, "fsync");
 }
 
 void TempFile::replace(const std::string& target) {
-  Step("rename", target);
-  ReplaceFile(path_, target);
+  env_.Step("rename", target);
+  env_.ReplaceFile(path_, target);
   kept_ = true;
 }
 
@@ -468,9 +491,9 @@ std::string readBack(const std::string& path) {
 
 }  // namespace
 
-void WriteFileAtomically(const std::string& target, const std::string& bytes, const Verifier& verify) {
+void Env::WriteFileAtomically(const std::string& target, const std::string& bytes, const Verifier& verify) {
   RemoveStaleTempFiles(target);
-  TempFile temp(target);
+  TempFile temp(*this, target);
   Step("write", temp.path());
   temp.write(bytes.data(), bytes.size());
   temp.sync();
@@ -492,10 +515,10 @@ constexpr auto kFolderCreationWindow = std::chrono::seconds(10);
 
 }  // namespace
 
-TempFolderGuard::TempFolderGuard(const std::string& prefix) {
+TempFolderGuard::TempFolderGuard(Env& env, const std::string& prefix) {
   RemoveStaleTempFolders(prefix);
   std::string name = TempFolder() + "/" + prefix + "-XXXXXX";
-  check(0, Op::Create, TempFolder(), "mkdir");
+  env.check(0, Op::Create, TempFolder(), "mkdir");
   if (!::mkdtemp(name.data())) fail(errno, "mkdir " + name);  // created 0700
   path_ = name;
   const std::string lock = path_ + "/" + kFolderLock;
@@ -538,7 +561,7 @@ bool FileLock::lock(const std::string& path, bool exclusive, int waitMs) {
   if (fd < 0) fail(errno, "open " + path);
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
   for (;;) {
-    if (!plannedFault(Op::Lock, path) && ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) break;
+    if (!env_.plannedFault(Op::Lock, path) && ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) break;
     if (std::chrono::steady_clock::now() >= until) {
       ::close(fd);
       return false;
@@ -572,15 +595,15 @@ void FileLock::unlock() {
   }
 }
 
-std::string CreateUniqueFolder(const std::string& pattern) {
+std::string Env::CreateUniqueFolder(const std::string& pattern) {
   std::string name = pattern;
   if (!::mkdtemp(name.data())) fail(errno, "mkdir " + pattern);  // made 0700
   return name;
 }
 
-PrivateFolder::PrivateFolder(const std::string& prefix) {
+PrivateFolder::PrivateFolder(Env& env, const std::string& prefix) {
   std::string name = TempFolder() + "/" + prefix + "-XXXXXX";
-  check(0, Op::Create, TempFolder(), "create");
+  env.check(0, Op::Create, TempFolder(), "create");
   if (!::mkdtemp(name.data())) fail(errno, "mkdtemp " + name);  // made 0700
   path_ = name;
 }

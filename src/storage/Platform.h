@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -8,9 +9,11 @@
 
 // Everything the program asks of the operating system's file system lives here, so the rest of
 // the code calls no system function directly: advisory locks, replacing a file in one step,
-// flushing to disk, private temporary files, file modes. Tests plan faults here (a full disk
-// after so many bytes, a failing rename or flush, a read-only file or folder); the database
-// engine writes through the same plan while one is set.
+// flushing to disk, private temporary files, file modes. Every change to a file goes through an
+// Env, which the objects that write are handed (as a database is handed its options): the
+// default one is the real system; a FaultyEnv plans faults (a full disk after so many bytes, a
+// failing rename or flush, a read-only file or folder) that reach exactly the objects given it,
+// the database engine's writes included. Questions that never fault stay free functions.
 namespace kesta::platform {
 
 // --- fault plan for tests ---
@@ -37,33 +40,108 @@ struct FaultPlan {
   std::string growthOnly;
 };
 
-// Tells the plan's step hook, if any, that the step is about to run.
-void Step(const std::string& step, const std::string& path);
+// Verifies the bytes a WriteFileAtomically put on the disk: returns a German reason when they
+// are not a good file of their kind, empty when they are.
+using Verifier = std::function<std::string(const std::string& bytesOnDisk)>;
 
-// Sets the plan for this process until the guard ends. Connections opened while it is set write
-// through it; the engine sees the faults as the system's own errors.
-class ScopedFaults {
+// The file system as the program changes it. Every failure of a change throws std::system_error
+// with the system's errno. Env::Default() is the real system and lives as long as the process;
+// a FaultyEnv must outlive every object and connection it was handed.
+class Env {
  public:
-  explicit ScopedFaults(FaultPlan plan);
-  ~ScopedFaults();
-  ScopedFaults(const ScopedFaults&) = delete;
-  ScopedFaults& operator=(const ScopedFaults&) = delete;
-  FaultPlan& plan();
+  // The real system, without faults.
+  static Env& Default();
+  Env(const Env&) = delete;
+  Env& operator=(const Env&) = delete;
+
+  // Tells the plan's step hook, if any, that the step is about to run.
+  void Step(const std::string& step, const std::string& path);
+  // The engine's file layer to open databases with: this env's faulting one, or nullptr (the
+  // engine's default) for the real system.
+  const char* DatabaseFileLayer() const { return layerName_.empty() ? nullptr : layerName_.c_str(); }
+
+  // The file's mode bits allow writing and the system would let us write it. The mode bits
+  // count even for an administrator, who could write anyway: a read-only file stays as it is.
+  bool IsWritable(const std::string& path);
+  // New files can be created in the folder that holds the file.
+  bool FolderWritable(const std::string& fileInFolder);
+
+  // Creates an empty file that must not exist yet, private to the user.
+  void CreatePrivateFile(const std::string& path);
+  // Makes the file readable and writable by the user alone.
+  void MakePrivate(const std::string& path);
+  // Gives the file the mode of the reference file, never wider than that.
+  void SetModeLike(const std::string& path, const std::string& reference);
+  // Gives the file the user's bits of the reference's mode and nothing for group and others.
+  void SetOwnerModeLike(const std::string& path, const std::string& reference);
+  // Creates the folder (and missing parents) private to the user; an existing folder is kept
+  // as it is. Throws when it cannot be made or the name is taken by a file.
+  void CreatePrivateFolder(const std::string& path);
+  // Creates a new folder from a pattern that ends in "XXXXXX" (the system fills in the six
+  // characters), private to the user, and returns its path.
+  std::string CreateUniqueFolder(const std::string& pattern);
+  // Flushes the file's content, then the folder's entry, to the disk.
+  void SyncFile(const std::string& path);
+  void SyncFolder(const std::string& folder);
+  // Renames from over to in one step and flushes the folder, so after a crash the name holds
+  // either the old or the new file.
+  void ReplaceFile(const std::string& from, const std::string& to);
+  void RemoveFile(const std::string& path);  // a missing file is no error
+  // Writes a complete copy of the file: created private, filled, given the source's mode and
+  // flushed; a copy that could not be finished is removed again.
+  void CopyFile(const std::string& from, const std::string& to);
+  // Puts bytes in place as the file `target` in one step: a private temporary file beside it
+  // (0600, locked), filled, flushed, read back and compared with what was meant, given to
+  // verify, renamed over the target, and the folder flushed. Stale temporary files of the
+  // target are removed first. On any failure the target is as it was before and the temporary
+  // file is gone. Throws std::system_error with the system's errno, or VerifyError.
+  void WriteFileAtomically(const std::string& target, const std::string& bytes, const Verifier& verify = nullptr);
+
+ protected:
+  Env() = default;
+  ~Env() = default;
+
+  // The plan of a FaultyEnv; nullptr for the real system.
+  FaultPlan* plan_ = nullptr;
+  // The name of the engine's file layer registered for this env; empty for the real system.
+  std::string layerName_;
+
+ private:
+  friend class TempFile;
+  friend class FileLock;
+  friend class TempFolderGuard;
+  friend class PrivateFolder;
+  friend struct EngineFaults;
+
+  // The errno a planned fault gives the operation, 0 when none is planned.
+  int plannedFault(Op op, const std::string& path);
+  // Takes growth bytes of the file from the plan's budget; false when the disk is full.
+  bool takeGrowth(long long growth, const std::string& path);
+  // Throws the planned fault of the operation, else the error given (0: none).
+  void check(int error, Op op, const std::string& path, const char* what);
+  void writeAll(int fd, const std::string& path, const char* data, size_t size);
 };
 
-// The engine's file layer to open databases with: the faulting one while a plan is set, else
-// nullptr (the engine's default).
-const char* DatabaseFileLayer();
+// An Env with planned faults, for tests. Connections opened with it write through an engine
+// file layer of its own, so the engine sees the faults as the system's own errors while other
+// connections of the process write as usual.
+class FaultyEnv : public Env {
+ public:
+  explicit FaultyEnv(FaultPlan plan = {});
+  ~FaultyEnv();
+  // The plan, which a test may change while the env is in use.
+  FaultPlan& plan() { return ownPlan_; }
+
+ private:
+  FaultPlan ownPlan_;
+  struct Layer;
+  std::unique_ptr<Layer> layer_;
+};
 
 // --- questions ---
 
 bool FileExists(const std::string& path);
 bool IsFolder(const std::string& path);
-// The file's mode bits allow writing and the system would let us write it. The mode bits count
-// even for an administrator, who could write anyway: a read-only file stays as it is.
-bool IsWritable(const std::string& path);
-// New files can be created in the folder that holds the file.
-bool FolderWritable(const std::string& fileInFolder);
 // The permission bits (07777) of the file; -1 when it cannot be read.
 int ModeOf(const std::string& path);
 // The folder part of a path ("." for a bare name).
@@ -76,48 +154,23 @@ bool SameFile(const std::string& a, const std::string& b);
 // The longest file name (in bytes) the folder's file system takes.
 size_t MaxNameLength(const std::string& folder);
 
-// --- changes; every failure throws std::system_error with the system's errno ---
+// --- changes through an Env; every failure throws std::system_error with the system's errno ---
 
 // Mode bits of a new file the program creates for the student: readable by the user only.
 constexpr int kPrivateMode = 0600;
 constexpr int kPrivateFolderMode = 0700;
 
-// Creates an empty file that must not exist yet, private to the user.
-void CreatePrivateFile(const std::string& path);
-// Makes the file readable and writable by the user alone.
-void MakePrivate(const std::string& path);
-// Gives the file the mode of the reference file, never wider than that.
-void SetModeLike(const std::string& path, const std::string& reference);
-// Gives the file the user's bits of the reference's mode and nothing for group and others.
-void SetOwnerModeLike(const std::string& path, const std::string& reference);
-// Creates the folder (and missing parents) private to the user; an existing folder is kept as
-// it is. Throws when it cannot be made or the name is taken by a file.
-void CreatePrivateFolder(const std::string& path);
-// Creates a new folder from a pattern that ends in "XXXXXX" (the system fills in the six
-// characters), private to the user, and returns its path.
-std::string CreateUniqueFolder(const std::string& pattern);
-// Flushes the file's content, then the folder's entry, to the disk.
-void SyncFile(const std::string& path);
-void SyncFolder(const std::string& folder);
-// Renames from over to in one step and flushes the folder, so after a crash the name holds
-// either the old or the new file.
-void ReplaceFile(const std::string& from, const std::string& to);
-void RemoveFile(const std::string& path);  // a missing file is no error
-// Writes a complete copy of the file: created private, filled, given the source's mode and
-// flushed; a copy that could not be finished is removed again.
-void CopyFile(const std::string& from, const std::string& to);
-
 // A temporary file beside a target ("<prefix>.kesta-tmp-XXXXXX"), private to the user and locked
 // while this object lives, so that a cleanup knows it is in use. Removed when not kept.
 class TempFile {
  public:
-  explicit TempFile(const std::string& prefix);
+  TempFile(Env& env, const std::string& prefix);
   // A temporary file of exactly this name, for a name the file format prescribes (a
   // compaction's "TMP1.mdb"); throws std::system_error with EEXIST when the name is taken.
   struct ExactName {
     std::string path;
   };
-  explicit TempFile(const ExactName& name);
+  TempFile(Env& env, const ExactName& name);
   ~TempFile();
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
@@ -130,6 +183,7 @@ class TempFile {
   void replace(const std::string& target);
 
  private:
+  Env& env_;
   std::string path_;
   int fd_ = -1;
   bool kept_ = false;
@@ -142,23 +196,12 @@ class VerifyError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Reads the complete temporary file back before it replaces the target: returns a German
-// reason when the bytes are not a good file of their kind, empty when they are.
-using Verifier = std::function<std::string(const std::string& bytesOnDisk)>;
-
-// Puts bytes in place as the file `target` in one step: a private temporary file beside it
-// (0600, locked), filled, flushed, read back and compared with what was meant, given to
-// verify, renamed over the target, and the folder flushed. Stale temporary files of the
-// target are removed first. On any failure the target is as it was before and the temporary
-// file is gone. Throws std::system_error with the system's errno, or VerifyError.
-void WriteFileAtomically(const std::string& target, const std::string& bytes, const Verifier& verify = nullptr);
-
 // A private folder in the system's temporary folder ("<prefix>-XXXXXX", 0700) for one run's
 // copies, removed with everything in it when this object ends. A lock file inside tells a
 // cleanup that the folder is still in use.
 class TempFolderGuard {
  public:
-  explicit TempFolderGuard(const std::string& prefix);
+  TempFolderGuard(Env& env, const std::string& prefix);
   ~TempFolderGuard();
   TempFolderGuard(const TempFolderGuard&) = delete;
   TempFolderGuard& operator=(const TempFolderGuard&) = delete;
@@ -185,7 +228,7 @@ int RemoveStaleTempFiles(const std::string& prefix);
 // An advisory lock on a file, held while this object lives.
 class FileLock {
  public:
-  FileLock() = default;
+  explicit FileLock(Env& env) : env_(env) {}
   ~FileLock();
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
@@ -199,6 +242,7 @@ class FileLock {
   bool held() const { return fd_ >= 0; }
 
  private:
+  Env& env_;
   int fd_ = -1;
   bool exclusive_ = false;
 };
@@ -208,7 +252,7 @@ class FileLock {
 // be made.
 class PrivateFolder {
  public:
-  explicit PrivateFolder(const std::string& prefix);
+  PrivateFolder(Env& env, const std::string& prefix);
   ~PrivateFolder();
   PrivateFolder(const PrivateFolder&) = delete;
   PrivateFolder& operator=(const PrivateFolder&) = delete;

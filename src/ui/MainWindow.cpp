@@ -88,9 +88,9 @@ class BusyGrid {
 
 }  // namespace
 
-TFrm_AbiBeratung::TFrm_AbiBeratung(QWidget* parent)
+TFrm_AbiBeratung::TFrm_AbiBeratung(platform::Env& env, QWidget* parent)
     : QMainWindow(parent),
-      dm_(prompter_, clock_),
+      dm_(prompter_, clock_, env),
       main_(dm_, katalog_),
       grid_(main_),
       footer_(main_),
@@ -253,7 +253,7 @@ bool TFrm_AbiBeratung::start(const std::optional<std::string>& path) {
     dm_.Close();
     main_.opened = false;
     showWorkArea(false);
-    prompter_.error(OpenFailureText(e, file));
+    prompter_.error(OpenFailureText(e, file, dm_.env()));
   }
   showHistory();
   return main_.opened;

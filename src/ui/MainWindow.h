@@ -37,7 +37,8 @@ class SuggestionDialog;
 class TFrm_AbiBeratung : public QMainWindow {
   Q_OBJECT
  public:
-  explicit TFrm_AbiBeratung(QWidget* parent = nullptr);
+  // The planning file and everything written beside it go through env, which must outlive the window.
+  explicit TFrm_AbiBeratung(platform::Env& env = platform::Env::Default(), QWidget* parent = nullptr);
   ~TFrm_AbiBeratung() override;
 
   // The show handler: opens the path or asks for a file, lets the student choose the own name

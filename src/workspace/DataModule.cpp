@@ -32,8 +32,9 @@ std::string format1(const char* pattern, const std::string& a) {
 
 }  // namespace
 
-TDM::TDM(Prompter& prompter, const Clock& clock)
-    : qrySchuldaten(conABP),
+TDM::TDM(Prompter& prompter, const Clock& clock, platform::Env& env)
+    : conABP(env),
+      qrySchuldaten(conABP),
       qrySchueler(conABP),
       qryFaecher(conABP),
       qryNMFachKombi(conABP),
@@ -152,7 +153,7 @@ bool TDM::CheckSchemaVersion() {
     });
   } catch (const std::exception& e) {
     if (!needsUpgrade) throw;
-    prompter_.error("Fehler beim Aktualisieren der Datenbankstruktur: " + FailureText(e, conABP.fileName()));
+    prompter_.error("Fehler beim Aktualisieren der Datenbankstruktur: " + FailureText(e, conABP.fileName(), env()));
     return false;
   }
   if (needsUpgrade) conABP.changeMode(ShareMode::Shared);
@@ -185,7 +186,7 @@ bool TDM::OpenPlanningFile(const std::string& fileName) {
     if (repairs.abiturNumberZero) conABP.execute("update ABP_SchuelerFaecher set AbiturFach=Null where AbiturFach=0");
   } catch (const std::exception& e) {
     Close();
-    prompter_.error(OpenFailureText(e, fileName));
+    prompter_.error(OpenFailureText(e, fileName, env()));
     return false;
   }
 
@@ -214,7 +215,7 @@ bool TDM::OpenPlanningFile(const std::string& fileName) {
     });
   } catch (const std::exception& e) {
     Close();
-    prompter_.error(OpenFailureText(e, fileName));
+    prompter_.error(OpenFailureText(e, fileName, env()));
     return false;
   }
   return true;

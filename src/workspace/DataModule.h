@@ -40,10 +40,13 @@ class ModeGuard {
 // working state the windows and the checks share. Boxes go through the prompter.
 class TDM {
  public:
-  TDM(Prompter& prompter, const Clock& clock);
+  // The planning file is opened through env, which must outlive the data module.
+  TDM(Prompter& prompter, const Clock& clock, platform::Env& env = platform::Env::Default());
   ~TDM();
 
   Prompter& prompter() { return prompter_; }
+  // What the planning file and everything written beside it goes through.
+  platform::Env& env() const { return conABP.env(); }
   const Clock& clock() const { return clock_; }
 
   // --- opening a planning file ---

@@ -194,9 +194,9 @@ TEST(CrashSafety, AFullDiskDuringTheUpgradeLeavesTheOldOrTheNewSchema) {
       ScriptedPrompter prompter;
       Clock clock;
       TKestaMessenger katalog;
-      TDM dm(prompter, clock);
+      platform::FaultyEnv fullDisk({freeBytes, nullptr});
+      TDM dm(prompter, clock, fullDisk);
       MainController main(dm, katalog);
-      platform::ScopedFaults fullDisk({freeBytes, nullptr});
       if (!main.Start(work)) {
         ++refused;
         ASSERT_EQ(prompter.shown.size(), 1u) << freeBytes;

@@ -31,15 +31,19 @@ const char* const kClass = R"({"base":"gy-g9","students":[
   {"ID":1,"Name":"Berger","Vorname":"Lena","Klasse":"EF","plan":{"D":"S S S S S S","BI":"S S - - - -"}},
   {"ID":2,"Name":"Yilmaz","Vorname":"Can","Klasse":"EF","plan":{"D":"S S S S S S","M":"S S S S S S"}}]})";
 
-// The main window's objects without widgets; the window takes the file as its editor.
+// The main window's objects without widgets; the window takes the file as its editor and writes
+// through env, which must outlive it.
 struct Window {
+  explicit Window(platform::Env& env = platform::Env::Default()) : dm(prompter, clock, env) {
+    dm.conABP.setSoleEditor(true);
+  }
+
   ScriptedPrompter prompter;
   Clock clock;
   TKestaMessenger katalog;
-  TDM dm{prompter, clock};
+  TDM dm;
   MainController main{dm, katalog};
   GridController grid{main};
-  Window() { dm.conABP.setSoleEditor(true); }
 
   std::string errors() const {
     std::string all;
@@ -59,9 +63,8 @@ TEST(FileFailures, AFullDiskRefusesAClickAndKeepsThePlan) {
   TempDir dir;
   const std::string file = MakePlanningFile(dir.path(), "plan.kst", kOneStudent);
   for (long long freeBytes : {0, 512, 4096}) {
-    Window w;
-    // The file is opened while the fault plan is in place, so that its writes go through it.
-    platform::ScopedFaults faults({-1, nullptr});
+    platform::FaultyEnv faults;
+    Window w(faults);
     ASSERT_TRUE(w.main.Start(file)) << w.errors();
     const std::string before = PlanNotation(w.dm.conABP, "BI");
     faults.plan().growthLeft = freeBytes;
@@ -84,8 +87,8 @@ TEST(FileFailures, AFullDiskRefusesAClickAndKeepsThePlan) {
 TEST(FileFailures, AFullDiskDuringAnUndoIsToldAsAFullDisk) {
   TempDir dir;
   const std::string file = MakePlanningFile(dir.path(), "plan.kst", kOneStudent);
-  Window w;
-  platform::ScopedFaults faults({-1, nullptr});
+  platform::FaultyEnv faults;
+  Window w(faults);
   ASSERT_TRUE(w.main.Start(file)) << w.errors();
   const std::string before = PlanNotation(w.dm.conABP, "BI");
   ASSERT_EQ(w.grid.CycleCourseType("BI", 3), Outcome::Done) << w.errors();
@@ -108,14 +111,12 @@ TEST(FileFailures, AFullDiskDuringTheReductionOfAClassFileLeavesAnOpenableFile) 
   for (long long freeBytes : {0, 8192, 16384, 32768, 65536, 131072, 262144}) {
     TempDir dir;
     const std::string file = MakePlanningFile(dir.path(), "klasse.kst", kClass);
-    Window w;
+    platform::FaultyEnv fullDisk({freeBytes, nullptr});
+    Window w(fullDisk);
     w.prompter.students = {2};
     w.prompter.answers = {Prompter::Answer::Yes};
-    bool started;
-    {
-      platform::ScopedFaults fullDisk({freeBytes, nullptr});
-      started = w.main.Start(file);
-    }
+    const bool started = w.main.Start(file);
+    fullDisk.plan().growthLeft = -1;
     if (!started) {
       ++refused;
       EXPECT_TRUE(contains(w.errors(), "kein Platz mehr frei")) << freeBytes << ": " << w.errors();
@@ -137,13 +138,13 @@ TEST(FileFailures, AFullDiskDuringTheReductionOfAClassFileLeavesAnOpenableFile) 
 
 namespace {
 
-// Runs the body in a child process that the fault plan may end at a step; returns the child's
-// wait status.
-int inChild(const std::function<void(platform::FaultPlan&)>& body) {
+// Runs the body in a child process with a faulting env whose plan may end it at a step; returns
+// the child's wait status.
+int inChild(const std::function<void(platform::FaultyEnv&)>& body) {
   const pid_t child = fork();
   if (child == 0) {
-    platform::ScopedFaults faults({-1, nullptr});
-    body(faults.plan());
+    platform::FaultyEnv faults;
+    body(faults);
     _exit(0);
   }
   int status = 0;
@@ -152,8 +153,8 @@ int inChild(const std::function<void(platform::FaultPlan&)>& body) {
 }
 
 // The window reduces the class file to Can Yilmaz (ID 2).
-void reduceToCan(const std::string& file) {
-  Window w;
+void reduceToCan(const std::string& file, platform::Env& env) {
+  Window w(env);
   w.prompter.students = {2};
   w.prompter.answers = {Prompter::Answer::Yes};
   w.main.Start(file);
@@ -189,12 +190,12 @@ TEST(FileFailures, AKilledCompactionLeavesNothingAfterTheNextOpening) {
     const std::string what = std::string(k.step) + " " + k.part + " " + std::to_string(k.nth);
     TempDir dir;
     const std::string file = MakePlanningFile(dir.path(), "klasse.kst", kClass);
-    const int status = inChild([&](platform::FaultPlan& plan) {
+    const int status = inChild([&](platform::FaultyEnv& env) {
       auto seen = std::make_shared<int>(0);
-      plan.onStep = [&, seen](const std::string& step, const std::string& path) {
+      env.plan().onStep = [&, seen](const std::string& step, const std::string& path) {
         if (step == k.step && contains(path, k.part) && ++*seen == k.nth) raise(SIGKILL);
       };
-      reduceToCan(file);
+      reduceToCan(file, env);
     });
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << what << ": the child was not killed";
     EXPECT_EQ(!compactionLeftovers(dir.path()).empty(), k.leaves) << what;
@@ -217,11 +218,11 @@ TEST(FileFailures, ACleanupLeavesARunningCompactionsCopyAlone) {
   const std::string file = MakePlanningFile(dir.path(), "klasse.kst", kClass);
   const pid_t child = fork();
   if (child == 0) {
-    platform::ScopedFaults faults({-1, nullptr});
+    platform::FaultyEnv faults;
     faults.plan().onStep = [](const std::string& step, const std::string& path) {
       if (step == "sync" && contains(path, "TMP1.mdb")) raise(SIGSTOP);
     };
-    reduceToCan(file);
+    reduceToCan(file, faults);
     _exit(fs::exists(dir.file("Yilmaz_Can_EF.kst")) ? 0 : 1);
   }
   int status = 0;
@@ -319,7 +320,7 @@ TEST(FileFailures, AFileOpenInTheWindowRefusesOtherEditorsButNotTheCheck) {
 TEST(FileFailures, AnEditorWaitsForAShortHolderToLetGo) {
   TempDir dir;
   const std::string file = MakePlanningFile(dir.path(), "plan.kst", kOneStudent);
-  auto holder = std::make_unique<platform::FileLock>();
+  auto holder = std::make_unique<platform::FileLock>(platform::Env::Default());
   ASSERT_TRUE(holder->lock(file, false));
   std::thread release([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));

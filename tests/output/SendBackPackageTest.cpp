@@ -191,7 +191,7 @@ TEST(SendBackPackage, AnArchiveThatFailsItsReadBackLeavesThePlanningFileUnchange
     const std::string file = MakePlanningFile(dir.path(), "lena.kst", kStudent);
     const std::string database = FileBytes(file);
     bool damaged = false;
-    const std::string problem = PackFile(file, [&](const std::string& zip) {
+    const std::string problem = PackFile(file, platform::Env::Default(), [&](const std::string& zip) {
       c.damage(zip);
       damaged = true;
     });
@@ -286,10 +286,9 @@ TEST(SendBackPackage, AFailingDiskLeavesThePlanningFileAsItWas) {
     const std::string database = FileBytes(file);
     std::string problem;
     {
-      platform::ScopedFaults faults(
-          {c.freeBytes, [&](Op op, const std::string&) { return op == c.failing ? EIO : 0; }});
+      platform::FaultyEnv faults({c.freeBytes, [&](Op op, const std::string&) { return op == c.failing ? EIO : 0; }});
       if (c.failing == Op::Lock) faults.plan().fail = nullptr;
-      problem = PackFile(file);
+      problem = PackFile(file, faults);
     }
     EXPECT_NE(problem.find(c.german), std::string::npos) << c.what << ": " << problem;
     EXPECT_NE(problem.find("\"" + file + "\""), std::string::npos) << c.what << ": " << problem;
@@ -310,7 +309,7 @@ TEST(SendBackPackage, LeftoversOfKilledRunsAreRemovedByTheNextPackOrOpen) {
   leave("lena.zip.kesta-tmp-d4E5f6", "PK\x03\x04half a package");
   leave("lena.zip.Gh7Ij8", "PK\x03\x04half a package of an earlier version");
   leave("lena.zip.backup", "the user's own notes");
-  platform::TempFile running(dir.file("lena.zip"));
+  platform::TempFile running(platform::Env::Default(), dir.file("lena.zip"));
   ASSERT_EQ(PackFile(file), "");
   EXPECT_EQ(FileNames(dir.path()),
             (std::set<std::string>{"lena.kst", "lena.zip.backup", fs::path(running.path()).filename().string()}));

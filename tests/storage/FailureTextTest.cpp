@@ -70,9 +70,11 @@ TEST(FailureText, CannotOpenTellsAReadOnlyFolderFromAMissingFile) {
   EXPECT_NE(FailureText(cannotOpen, file).find("gibt es nicht"), std::string::npos);
   EXPECT_EQ(OpenFailureText(cannotOpen, file).rfind("Fehler beim Öffnen der Datei \"" + file + "\": ", 0), 0u);
 
-  platform::CreatePrivateFile(file);
-  platform::ScopedFaults readOnlyFolder({-1, [&](platform::Op op, const std::string& path) {
-                                           return op == platform::Op::Create && path == dir.path() ? EACCES : 0;
-                                         }});
-  EXPECT_NE(FailureText(cannotOpen, file).find("Im Ordner der Datei"), std::string::npos);
+  platform::Env::Default().CreatePrivateFile(file);
+  platform::FaultyEnv readOnlyFolder({-1, [&](platform::Op op, const std::string& path) {
+                                        return op == platform::Op::Create && path == dir.path() ? EACCES : 0;
+                                      }});
+  EXPECT_NE(FailureText(cannotOpen, file, readOnlyFolder).find("Im Ordner der Datei"), std::string::npos);
+  EXPECT_EQ(FailureText(cannotOpen, file).find("Im Ordner der Datei"), std::string::npos)
+      << "only the env that says so";
 }

@@ -62,6 +62,6 @@ platform::FaultPlan planFrom(const std::string& text) {
 
 int main(int argc, char** argv) {
   const char* faults = std::getenv("KESTA_FAULTS");
-  platform::ScopedFaults plan(planFrom(faults ? faults : ""));
-  return cli::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  platform::FaultyEnv env(planFrom(faults ? faults : ""));
+  return cli::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), env);
 }

@@ -18,10 +18,11 @@ namespace kesta::test {
 class WindowFixture : public ::testing::Test {
  protected:
   // Builds the file and runs the window's show handler on it; the window is shown when a file
-  // is open.
-  bool open(const std::string& description, const std::string& fileName = "plan.kst") {
+  // is open. The window writes through env, which must outlive it.
+  bool open(const std::string& description, const std::string& fileName = "plan.kst",
+            platform::Env& env = platform::Env::Default()) {
     path = MakePlanningFile(dir.path(), fileName, description);
-    window = std::make_unique<TFrm_AbiBeratung>();
+    window = std::make_unique<TFrm_AbiBeratung>(env);
     window->prompter().answerWith(&answers);
     // Every cache of the click path is compared with the file after each action.
     window->controller().verifyCaches = true;

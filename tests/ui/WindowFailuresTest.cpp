@@ -9,7 +9,13 @@ namespace {
 const char* const kStudent = R"({"base":"gy-g9","students":[{"ID":1,"Name":"Berger","Vorname":"Lena","Klasse":"EF",
   "plan":{"D":"S S S S S S","BI":"S S - - - -"}}]})";
 
-class WindowFailuresTest : public WindowFixture {};
+class WindowFailuresTest : public WindowFixture {
+ protected:
+  // The window writes through the env, so it goes first.
+  void TearDown() override { window.reset(); }
+
+  platform::FaultyEnv faults;
+};
 
 // A file that lacks what the window reads, or whose disk is full, ends in the error box with
 // the German reason; the window does not vanish, and a failed click leaves the grid as it was.
@@ -29,8 +35,7 @@ TEST_F(WindowFailuresTest, DamagedFilesAndAFullDiskEndInTheErrorBox) {
   EXPECT_EQ(shown("error")[0].find(path, shown("error")[0].find(path) + 1), std::string::npos) << "named once";
 
   answers.shown.clear();
-  platform::ScopedFaults faults({-1, nullptr});
-  ASSERT_TRUE(open(kStudent, "full.kst"));
+  ASSERT_TRUE(open(kStudent, "full.kst", faults));
   const std::string before = text("BI", CoursePlanModel::KursartQ1);
   faults.plan().growthLeft = 0;
   click("BI", CoursePlanModel::KursartQ1);

@@ -115,9 +115,8 @@ TEST(Compaction, ABackupThatFailsLeavesTheFileAndTheOlderBackup) {
     const std::string before = FileBytes(file);
     CompactionResult r;
     {
-      platform::ScopedFaults faults(
-          {c.freeBytes, [&](Op op, const std::string&) { return op == c.failing ? EIO : 0; }});
-      r = CompactPlanningFile(file, kPlanningPassword);
+      platform::FaultyEnv faults({c.freeBytes, [&](Op op, const std::string&) { return op == c.failing ? EIO : 0; }});
+      r = CompactPlanningFile(file, kPlanningPassword, faults);
     }
     EXPECT_FALSE(r.ok) << c.what;
     EXPECT_NE(r.message.find("Sicherungskopie"), std::string::npos) << c.what << ": " << r.message;

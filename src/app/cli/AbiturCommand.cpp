@@ -60,7 +60,7 @@ void printRows(std::ostream& out, Dataset& d, char separator) {
 
 }  // namespace
 
-int Abitur(const std::vector<std::string>& args) {
+int Abitur(const std::vector<std::string>& args, platform::Env& env) {
   FileArgs a;
   std::string problem;
   if (!ParseFileArgs(args, a, false, problem) || !a.rest.empty()) {
@@ -68,7 +68,7 @@ int Abitur(const std::vector<std::string>& args) {
     std::cerr << "kesta-cli abitur: " << problem << "\nAufruf: kesta-cli abitur DATEI [--student ID] [--json]\n";
     return kBadInput;
   }
-  CliSession session;
+  CliSession session(env);
   try {
     if (auto failed = session.Open(a)) return *failed;
     const long long id = session.main->currentStudentId;
@@ -83,7 +83,7 @@ int Abitur(const std::vector<std::string>& args) {
       printRows(std::cout, rows, session.main->Checks().decimalSeparator);
     }
   } catch (const std::exception& e) {
-    std::cerr << "kesta-cli: " << FailureText(e, a.file) << "\n";
+    std::cerr << "kesta-cli: " << FailureText(e, a.file, env) << "\n";
     return kFileRefused;
   }
   return kOk;

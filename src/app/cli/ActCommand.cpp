@@ -166,7 +166,7 @@ void PrintRows(std::ostream& out, TDM& dm, long long studentId) {
 
 }  // namespace
 
-int Act(const std::vector<std::string>& args) {
+int Act(const std::vector<std::string>& args, platform::Env& env) {
   FileArgs a;
   std::string problem;
   if (!ParseFileArgs(args, a, false, problem)) return usageError(problem);
@@ -181,7 +181,7 @@ int Act(const std::vector<std::string>& args) {
     }
     actions.push_back(*action);
   }
-  CliSession session(true);
+  CliSession session(env, true);
   try {
     const auto refuse = [&actions](TDM& dm) { return checkAgainstFile(dm, actions); };
     if (auto failed = session.Open(a, std::nullopt, refuse)) return *failed;
@@ -220,7 +220,7 @@ int Act(const std::vector<std::string>& args) {
       PrintRows(std::cout, *session.dm, id);
     }
   } catch (const std::exception& e) {
-    std::cerr << "kesta-cli: " << FailureText(e, a.file) << "\n";
+    std::cerr << "kesta-cli: " << FailureText(e, a.file, env) << "\n";
     return kFileRefused;
   }
   return kOk;

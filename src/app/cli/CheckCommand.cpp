@@ -14,8 +14,8 @@ namespace {
 
 const char* const kUsage = "Aufruf: kesta-cli check DATEI [DATEI ...] [--student ID] [--scope E1|E2|G] [--json]\n";
 
-int checkOne(const FileArgs& a) {
-  CliSession session;
+int checkOne(platform::Env& env, const FileArgs& a) {
+  CliSession session(env);
   try {
     if (auto failed = session.Open(a, a.scope)) return *failed;
     const long long id = session.main->currentStudentId;
@@ -24,14 +24,14 @@ int checkOne(const FileArgs& a) {
     else
       PrintCheck(std::cout, session.main->Checks().View());
   } catch (const std::exception& e) {
-    std::cerr << "kesta-cli: " << FailureText(e, a.file) << "\n";
+    std::cerr << "kesta-cli: " << FailureText(e, a.file, env) << "\n";
     return kFileRefused;
   }
   return kOk;
 }
 
 // Several files are checked in worker processes (see RunInWorkers) and reported in the order given.
-int checkMany(const FileArgs& common, const std::vector<std::string>& files) {
+int checkMany(platform::Env& env, const FileArgs& common, const std::vector<std::string>& files) {
   std::vector<WorkerOutput> results;
   try {
     results = RunInWorkers(
@@ -39,9 +39,9 @@ int checkMany(const FileArgs& common, const std::vector<std::string>& files) {
         [&](size_t i) {
           FileArgs one = common;
           one.file = files[i];
-          return checkOne(one);
+          return checkOne(env, one);
         },
-        kFileRefused);
+        kFileRefused, {}, env);
   } catch (const std::exception& e) {
     std::cerr << "kesta-cli: " << e.what() << "\n";
     return kFileRefused;
@@ -67,7 +67,7 @@ int checkMany(const FileArgs& common, const std::vector<std::string>& files) {
 
 }  // namespace
 
-int Check(const std::vector<std::string>& args) {
+int Check(const std::vector<std::string>& args, platform::Env& env) {
   FileArgs a;
   std::string problem;
   if (!ParseFileArgs(args, a, true, problem)) {
@@ -80,14 +80,14 @@ int Check(const std::vector<std::string>& args) {
       return kBadInput;
     }
   }
-  if (a.rest.empty()) return checkOne(a);
+  if (a.rest.empty()) return checkOne(env, a);
   if (a.student) {
     std::cerr << "kesta-cli check: --student gilt nur für eine einzelne Datei\n" << kUsage;
     return kBadInput;
   }
   std::vector<std::string> files{a.file};
   files.insert(files.end(), a.rest.begin(), a.rest.end());
-  return checkMany(a, files);
+  return checkMany(env, a, files);
 }
 
 }  // namespace kesta::cli

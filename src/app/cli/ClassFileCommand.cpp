@@ -34,7 +34,7 @@ bool readAll(const std::string& path, std::string& text) {
 
 }  // namespace
 
-int ClassFile(const std::vector<std::string>& args) {
+int ClassFile(const std::vector<std::string>& args, platform::Env& env) {
   std::vector<std::string> files;
   ClassFileOrder order;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -74,7 +74,7 @@ int ClassFile(const std::vector<std::string>& args) {
   const std::string target = order.outFile.empty() ? order.splitDir : order.outFile;
   const bool existed = !order.outFile.empty() && platform::FileExists(order.outFile);
   try {
-    result = MakeClassFiles(order);
+    result = MakeClassFiles(order, env);
   } catch (const BuildError& e) {
     std::cerr << "kesta-cli class-file: " << files[0] << ": " << e.what() << "\n";
     return kBadInput;

@@ -49,9 +49,9 @@ bool ParseFileArgs(const std::vector<std::string>& args, FileArgs& out, bool all
   return true;
 }
 
-CliSession::CliSession(bool editor) : editor_(editor) {
+CliSession::CliSession(platform::Env& env, bool editor) : env(env), editor_(editor) {
   prompter.echo = printBox;
-  dm = std::make_unique<TDM>(prompter, clock);
+  dm = std::make_unique<TDM>(prompter, clock, env);
   dm->conABP.setSoleEditor(editor);
   main = std::make_unique<MainController>(*dm, katalog);
   // The footer uses the user's decimal separator; every other number keeps the C form.
@@ -68,12 +68,12 @@ std::optional<int> CliSession::Open(const FileArgs& args, const std::optional<st
   std::string file = args.file;
   // A package is a returned file: reading it must not unpack it in place.
   const bool exists = platform::FileExists(file) && !platform::IsFolder(file);
-  const bool readOnly = exists && (!platform::IsWritable(file) || !platform::FolderWritable(file));
+  const bool readOnly = exists && (!env.IsWritable(file) || !env.FolderWritable(file));
   const bool packed = exists && LooksLikePackage(file);
   if (!editor_ && (readOnly || packed)) {
-    readCopy = std::make_unique<platform::TempFile>(platform::TempFolder() + "/kesta-read");
-    platform::CopyFile(file, readCopy->path());
-    platform::MakePrivate(readCopy->path());
+    readCopy = std::make_unique<platform::TempFile>(env, platform::TempFolder() + "/kesta-read");
+    env.CopyFile(file, readCopy->path());
+    env.MakePrivate(readCopy->path());
     std::cerr << "Hinweis: Die Datei \"" << file << "\" "
               << (packed ? "ist ein Rücksendepaket; gelesen wird eine entpackte Kopie, die Datei bleibt unverändert.\n"
                          : "ist schreibgeschützt; gelesen wird eine Kopie, in der Datei wird nichts gespeichert.\n");

@@ -31,7 +31,8 @@ class CliSession {
  public:
   // An editing session (act) must have the file alone: it waits for and is refused by another
   // session that holds it; a reading one (check, print, abitur) shares it.
-  explicit CliSession(bool editor = false);
+  // Files are written through env, which must outlive the session.
+  explicit CliSession(platform::Env& env, bool editor = false);
   ~CliSession();
   // Opens the file and loads the student; returns the exit code when that failed, else nothing.
   // The check runs with the given scope, else with the scope the student's rows suggest.
@@ -41,6 +42,7 @@ class CliSession {
   std::optional<int> Open(const FileArgs& args, const std::optional<std::string>& scope = std::nullopt,
                           const Refusal& refuse = nullptr);
 
+  platform::Env& env;
   ScriptedPrompter prompter;
   // A reading session works on a private copy of a file it may not write (the checks store
   // their results); the copy goes when the session ends.

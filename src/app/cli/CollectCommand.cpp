@@ -116,16 +116,17 @@ bool writeOutput(const std::function<void()>& write) {
   return true;
 }
 
-bool writeXls(const std::string& path, const std::vector<XlsSheet>& sheets) {
-  return writeOutput([&] { WriteXlsFile(path, sheets); });
+bool writeXls(platform::Env& env, const std::string& path, const std::vector<XlsSheet>& sheets) {
+  return writeOutput([&] { WriteXlsFile(path, sheets, env); });
 }
 
-bool writeCsv(const std::string& path, const TextGrid& grid) {
-  return writeOutput([&] { WriteCsvFile(path, grid); });
+bool writeCsv(platform::Env& env, const std::string& path, const TextGrid& grid) {
+  return writeOutput([&] { WriteCsvFile(path, grid, env); });
 }
 
-bool writePdf(const std::string& path, const std::vector<ReturnedFile>& rows, const std::vector<XlsSheet>& demand) {
-  const std::string failed = WriteCollectedPdf(path, rows, demand, nowText());
+bool writePdf(platform::Env& env, const std::string& path, const std::vector<ReturnedFile>& rows,
+              const std::vector<XlsSheet>& demand) {
+  const std::string failed = WriteCollectedPdf(path, rows, demand, nowText(), env);
   if (failed.empty()) return true;
   std::cerr << "kesta-cli collect: " << failed << "\n";
   return false;
@@ -172,7 +173,7 @@ bool outputsApart(const CollectArgs& a, const std::vector<std::string>& inputs, 
 
 }  // namespace
 
-int Collect(const std::vector<std::string>& args) {
+int Collect(const std::vector<std::string>& args, platform::Env& env) {
   CollectArgs a;
   std::string problem;
   if (!parse(args, a, problem)) {
@@ -198,7 +199,7 @@ int Collect(const std::vector<std::string>& args) {
   std::optional<Roster> roster;
   std::optional<std::vector<ReturnedFile>> earlier;
   try {
-    if (!a.classFile.empty()) roster = ReadRoster(a.classFile);
+    if (!a.classFile.empty()) roster = ReadRoster(a.classFile, env);
     if (!a.since.empty()) earlier = ReadEarlierCollection(a.since);
   } catch (const std::exception& e) {
     std::cerr << "kesta-cli collect: " << e.what() << " Es wurde nichts geschrieben.\n";
@@ -212,7 +213,7 @@ int Collect(const std::vector<std::string>& args) {
   };
   std::vector<ReturnedFile> collected;
   try {
-    collected = CollectReturnedFiles(files, !a.pdf.empty(), progress);
+    collected = CollectReturnedFiles(files, !a.pdf.empty(), progress, env);
   } catch (const std::exception& e) {
     std::cerr << "kesta-cli collect: " << e.what() << "\n";
     return kFileRefused;
@@ -240,16 +241,16 @@ int Collect(const std::vector<std::string>& args) {
   if (!a.xls.empty()) {
     std::vector<XlsSheet> sheets{{"Übersicht", overview, {"Letzte Änderung"}, {"Schüler-ID"}}};
     sheets.insert(sheets.end(), demandSheets.begin(), demandSheets.end());
-    if (!writeXls(a.xls, sheets)) code = kFileRefused;
+    if (!writeXls(env, a.xls, sheets)) code = kFileRefused;
   }
-  if (!a.csv.empty() && !writeCsv(a.csv, overview)) code = kFileRefused;
+  if (!a.csv.empty() && !writeCsv(env, a.csv, overview)) code = kFileRefused;
   if (!a.demand.empty()) {
-    const bool ok = EndsWith(ToLower(a.demand), ".xls") ? writeXls(a.demand, demandSheets)
-                                                        : writeCsv(a.demand, StackSheets(demandSheets));
+    const bool ok = EndsWith(ToLower(a.demand), ".xls") ? writeXls(env, a.demand, demandSheets)
+                                                        : writeCsv(env, a.demand, StackSheets(demandSheets));
     if (!ok) code = kFileRefused;
   }
-  if (!a.admin.empty() && !writeCsv(a.admin, AdminGrid(rows))) code = kFileRefused;
-  if (!a.pdf.empty() && !writePdf(a.pdf, shown, demandSheets)) code = kFileRefused;
+  if (!a.admin.empty() && !writeCsv(env, a.admin, AdminGrid(rows))) code = kFileRefused;
+  if (!a.pdf.empty() && !writePdf(env, a.pdf, shown, demandSheets)) code = kFileRefused;
   if (a.json) {
     nlohmann::json all = nlohmann::json::array();
     for (ReturnedFile& f : shown) {

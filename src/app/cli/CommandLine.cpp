@@ -36,7 +36,7 @@ const char* const kUsage =
 
 namespace kesta::cli {
 
-int RunCommandLine(const std::vector<std::string>& arguments) {
+int RunCommandLine(const std::vector<std::string>& arguments, platform::Env& env) {
   std::vector<std::string> args = arguments;
   if (args.empty()) {
     std::cerr << kUsage;
@@ -52,7 +52,7 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
     std::cout << "kesta-cli " << KESTA_VERSION << "\n";
     return kesta::cli::kOk;
   }
-  static const std::map<std::string, std::function<int(const std::vector<std::string>&)>> commands = {
+  static const std::map<std::string, std::function<int(const std::vector<std::string>&, platform::Env&)>> commands = {
       {"make-file", kesta::cli::MakeFile}, {"check", kesta::cli::Check},     {"act", kesta::cli::Act},
       {"print", kesta::cli::Print},        {"pack", kesta::cli::Pack},       {"unpack", kesta::cli::Unpack},
       {"abitur", kesta::cli::Abitur},      {"suggest", kesta::cli::Suggest}, {"class-file", kesta::cli::ClassFile},
@@ -63,7 +63,7 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
     std::cerr << "kesta-cli: Unbekannter Befehl \"" << command << "\"\n\n" << kUsage;
     return kesta::cli::kBadInput;
   }
-  return it->second(args);
+  return it->second(args, env);
 }
 
 }  // namespace kesta::cli

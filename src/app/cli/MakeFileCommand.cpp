@@ -31,7 +31,7 @@ std::string refusedValue(const DbError& e) {
 
 }  // namespace
 
-int MakeFile(const std::vector<std::string>& args) {
+int MakeFile(const std::vector<std::string>& args, platform::Env& env) {
   if (args.size() != 2) {
     std::cerr << "Aufruf: kesta-cli make-file BESCHREIBUNG.json AUSGABE.kst\n";
     return kBadInput;
@@ -49,7 +49,7 @@ int MakeFile(const std::vector<std::string>& args) {
   std::stringstream text;
   text << in.rdbuf();
   try {
-    BuildPlanningFile(text.str(), args[1]);
+    BuildPlanningFile(text.str(), args[1], env);
   } catch (const BuildError& e) {
     std::cerr << "kesta-cli: " << args[0] << ": " << e.what() << "\n";
     return kBadInput;
@@ -62,12 +62,12 @@ int MakeFile(const std::vector<std::string>& args) {
                 << ". Bitte ergänzen oder korrigieren Sie die Beschreibung; es wurde keine Datei geschrieben.\n";
       return kBadInput;
     }
-    std::cerr << "kesta-cli: Die Datei \"" << args[1] << "\" konnte nicht erstellt werden: " << FailureText(e, args[1])
-              << "\n";
+    std::cerr << "kesta-cli: Die Datei \"" << args[1]
+              << "\" konnte nicht erstellt werden: " << FailureText(e, args[1], env) << "\n";
     return kFileRefused;
   } catch (const std::exception& e) {
-    std::cerr << "kesta-cli: Die Datei \"" << args[1] << "\" konnte nicht erstellt werden: " << FailureText(e, args[1])
-              << "\n";
+    std::cerr << "kesta-cli: Die Datei \"" << args[1]
+              << "\" konnte nicht erstellt werden: " << FailureText(e, args[1], env) << "\n";
     return kFileRefused;
   }
   std::cout << args[1] << "\n";

@@ -16,9 +16,9 @@ bool oneFile(const std::vector<std::string>& args, const char* command) {
 }  // namespace
 
 // The packing step of the send-back button alone.
-int Pack(const std::vector<std::string>& args) {
+int Pack(const std::vector<std::string>& args, platform::Env& env) {
   if (!oneFile(args, "pack")) return kBadInput;
-  const std::string problem = PackFile(args.front());
+  const std::string problem = PackFile(args.front(), env);
   if (!problem.empty()) {
     std::cerr << "kesta-cli pack: " << problem << "\n";
     return kFileRefused;
@@ -28,9 +28,9 @@ int Pack(const std::vector<std::string>& args) {
 }
 
 // The unpacking step that runs before every open.
-int Unpack(const std::vector<std::string>& args) {
+int Unpack(const std::vector<std::string>& args, platform::Env& env) {
   if (!oneFile(args, "unpack")) return kBadInput;
-  const UnpackResult result = UnpackFile(args.front());
+  const UnpackResult result = UnpackFile(args.front(), env);
   switch (result.outcome) {
     case UnpackOutcome::Unpacked:
       std::cout << "Entpackt: " << args.front() << "\n";

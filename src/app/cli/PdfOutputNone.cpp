@@ -7,10 +7,10 @@ std::string PdfUnavailable() {
   return "PDF-Dateien (Beratungsbogen, Übersicht) erstellt nur das Kesta-Programm für den Desktop.";
 }
 
-std::string WriteFormPdf(const std::string&, const ChoiceForm&) { return PdfUnavailable(); }
+std::string WriteFormPdf(const std::string&, const ChoiceForm&, platform::Env&) { return PdfUnavailable(); }
 
 std::string WriteCollectedPdf(const std::string&, const std::vector<ReturnedFile>&, const std::vector<XlsSheet>&,
-                              const std::string&) {
+                              const std::string&, platform::Env&) {
   return PdfUnavailable();
 }
 

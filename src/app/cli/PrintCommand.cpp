@@ -33,7 +33,7 @@ bool takePrintOptions(std::vector<std::string>& args, std::string& pdf, bool& ch
 }  // namespace
 
 // The choice form as the print button produces it, written to a PDF file.
-int Print(const std::vector<std::string>& arguments) {
+int Print(const std::vector<std::string>& arguments, platform::Env& env) {
   std::vector<std::string> args = arguments;
   std::string pdf;
   bool chosenOnly = false;
@@ -54,16 +54,16 @@ int Print(const std::vector<std::string>& arguments) {
     return kBadInput;
   }
 
-  CliSession session;
+  CliSession session(env);
   ChoiceForm form;
   try {
     if (auto failed = session.Open(a)) return *failed;
     form = ReadChoiceForm(*session.dm, {session.main->currentStudentId}, !chosenOnly);
   } catch (const std::exception& e) {
-    std::cerr << "kesta-cli: " << FailureText(e, a.file) << "\n";
+    std::cerr << "kesta-cli: " << FailureText(e, a.file, env) << "\n";
     return kFileRefused;
   }
-  if (const std::string failed = WriteFormPdf(pdf, form); !failed.empty()) {
+  if (const std::string failed = WriteFormPdf(pdf, form, env); !failed.empty()) {
     std::cerr << "kesta-cli print: " << failed << "\n";
     return kFileRefused;
   }

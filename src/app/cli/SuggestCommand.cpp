@@ -68,7 +68,7 @@ void printResult(const SearchResult& r, bool applied) {
 
 }  // namespace
 
-int Suggest(const std::vector<std::string>& args) {
+int Suggest(const std::vector<std::string>& args, platform::Env& env) {
   FileArgs a;
   std::string problem;
   if (!ParseFileArgs(args, a, false, problem)) return usageError(problem);
@@ -92,7 +92,7 @@ int Suggest(const std::vector<std::string>& args) {
   }
 
   // Applying changes the file: then the session must have it alone, as the window and act do.
-  CliSession session(apply);
+  CliSession session(env, apply);
   try {
     if (auto failed = session.Open(a)) return *failed;
     MainController& main = *session.main;
@@ -109,7 +109,7 @@ int Suggest(const std::vector<std::string>& args) {
     else
       printResult(result, applied);
   } catch (const std::exception& e) {
-    std::cerr << "kesta-cli: " << FailureText(e, a.file) << "\n";
+    std::cerr << "kesta-cli: " << FailureText(e, a.file, env) << "\n";
     return kFileRefused;
   }
   return kOk;

@@ -116,7 +116,7 @@ int main(int argc, char* argv[]) {
   UnattendedAnswers unattended;
   kesta::TFrm_AbiBeratung window;
   app.report = [&window](const std::exception& e) {
-    window.prompter().error(kesta::FailureText(e, window.data().FileName()));
+    window.prompter().error(kesta::FailureText(e, window.data().FileName(), window.data().env()));
   };
   if (!screenshot.isEmpty()) window.prompter().answerWith(&unattended);
   // The splash goes once the file is chosen and opened, before the first question.

@@ -296,11 +296,14 @@ void PaintChoiceFormWith(QPainter& painter, QPagedPaintDevice& device, const Cho
   FormPainter(painter, device, form).paint();
 }
 
-std::string WriteChoiceFormPdf(const std::string& path, const ChoiceForm& form) {
-  return WritePdfDocument(path, "Wahlbogen", [&](QPainter& painter, QPagedPaintDevice& device) {
-    PaintChoiceFormWith(painter, device, form);
-    return true;
-  });
+std::string WriteChoiceFormPdf(const std::string& path, const ChoiceForm& form, platform::Env& env) {
+  return WritePdfDocument(
+      path, "Wahlbogen",
+      [&](QPainter& painter, QPagedPaintDevice& device) {
+        PaintChoiceFormWith(painter, device, form);
+        return true;
+      },
+      env);
 }
 
 }  // namespace kesta

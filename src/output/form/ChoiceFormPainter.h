@@ -2,6 +2,7 @@
 #include <string>
 
 #include "output/ChoiceForm.h"
+#include "storage/Platform.h"
 
 class QFont;
 class QPagedPaintDevice;
@@ -27,6 +28,7 @@ void PaintChoiceFormWith(QPainter& painter, QPagedPaintDevice& device, const Cho
 
 // Writes the choice form as a PDF file through WritePdfDocument: empty when it is in place,
 // else the German message.
-std::string WriteChoiceFormPdf(const std::string& path, const ChoiceForm& form);
+std::string WriteChoiceFormPdf(const std::string& path, const ChoiceForm& form,
+                               platform::Env& env = platform::Env::Default());
 
 }  // namespace kesta

@@ -103,20 +103,23 @@ void paintSheet(PdfTable& table, const XlsSheet& sheet) {
 }  // namespace
 
 std::string WriteCollectPdf(const std::string& path, const std::vector<ReturnedFile>& files,
-                            const std::vector<XlsSheet>& plan, const std::string& printedAt) {
-  return WritePdfDocument(path, "Rücklauf der Planungsdateien", [&](QPainter& painter, QPagedPaintDevice& device) {
-    PdfTable table(painter, device);
-    paintOverview(table, files, printedAt);
-    // The course lists are long and stay in the spreadsheets; the plan's counts go on paper.
-    for (const XlsSheet& sheet : plan)
-      if (sheet.name != "Kurslisten") paintSheet(table, sheet);
-    for (const ReturnedFile& f : files) {
-      if (!f.form || f.form->students.empty()) continue;
-      device.newPage();
-      PaintChoiceFormWith(painter, device, *f.form);
-    }
-    return true;
-  });
+                            const std::vector<XlsSheet>& plan, const std::string& printedAt, platform::Env& env) {
+  return WritePdfDocument(
+      path, "Rücklauf der Planungsdateien",
+      [&](QPainter& painter, QPagedPaintDevice& device) {
+        PdfTable table(painter, device);
+        paintOverview(table, files, printedAt);
+        // The course lists are long and stay in the spreadsheets; the plan's counts go on paper.
+        for (const XlsSheet& sheet : plan)
+          if (sheet.name != "Kurslisten") paintSheet(table, sheet);
+        for (const ReturnedFile& f : files) {
+          if (!f.form || f.form->students.empty()) continue;
+          device.newPage();
+          PaintChoiceFormWith(painter, device, *f.form);
+        }
+        return true;
+      },
+      env);
 }
 
 }  // namespace kesta

@@ -15,6 +15,7 @@ namespace kesta {
 // never cut. printedAt is the overview's time ("dd.mm.yyyy hh:mm:ss"). Written through
 // WritePdfDocument: empty when the file is in place, else the German message.
 std::string WriteCollectPdf(const std::string& path, const std::vector<ReturnedFile>& files,
-                            const std::vector<XlsSheet>& plan, const std::string& printedAt);
+                            const std::vector<XlsSheet>& plan, const std::string& printedAt,
+                            platform::Env& env = platform::Env::Default());
 
 }  // namespace kesta

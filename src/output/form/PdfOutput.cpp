@@ -27,7 +27,7 @@ class CountingPdfWriter : public QPdfWriter {
 }  // namespace
 
 std::string WritePdfDocument(const std::string& path, const std::string& title,
-                             const std::function<bool(QPainter&, QPagedPaintDevice&)>& paint) {
+                             const std::function<bool(QPainter&, QPagedPaintDevice&)>& paint, platform::Env& env) {
   const bool existed = platform::FileExists(path);
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
@@ -47,7 +47,7 @@ std::string WritePdfDocument(const std::string& path, const std::string& title,
   }
   const std::string bytes = buffer.data().toStdString();
   try {
-    platform::WriteFileAtomically(path, bytes, [pages](const std::string& onDisk) { return CheckPdf(onDisk, pages); });
+    env.WriteFileAtomically(path, bytes, [pages](const std::string& onDisk) { return CheckPdf(onDisk, pages); });
   } catch (const std::exception& e) {
     return OutputFailureText(e, path, existed);
   }

@@ -2,6 +2,8 @@
 #include <functional>
 #include <string>
 
+#include "storage/Platform.h"
+
 class QPainter;
 class QPagedPaintDevice;
 
@@ -12,8 +14,9 @@ namespace kesta {
 // checked to be a complete PDF with as many pages as were painted, renamed. `paint` draws on
 // the active painter (the page already set up as the choice form's) and returns false when it
 // could not. Returns empty when the file is in place, else the German message (the older
-// file of that name, if any, is then unchanged and no temporary file is left).
+// file of that name, if any, is then unchanged and no temporary file is left). Written through env.
 std::string WritePdfDocument(const std::string& path, const std::string& title,
-                             const std::function<bool(QPainter&, QPagedPaintDevice&)>& paint);
+                             const std::function<bool(QPainter&, QPagedPaintDevice&)>& paint,
+                             platform::Env& env = platform::Env::Default());
 
 }  // namespace kesta
