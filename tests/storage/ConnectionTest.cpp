@@ -8,6 +8,8 @@
 #include "storage/Connection.h"
 #include "storage/ConnectionString.h"
 #include "storage/Dataset.h"
+#include "storage/FailureText.h"
+#include "storage/Platform.h"
 #include "support/FileHeldInChild.h"
 #include "support/PlanningFiles.h"
 #include "support/TempDir.h"
@@ -197,4 +199,36 @@ TEST(Connection, ExportWritesAKeyedCopy) {
   q.open();
   EXPECT_EQ(q.asString("Name"), "O'Neil");
   EXPECT_EQ(q.value("Kennwort"), Value("05"));
+}
+
+// Faults reach only the connections opened with the env that plans them: a full disk of one env
+// refuses its connection's write, while a connection of another faulty env and one of the real
+// system in the same process write as usual, each counted against its own disk.
+TEST(Connection, FaultsReachOnlyTheConnectionsOpenedWithTheirEnv) {
+  TempDir dir;
+  platform::FaultyEnv fullDisk({0, nullptr});
+  constexpr long long kRoom = 1 << 22;
+  platform::FaultyEnv roomy({kRoom, nullptr});
+  struct Opened {
+    const char* name;
+    platform::Env& env;
+    bool refused;
+  } cases[] = {
+      {"full.kst", fullDisk, true}, {"roomy.kst", roomy, false}, {"real.kst", platform::Env::Default(), false}};
+  for (const Opened& o : cases) {
+    Connection c(o.env);
+    c.setConnectionString(
+        PlanningConnectionString(MakePlanningFile(dir.path(), o.name, R"({"version":"20130220"})"), kPlanningPassword));
+    c.open();
+    try {
+      c.execute("create table Grow (Bytes blob); insert into Grow values (zeroblob(100000))");
+      EXPECT_FALSE(o.refused) << o.name;
+      EXPECT_EQ(count(c, "select count(*) from Grow"), 1) << o.name;
+    } catch (const DbError& e) {
+      EXPECT_TRUE(o.refused) << o.name << ": " << e.what();
+      EXPECT_TRUE(IsDiskFull(e)) << o.name << ": " << e.what();
+    }
+  }
+  EXPECT_EQ(fullDisk.plan().growthLeft, 0);
+  EXPECT_LT(roomy.plan().growthLeft, kRoom - 100000) << "the engine's pages of its connection came off its own disk";
 }
