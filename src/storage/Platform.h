@@ -13,7 +13,8 @@
 // Env, which the objects that write are handed (as a database is handed its options): the
 // default one is the real system; a FaultyEnv plans faults (a full disk after so many bytes, a
 // failing rename or flush, a read-only file or folder) that reach exactly the objects given it,
-// the database engine's writes included. Questions that never fault stay free functions.
+// the database engine's writes included. Questions that never fault stay free functions, and so
+// do the cleanups of what killed runs left (RemoveStale...), which no plan ever fails.
 namespace kesta::platform {
 
 // --- fault plan for tests ---
