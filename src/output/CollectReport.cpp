@@ -11,6 +11,7 @@
 #include "storage/FailureText.h"
 #include "storage/Platform.h"
 #include "storage/Text.h"
+#include "storage/TextEncoding.h"
 #include "storage/Vocabulary.h"
 
 namespace kesta {
