@@ -4,6 +4,7 @@
 
 #include "check/AbiturGrid.h"
 #include "control/CellReasons.h"
+#include "control/MessageLists.h"
 #include "control/Suggestion.h"
 #include "control/SuggestionJson.h"
 #include "storage/Text.h"
@@ -131,7 +132,7 @@ json StateJson(MainController& main, const FooterController& footer) {
       {"scope", main.Checks().Scope()},
       {"scopeChoices", scopes},
       {"range", v.range},
-      {"lists", {{"B", v.obligations}, {"S", v.writtenObligations}, {"I", v.information}}},
+      {"lists", {{"B", v.lists.obligations}, {"S", v.lists.writtenObligations}, {"I", v.lists.information}}},
       {"courses", boxesJson(v.courses)},
       {"hours", boxesJson(v.hours)},
       {"totalCourses", boxJson(v.totalCourses)},
@@ -146,7 +147,7 @@ json StateJson(MainController& main, const FooterController& footer) {
       {"annualHours", v.annualHours},
       {"undo", historyJson(h.CanUndo(), undoLabel, "Rückgängig: ", "Nichts rückgängig zu machen")},
       {"redo", historyJson(h.CanRedo(), redoLabel, "Wiederholen: ", "Nichts zu wiederholen")},
-      {"suggestEnabled", !v.obligations.empty() || !v.writtenObligations.empty()},
+      {"suggestEnabled", !v.lists.obligations.empty() || !v.lists.writtenObligations.empty()},
       {"resetEnabled", footer.ResetEnabled()},
       {"resetReason", ResetDisabledReason(main.Data())},
       {"copyRanges", FooterController::CopyRangeItems()},

@@ -6,6 +6,7 @@
 #include "app/cli/CliSession.h"
 #include "control/GridController.h"
 #include "control/MemoryPlan.h"
+#include "control/MessageLists.h"
 #include "control/Suggestion.h"
 #include "control/SuggestionJson.h"
 #include "storage/FailureText.h"
