@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <map>
 
-#include "storage/Compaction.h"
+#include "storage/FileNames.h"
 #include "storage/Schema.h"
 #include "storage/Text.h"
 #include "storage/TextEncoding.h"
