@@ -1,6 +1,7 @@
 #include "control/MessageLists.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace kesta {
 
@@ -23,6 +24,10 @@ MessageLists ListsOf(const std::vector<CheckMessage>& messages) {
   MessageLists lists;
   for (const CheckMessage* m : sorted) lists.Add(m->Gruppe, m->Text);
   return lists;
+}
+
+nlohmann::json MessageListsJson(const MessageLists& lists) {
+  return {{"B", lists.obligations}, {"S", lists.writtenObligations}, {"I", lists.information}};
 }
 
 }  // namespace kesta

@@ -1,4 +1,5 @@
 #pragma once
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,8 @@ struct MessageLists {
 // The lists of a check's messages: the same rows and order the stored message rows give when
 // read by sort key and then writing order.
 MessageLists ListsOf(const std::vector<CheckMessage>& messages);
+
+// The lists as the command line and the C API answer with them: {"B": […], "S": […], "I": […]}.
+nlohmann::json MessageListsJson(const MessageLists& lists);
 
 }  // namespace kesta
