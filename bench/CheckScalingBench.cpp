@@ -66,7 +66,7 @@ bool CheckOnce(const std::string& file) {
   MainController main(dm, katalog);
   if (!main.OpenFile(file)) return false;
   main.LoadStudent();
-  benchmark::DoNotOptimize(main.Checks().View().obligations.size());
+  benchmark::DoNotOptimize(main.Checks().View().lists.obligations.size());
   return true;
 }
 

@@ -4,7 +4,7 @@
 
 #include "check/AbiturGrid.h"
 #include "control/CellReasons.h"
-#include "control/Suggestion.h"
+#include "control/MessageLists.h"
 #include "control/SuggestionJson.h"
 #include "storage/Text.h"
 #include "storage/Vocabulary.h"
@@ -131,7 +131,7 @@ json StateJson(MainController& main, const FooterController& footer) {
       {"scope", main.Checks().Scope()},
       {"scopeChoices", scopes},
       {"range", v.range},
-      {"lists", {{"B", v.obligations}, {"S", v.writtenObligations}, {"I", v.information}}},
+      {"lists", MessageListsJson(v.lists)},
       {"courses", boxesJson(v.courses)},
       {"hours", boxesJson(v.hours)},
       {"totalCourses", boxJson(v.totalCourses)},
@@ -146,7 +146,7 @@ json StateJson(MainController& main, const FooterController& footer) {
       {"annualHours", v.annualHours},
       {"undo", historyJson(h.CanUndo(), undoLabel, "Rückgängig: ", "Nichts rückgängig zu machen")},
       {"redo", historyJson(h.CanRedo(), redoLabel, "Wiederholen: ", "Nichts zu wiederholen")},
-      {"suggestEnabled", !v.obligations.empty() || !v.writtenObligations.empty()},
+      {"suggestEnabled", !v.lists.obligations.empty() || !v.lists.writtenObligations.empty()},
       {"resetEnabled", footer.ResetEnabled()},
       {"resetReason", ResetDisabledReason(main.Data())},
       {"copyRanges", FooterController::CopyRangeItems()},
@@ -158,18 +158,9 @@ json StateJson(MainController& main, const FooterController& footer) {
 }
 
 json ProposalJson(const SearchResult& r) {
-  const MessageLists lists = ListsOf(r.plan.Messages());
-  return {{"summary", SummaryOf(r)},
-          {"repaired", r.repaired()},
-          {"errorsBefore", r.errorsBefore},
-          {"errorsAfter", r.errorsAfter},
-          {"timedOut", r.timedOut},
-          {"cancelled", r.cancelled},
-          {"plansTried", r.plansTried},
-          {"changes", ChangesJson(r, "fach")},
-          {"moves", MovesJson(r, "fach")},
-          {"unrepairable", UnrepairableJson(r)},
-          {"remaining", {{"B", lists.obligations}, {"S", lists.writtenObligations}, {"I", lists.information}}}};
+  json out = SearchResultJson(r, "fach");
+  out["cancelled"] = r.cancelled;
+  return out;
 }
 
 json AbiturJson(const AbiturController& abitur, TDM& dm) {
@@ -203,44 +194,6 @@ json AbiturJson(const AbiturController& abitur, TDM& dm) {
           {"editedRow", abitur.EditedRow()},
           {"columns", columns},
           {"rows", rows}};
-}
-
-json ChoiceFormJson(const ChoiceForm& form) {
-  json students = json::array();
-  for (const ChoiceFormStudent& s : form.students) {
-    json subjects = json::array();
-    for (const ChoiceFormSubject& f : s.subjects)
-      subjects.push_back({{"bezeichnung", f.bezeichnung},
-                          {"fsBeginnJg", f.fsBeginnJg},
-                          {"sprachenfolge", f.sprachenfolge},
-                          {"kursart", f.kursart},
-                          {"abiturFach", f.abiturFach}});
-    students.push_back({{"id", s.id},
-                        {"pruefOrdnung", s.pruefOrdnung},
-                        {"klasse", s.klasse},
-                        {"nameVorname", s.nameVorname},
-                        {"zeitstempel", s.zeitstempel},
-                        {"anzK", s.anzK},
-                        {"anzS", s.anzS},
-                        {"anzKSumme", s.anzKSumme},
-                        {"anzSSumme", s.anzSSumme},
-                        {"bemerkungen", s.bemerkungen},
-                        {"infotext", s.infotext},
-                        {"infoMessages", s.infoMessages},
-                        {"belegFehlerMsg", s.belegFehlerMsg},
-                        {"beratungslehrer", s.beratungslehrer},
-                        {"datumBeratung", s.datumBeratung},
-                        {"studentSignature", s.studentSignature},
-                        {"subjects", subjects}});
-  }
-  return {{"bezeichnung1", form.bezeichnung1},
-          {"bezeichnung2", form.bezeichnung2},
-          {"bezeichnung3", form.bezeichnung3},
-          {"heading", form.heading},
-          {"counsellingText", form.counsellingText},
-          {"parentSignature", form.parentSignature},
-          {"printedAt", form.printedAt},
-          {"students", students}};
 }
 
 }  // namespace kesta::api

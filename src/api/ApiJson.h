@@ -6,7 +6,6 @@
 #include "control/FooterController.h"
 #include "control/MainController.h"
 #include "control/PlanSearch.h"
-#include "output/ChoiceForm.h"
 
 namespace kesta::api {
 
@@ -23,7 +22,5 @@ nlohmann::json StateJson(MainController& main, const FooterController& footer);
 nlohmann::json ProposalJson(const SearchResult& result);
 // The Abitur page's columns and rows.
 nlohmann::json AbiturJson(const AbiturController& abitur, TDM& dm);
-// Everything the printed choice form shows.
-nlohmann::json ChoiceFormJson(const ChoiceForm& form);
 
 }  // namespace kesta::api

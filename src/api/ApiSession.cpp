@@ -11,6 +11,7 @@
 #include "control/UndoHistory.h"
 #include "control/UserAction.h"
 #include "output/ChoiceForm.h"
+#include "output/ChoiceFormJson.h"
 #include "output/MailHandOff.h"
 #include "storage/Text.h"
 #include "storage/Vocabulary.h"
@@ -381,7 +382,7 @@ json Session::AbiturEdit(const json& request) {
 json Session::ChoiceFormData(const json& request) {
   requireStudent();
   const bool chosenOnly = request.value("chosenOnly", dm_.ShowOnlyChosen());
-  return ChoiceFormJson(ReadChoiceForm(dm_, {main_.currentStudentId}, !chosenOnly));
+  return ChoiceFormJson(ReadChoiceForm(dm_, {main_.currentStudentId}, !chosenOnly), ChoiceFormShape::Keyed);
 }
 
 json Session::Save(std::string& bytes) {

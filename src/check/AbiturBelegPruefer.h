@@ -4,7 +4,7 @@
 #include "check/CheckResult.h"
 #include "check/KestaMessenger.h"
 #include "check/MessageWriter.h"
-#include "check/PlanView.h"
+#include "check/PlanFacts.h"
 
 namespace kesta {
 
@@ -51,13 +51,13 @@ class TAbiturBelegPruefer {
   int AnzahlFaecherEF() const { return plan_.Zaehler.AnzahlEF; }
 
   // The plan as loaded, and what the last Pruefen produced.
-  const PlanView& Plan() const { return plan_; }
+  const PlanFacts& Plan() const { return plan_; }
   const CheckResult& Ergebnis() const { return ergebnis_; }
   const MessageWriter& Writer() const { return writer_; }
 
  private:
   Connection* const verbindung_;
-  PlanView plan_;
+  PlanFacts plan_;
   CheckResult ergebnis_;
   MessageWriter writer_;
 };

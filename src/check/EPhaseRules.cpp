@@ -7,11 +7,11 @@ namespace kesta {
 
 namespace {
 
-bool TakenE1(const PlanView& p, const std::string& F) { return p.IstBelegt(F, 1, "", 1); }
-bool WrittenE1(const PlanView& p, const std::string& F) { return p.IstSchriftlich(F, 1, 1); }
+bool TakenE1(const PlanFacts& p, const std::string& F) { return p.IstBelegt(F, 1, "", 1); }
+bool WrittenE1(const PlanFacts& p, const std::string& F) { return p.IstSchriftlich(F, 1, 1); }
 
 // A written foreign language that the school offers long enough.
-void CheckFirstLanguage(const PlanView& p, MessageWriter& out) {
+void CheckFirstLanguage(const PlanFacts& p, MessageWriter& out) {
   const auto writtenAndOffered = [&p](const std::string& offer) {
     return [&p, &offer](const std::string& F) { return WrittenE1(p, F) && LEnthaelt(F, offer); };
   };
@@ -35,7 +35,7 @@ void CheckFirstLanguage(const PlanView& p, MessageWriter& out) {
 }
 
 // Second foreign language, unless two were begun in grades 5..7 or it was confirmed by hand.
-void CheckSecondLanguage(const PlanView& p, MessageWriter& out) {
+void CheckSecondLanguage(const PlanFacts& p, MessageWriter& out) {
   if (p.FS2Manuell || LAnzahl(p.SekISprachen57) > 1) return;
   if (!p.SekISprachen89.empty()) {
     if (!p.EinesSchriftlich(p.SekISprachen89, 1, 1) && !p.EinesSchriftlich(p.LstFSNeu, 1, 1))
@@ -51,7 +51,7 @@ void CheckSecondLanguage(const PlanView& p, MessageWriter& out) {
 }
 
 // Latin continued for the Latinum, unless begun early enough under G9; every language written.
-void CheckLatinAndWrittenLanguages(const PlanView& p, MessageWriter& out) {
+void CheckLatinAndWrittenLanguages(const PlanFacts& p, MessageWriter& out) {
   const std::string& begin = p.LateinBeginn;
   if (!begin.empty() && (p.Gliederung == "G8" || (p.Gliederung == "G9" && begin != "05" && begin != "06"))) {
     const bool latin =
@@ -67,7 +67,7 @@ void CheckLatinAndWrittenLanguages(const PlanView& p, MessageWriter& out) {
 
 // Social sciences written; history and social sciences taken or later as supplementary course;
 // religion, or philosophy together with a further social science.
-void CheckSocialSciencesAndReligion(const PlanView& p, MessageWriter& out) {
+void CheckSocialSciencesAndReligion(const PlanFacts& p, MessageWriter& out) {
   if (!p.EinesSchriftlich(UnionOf({p.LstGE, p.LstSW, p.LstGWSonst, p.LstPL}), 1, 1))
     out.SchreibeMeldung("GW_1", "Mindestens eine Gesellschaftswissenschaft muss in E1 schriftlich belegt werden");
   if (!p.EinesBelegt(p.LstGE, 1, "", 1))
@@ -87,7 +87,7 @@ void CheckSocialSciencesAndReligion(const PlanView& p, MessageWriter& out) {
 }
 
 // Mathematics and a science written, sport taken.
-void CheckMathsSciencesSport(const PlanView& p, MessageWriter& out) {
+void CheckMathsSciencesSport(const PlanFacts& p, MessageWriter& out) {
   if (!p.EinesSchriftlich(p.LstM, 1, 1)) out.SchreibeMeldung("M_1", "Mathematik muss in E1 schriftlich belegt werden");
   if (!p.EinesSchriftlich(p.LstNW, 1, 1))
     out.SchreibeMeldung("NW_1",
@@ -98,7 +98,7 @@ void CheckMathsSciencesSport(const PlanView& p, MessageWriter& out) {
 }
 
 // Two languages (bilingual subjects count for their language) or two sciences.
-void CheckLanguagesOrSciences(const PlanView& p, MessageWriter& out) {
+void CheckLanguagesOrSciences(const PlanFacts& p, MessageWriter& out) {
   const std::string offeredLanguages = LSchnitt(Languages(p), p.FSAngebotQ4);
   int languages = p.AnzahlFaecherBelegt(offeredLanguages, 1, 1);
   for (const std::string& language : LMitglieder(p.BiliSprachen(true, 1, 1)))
@@ -121,7 +121,7 @@ void CheckLanguagesOrSciences(const PlanView& p, MessageWriter& out) {
 }
 
 // Bilingual branch: its language written and, as a rule, two subjects taught in it.
-void CheckBilingualBranch(const PlanView& p, MessageWriter& out) {
+void CheckBilingualBranch(const PlanFacts& p, MessageWriter& out) {
   const std::string& branch = p.BilingualSprache;
   if (branch == "-") return;
   if (!AnyMember(p.LstFSFortgef,
@@ -137,7 +137,7 @@ void CheckBilingualBranch(const PlanView& p, MessageWriter& out) {
 }
 
 // Bilingual subjects only in a language learnt before; to stand in for a language, written.
-void CheckBilingualSubjects(const PlanView& p, MessageWriter& out) {
+void CheckBilingualSubjects(const PlanFacts& p, MessageWriter& out) {
   if (!p.EinesBelegt(p.LstBili, 1, "", 1)) return;
   if (!LOhne(p.BiliSprachen(false, 1, 1), p.SekISprachen).empty())
     out.SchreibeMeldung("BIL_3",
@@ -160,7 +160,7 @@ void CheckBilingualSubjects(const PlanView& p, MessageWriter& out) {
 // No project courses in EF, no deepening courses under G9, some subjects never written; the
 // course count and weekly hours of EF.1.
 void CheckCoursesAndHours(RuleContext& c) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   MessageWriter& out = c.out;
   if (p.EinesBelegt(p.LstPX, 1, "", 1)) out.SchreibeMeldung("PF_1", "In E1 können keine Projektkurse belegt werden");
   if (p.Gliederung == "G9" && !p.LstVX.empty() &&
@@ -184,7 +184,7 @@ void CheckCoursesAndHours(RuleContext& c) {
 }  // namespace
 
 void PruefeEPhase(RuleContext& c) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   MessageWriter& out = c.out;
 
   // No subject twice: a language letter at most once, other keys not twice in one half-year.

@@ -13,7 +13,7 @@ namespace {
 
 // Introductory phase: ten subjects per half-year, and under G8 an hour band.
 void CheckEPhaseCounts(RuleContext& c) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   const bool g8 = p.Gliederung == "G8";
   if (c.result.KursAnzahl[1] < 10 || c.result.KursAnzahl[2] < 10)
     c.out.SchreibeMeldung("ANZ_10",
@@ -33,7 +33,7 @@ void CheckEPhaseCounts(RuleContext& c) {
 
 // Two advanced subjects throughout Q, no third one.
 void CheckAdvancedAndBasicCourses(RuleContext& c) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   const bool g8 = p.Gliederung == "G8";
   if (LAnzahl(p.LstLK) > 2)
     c.out.SchreibeMeldung("LK_11", "Es dürfen nicht mehr als zwei Fächer als Leistungskurse belegt werden.");
@@ -65,7 +65,7 @@ void CheckAdvancedAndBasicCourses(RuleContext& c) {
 
 // Deepening courses: limited under G8, none under G9.
 void CheckDeepeningCourses(RuleContext& c) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   const bool g8 = p.Gliederung == "G8";
   int deepeningEF = 0;
   int deepeningQ = 0;
@@ -85,7 +85,7 @@ void CheckDeepeningCourses(RuleContext& c) {
 
 // Project courses: none in EF, a first lead subject, one per Q, each against its lead subjects.
 void CheckProjectCourses(RuleContext& c) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   if (!p.LstPX.empty()) {
     int projectCoursesEF = 0;
     for (const std::string& x : LMitglieder(p.LstPX)) projectCoursesEF += p.AnzahlBelegt(x, 1, "", 2);
@@ -120,7 +120,7 @@ void CheckProjectCourses(RuleContext& c) {
 
 // Creditable courses and weekly hours.
 void CheckCreditableCoursesAndHours(RuleContext& c) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   const bool g8 = p.Gliederung == "G8";
   const int creditable = c.result.AnrechenbareKurse;
   if (g8 && creditable < 38)
@@ -157,7 +157,7 @@ void CheckCreditableCoursesAndHours(RuleContext& c) {
 // all three fields, two of German/mathematics/languages, not both religion and sport, each
 // number given once.
 void CheckAbiturSubjects(RuleContext& c) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   std::string firstAdvanced;
   for (const std::string& x : LMitglieder(p.LstLK))
     if (p.IstAbiFach(x, {1})) LAdd(firstAdvanced, x);

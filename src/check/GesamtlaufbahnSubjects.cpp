@@ -10,10 +10,10 @@ namespace kesta {
 
 namespace {
 
-bool IsAbiturSubject(const PlanView& p, const std::string& f) { return p.IstAbiFach(f, {1, 2, 3, 4}); }
+bool IsAbiturSubject(const PlanFacts& p, const std::string& f) { return p.IstAbiFach(f, {1, 2, 3, 4}); }
 
 void PruefeLatinum(RuleContext& c) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   const auto latinTaken = [&p](int a, int b) {
     return AnyMember(p.LstFSFortgef,
                      [&](const std::string& x) { return IsLatinKey(p.StatKrz(x)) && p.IstBelegt(x, a, "", b); });
@@ -43,7 +43,7 @@ void PruefeLatinum(RuleContext& c) {
 }
 
 void PruefeZweiteFremdsprache(RuleContext& c) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   if (p.FS2Manuell || LAnzahl(p.SekISprachen57) >= 2) return;
   if (!p.SekISprachen89.empty()) {
     if (!p.EinesBelegt(p.LstFSNeu, 1, "", 6) && !p.EinesSchriftlich(p.SekISprachen89, 1, 2))
@@ -61,7 +61,7 @@ void PruefeZweiteFremdsprache(RuleContext& c) {
 
 // Religion, or philosophy standing in for it, in EF.1 and EF.2.
 bool ReligionEFErfuellt(RuleContext& c) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   const std::string others = UnionOf({p.LstGE, p.LstSW, p.LstGWSonst});
   for (int h = 1; h <= 2; ++h) {
     if (p.EinesBelegt(p.LstRE, h, "", h)) continue;
@@ -75,7 +75,7 @@ bool ReligionEFErfuellt(RuleContext& c) {
 
 // Religion, or philosophy standing in for it, in Q1.1 and Q1.2: "RE_10" when either fails.
 std::string ReligionQCode(RuleContext& c) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   std::string throughout;
   for (const std::string& x : LMitglieder(p.LstAF2))
     if (p.IstBelegt(x, 3, "-ZK", 6)) LAdd(throughout, x);
@@ -115,7 +115,7 @@ std::string ReligionQCode(RuleContext& c) {
 
 // No subject may be added after EF.1, except those the regulation lets begin later.
 void PruefeHinzuwahl(RuleContext& c) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   static const char* const kSpaeterWaehlbar[] = {"LI", "IV", "RE", "KR", "ER", "HR", "IR", "AR", "YR", "VX", "PX"};
   for (const SubjectRow& f : p.Faecher) {
     const std::string& k = f.FachStatKrz;
@@ -147,7 +147,7 @@ void PruefeHinzuwahl(RuleContext& c) {
 
 // Pair rules: one language letter once; no subject twice at the same time.
 void CheckPairsGermanArts(RuleContext& c) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   const std::string languages = Languages(p);
   PruefeMehrfachBelegung(c, languages, true, true);
   PruefeMehrfachBelegung(c, UnionOf({p.LstAF3, p.LstPL, p.LstGWSonst, p.LstSW, p.LstGE, p.LstBili}), false, false);
@@ -184,7 +184,7 @@ void CheckPairsGermanArts(RuleContext& c) {
 
 // Supplementary courses in history or social sciences: two consecutive half-years, after a gap.
 void CheckSupplementaryCourses(RuleContext& c) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   const std::string supplementarySubjects = LUnion(p.LstGE, p.LstSW);
   for (const std::string& x : LMitglieder(supplementarySubjects)) {
     const int taken = p.AnzahlBelegt(x, 3, "+ZK", 6);
@@ -209,7 +209,7 @@ void CheckSupplementaryCourses(RuleContext& c) {
 
 // Foreign languages: one throughout, one written, all written in EF; Latinum; second language.
 void CheckForeignLanguages(RuleContext& c) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   if (!p.EinesBelegt(p.LstFSFortgef, 1, "", 6) &&
       !(p.EinesBelegt(p.LstFSFortgef, 1, "", 2) && p.EinesBelegt(p.LstFSNeu, 1, "", 6)))
     c.out.SchreibeMeldung("FS_10",
@@ -232,7 +232,7 @@ void CheckForeignLanguages(RuleContext& c) {
 // Social sciences: one throughout, one written in EF, one (or religion) written in Q;
 // history and social sciences proper to Q1.2 or as a supplementary course.
 void CheckSocialSciencesAndReligion(RuleContext& c) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   const std::string social = UnionOf({p.LstGE, p.LstSW, p.LstGWSonst, p.LstPL});
   if (!p.EinesBelegt(social, 1, "-ZK", 6))
     c.out.SchreibeMeldung("GW_10",
@@ -270,7 +270,7 @@ void CheckSocialSciencesAndReligion(RuleContext& c) {
 
 // Mathematics, sciences, sport.
 void CheckMathsSciencesSport(RuleContext& c) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   if (!p.EinesBelegt(p.LstM, 1, "", 6)) c.out.SchreibeMeldung("M_10", "Mathematik muss von E1 bis Q4 belegt werden");
   if (!p.EinesSchriftlich(p.LstM, 1, 5))
     c.out.SchreibeMeldung("M_11", "Mathematik muss von E1 bis mindestens Q3 schriftlich belegt werden");
@@ -294,7 +294,7 @@ void CheckMathsSciencesSport(RuleContext& c) {
 // Language or science focus: two languages (bilingual subjects count by their language) or
 // two sciences throughout, and enough of them written.
 void CheckLanguageOrScienceFocus(RuleContext& c) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   const std::string languages = Languages(p);
   std::string languageSubjects, languageSubjectsWritten;
   for (const std::string& x : LMitglieder(LUnion(p.LstFremdUnterricht, languages))) {
@@ -339,7 +339,7 @@ void CheckLanguageOrScienceFocus(RuleContext& c) {
 // Bilingual branch: the branch language written in EF and advanced in Q, two bilingual
 // subjects in EF, one written in Q and one among the Abitur subjects.
 void CheckBilingual(RuleContext& c) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   if (p.BilingualSprache != "-") {
     const std::string& language = p.BilingualSprache;
     std::string bili;

@@ -1,4 +1,4 @@
-#include "check/PlanView.h"
+#include "check/PlanFacts.h"
 
 #include <cstdint>
 #include <string_view>
@@ -96,7 +96,7 @@ std::string RowTeachingLanguage(const SubjectRow* f) {
 
 // --- queries on one subject ---
 
-const SubjectRow* PlanView::FindSubject(std::string_view F) const {
+const SubjectRow* PlanFacts::FindSubject(std::string_view F) const {
   if (codeIndex_.size() != Faecher.size()) {
     codeIndex_.clear();
     for (const SubjectRow& f : Faecher) codeIndex_.push_back(PackedCode(f.FachInternKrz));
@@ -108,24 +108,24 @@ const SubjectRow* PlanView::FindSubject(std::string_view F) const {
   return nullptr;
 }
 
-bool PlanView::IstLK(const std::string& F, int a, int b) const {
+bool PlanFacts::IstLK(const std::string& F, int a, int b) const {
   return EveryHalfYear(Faecher, FindSubject(F), a, b, false, [](const std::string& ka) { return ka == "LK"sv; });
 }
 
-bool PlanView::IstGKS(const std::string& F, int a, int b) const {
+bool PlanFacts::IstGKS(const std::string& F, int a, int b) const {
   return EveryHalfYear(Faecher, FindSubject(F), a, b, false, [](const std::string& ka) { return ka == "GKS"sv; });
 }
 
-bool PlanView::IstGKoderZK(const std::string& F, int a, int b) const {
+bool PlanFacts::IstGKoderZK(const std::string& F, int a, int b) const {
   return EveryHalfYear(Faecher, FindSubject(F), a, b, false,
                        [](const std::string& ka) { return ka == "GKS"sv || ka == "GKM"sv || ka == "ZK"sv; });
 }
 
-bool PlanView::IstZK(const std::string& F, int a, int b) const {
+bool PlanFacts::IstZK(const std::string& F, int a, int b) const {
   return RowSupplementary(Faecher, FindSubject(F), a, b);
 }
 
-bool PlanView::IstAbiFach(const std::string& F, std::initializer_list<int> menge) const {
+bool PlanFacts::IstAbiFach(const std::string& F, std::initializer_list<int> menge) const {
   const SubjectRow* f = FindSubject(F);
   if (!f) return false;
   for (int n : menge)
@@ -133,28 +133,28 @@ bool PlanView::IstAbiFach(const std::string& F, std::initializer_list<int> menge
   return false;
 }
 
-bool PlanView::IstMulti(const std::string& F) const {
+bool PlanFacts::IstMulti(const std::string& F) const {
   const SubjectRow* f = FindSubject(F);
   return f && f->Multi == "+"sv;
 }
 
-bool PlanView::IstSchriftlich(const std::string& F, int a, int b) const {
+bool PlanFacts::IstSchriftlich(const std::string& F, int a, int b) const {
   return RowWritten(Faecher, FindSubject(F), a, b);
 }
 
-bool PlanView::IstNichtSchriftlich(const std::string& F, int a, int b) const {
+bool PlanFacts::IstNichtSchriftlich(const std::string& F, int a, int b) const {
   return RowNotWritten(Faecher, FindSubject(F), a, b);
 }
 
-bool PlanView::IstBelegt(const std::string& F, int a, const std::string& filter, int b) const {
+bool PlanFacts::IstBelegt(const std::string& F, int a, const std::string& filter, int b) const {
   return RowTaken(Faecher, FindSubject(F), a, filter, b);
 }
 
-bool PlanView::IstDurchgehend(const std::string& F, int a, int b) const {
+bool PlanFacts::IstDurchgehend(const std::string& F, int a, int b) const {
   return EveryHalfYear(Faecher, FindSubject(F), a, b, false, IsTaken);
 }
 
-int PlanView::AnzahlBelegt(const std::string& F, int a, const std::string& filter, int b) const {
+int PlanFacts::AnzahlBelegt(const std::string& F, int a, const std::string& filter, int b) const {
   const SubjectRow* f = FindSubject(F);
   if (!f) return 0;
   int count = 0;
@@ -163,13 +163,13 @@ int PlanView::AnzahlBelegt(const std::string& F, int a, const std::string& filte
   return count;
 }
 
-bool PlanView::ZweiFolgende(const std::string& F, int a, int b) const {
+bool PlanFacts::ZweiFolgende(const std::string& F, int a, int b) const {
   for (int h = a; h < b; ++h)
     if (IstDurchgehend(F, h, h + 1)) return true;
   return false;
 }
 
-int PlanView::ErstesZKHalbjahr(const std::string& F) const {
+int PlanFacts::ErstesZKHalbjahr(const std::string& F) const {
   const SubjectRow* f = FindSubject(F);
   if (!f) return 0;
   for (int h = 3; h <= 6; ++h)
@@ -177,7 +177,7 @@ int PlanView::ErstesZKHalbjahr(const std::string& F) const {
   return 0;
 }
 
-int PlanView::SummeWS(const std::string& F, int a, int b) const {
+int PlanFacts::SummeWS(const std::string& F, int a, int b) const {
   const SubjectRow* f = FindSubject(F);
   if (!f) return 0;
   int sum = 0;
@@ -186,24 +186,24 @@ int PlanView::SummeWS(const std::string& F, int a, int b) const {
   return sum;
 }
 
-std::string PlanView::StatKrz(const std::string& F) const {
+std::string PlanFacts::StatKrz(const std::string& F) const {
   const SubjectRow* f = FindSubject(F);
   return f ? f->FachStatKrz : std::string();
 }
 
-std::string PlanView::Fachname(const std::string& F) const {
+std::string PlanFacts::Fachname(const std::string& F) const {
   const SubjectRow* f = FindSubject(F);
   return f ? f->Fachname : std::string();
 }
 
-std::string PlanView::Fachgruppe(const std::string& F) const {
+std::string PlanFacts::Fachgruppe(const std::string& F) const {
   const SubjectRow* f = FindSubject(F);
   return f ? f->Fachgruppe : std::string();
 }
 
-std::string PlanView::Unterrichtssprache(const std::string& F) const { return RowTeachingLanguage(FindSubject(F)); }
+std::string PlanFacts::Unterrichtssprache(const std::string& F) const { return RowTeachingLanguage(FindSubject(F)); }
 
-std::string PlanView::Halbjahresmuster(const std::string& F) const {
+std::string PlanFacts::Halbjahresmuster(const std::string& F) const {
   const SubjectRow* f = FindSubject(F);
   std::string pattern = "------";
   if (f)
@@ -214,38 +214,38 @@ std::string PlanView::Halbjahresmuster(const std::string& F) const {
 
 // --- queries on a set ---
 
-bool PlanView::EinesSchriftlich(const std::string& L, int a, int b) const {
+bool PlanFacts::EinesSchriftlich(const std::string& L, int a, int b) const {
   return AnyMember(L, [&](std::string_view F) { return RowWritten(Faecher, FindSubject(F), a, b); });
 }
 
-bool PlanView::AlleSchriftlich(const std::string& L, int a, int b) const {
+bool PlanFacts::AlleSchriftlich(const std::string& L, int a, int b) const {
   return !L.empty() && !AnyMember(L, [&](std::string_view F) { return !RowWritten(Faecher, FindSubject(F), a, b); });
 }
 
-bool PlanView::EinesNichtSchriftlich(const std::string& L, int a, int b) const {
+bool PlanFacts::EinesNichtSchriftlich(const std::string& L, int a, int b) const {
   return AnyMember(L, [&](std::string_view F) { return RowNotWritten(Faecher, FindSubject(F), a, b); });
 }
 
-bool PlanView::AlleNichtSchriftlich(const std::string& L, int a, int b) const {
+bool PlanFacts::AlleNichtSchriftlich(const std::string& L, int a, int b) const {
   return !L.empty() && !AnyMember(L, [&](std::string_view F) { return !RowNotWritten(Faecher, FindSubject(F), a, b); });
 }
 
-bool PlanView::EinesBelegt(const std::string& L, int a, const std::string& filter, int b) const {
+bool PlanFacts::EinesBelegt(const std::string& L, int a, const std::string& filter, int b) const {
   return AnyMember(L, [&](std::string_view F) { return RowTaken(Faecher, FindSubject(F), a, filter, b); });
 }
 
-bool PlanView::LueckenlosBelegt(const std::string& L, int a, int b) const {
+bool PlanFacts::LueckenlosBelegt(const std::string& L, int a, int b) const {
   if (L.empty()) return false;
   for (int d = a; d <= b; ++d)
     if (!EinesBelegt(L, d, "", d)) return false;
   return true;
 }
 
-bool PlanView::EinesZK(const std::string& L, int a, int b) const {
+bool PlanFacts::EinesZK(const std::string& L, int a, int b) const {
   return AnyMember(L, [&](std::string_view F) { return RowSupplementary(Faecher, FindSubject(F), a, b); });
 }
 
-int PlanView::AnzahlFaecherBelegt(const std::string& L, int a, int b) const {
+int PlanFacts::AnzahlFaecherBelegt(const std::string& L, int a, int b) const {
   int count = 0;
   AnyMember(L, [&](std::string_view F) {
     if (RowTaken(Faecher, FindSubject(F), a, "", b)) ++count;
@@ -254,7 +254,7 @@ int PlanView::AnzahlFaecherBelegt(const std::string& L, int a, int b) const {
   return count;
 }
 
-std::string PlanView::BiliSprachen(bool writtenOnly, int a, int b) const {
+std::string PlanFacts::BiliSprachen(bool writtenOnly, int a, int b) const {
   std::string languages;
   AnyMember(LstBili, [&](std::string_view F) {
     const SubjectRow* f = FindSubject(F);

@@ -5,7 +5,7 @@
 namespace kesta {
 
 bool PruefeProjektkurs(RuleContext& c, const std::string& projektkurs) {
-  const PlanView& plan = c.plan;
+  const PlanFacts& plan = c.plan;
   const SubjectRow* p = plan.FindSubject(projektkurs);
   if (p == nullptr || plan.AnzahlBelegt(projektkurs, 3, "", 6) == 0) return true;
 

@@ -6,7 +6,7 @@
 #include "check/CheckResult.h"
 #include "check/FachListe.h"
 #include "check/MessageWriter.h"
-#include "check/PlanView.h"
+#include "check/PlanFacts.h"
 #include "storage/Text.h"
 
 namespace kesta {
@@ -14,7 +14,7 @@ namespace kesta {
 // One check as the rules see it: the plan to read, the writer for messages, and the counts that
 // some rules complete (slot 7 of the sums, basic courses per Q half-year, the philosophy flag).
 struct RuleContext {
-  const PlanView& plan;
+  const PlanFacts& plan;
   MessageWriter& out;
   CheckResult& result;
 };
@@ -33,7 +33,7 @@ inline double HalfAnnualHours(const CheckResult& r) {
 }
 
 // Continued languages first, then the new ones not yet listed.
-inline std::string Languages(const PlanView& p) { return LUnion(p.LstFSFortgef, p.LstFSNeu); }
+inline std::string Languages(const PlanFacts& p) { return LUnion(p.LstFSFortgef, p.LstFSNeu); }
 
 // A row is taken in a half-year when its course type, trimmed, is not empty.
 inline bool TakenIn(const SubjectRow& f, int h) { return f.KA[h].find_first_not_of(' ') != std::string::npos; }

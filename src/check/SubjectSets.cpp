@@ -1,4 +1,4 @@
-#include "check/PlanView.h"
+#include "check/PlanFacts.h"
 
 #include <string_view>
 
@@ -8,7 +8,7 @@ namespace kesta {
 
 using namespace std::string_view_literals;
 
-void PlanView::KlassifiziereFaecher() {
+void PlanFacts::KlassifiziereFaecher() {
   for (std::string* list : {&LstPX,   &LstD,   &LstFSFortgef, &LstFSNeu, &LstMS,
                             &LstME,   &LstM,   &LstNW,        &LstWN,    &LstRE,
                             &LstSP,   &LstVX,  &LstGE,        &LstSW,    &LstGWSonst,
@@ -86,7 +86,7 @@ void PlanView::KlassifiziereFaecher() {
   LstAF3 = LUnion(LUnion(LstM, LstNW), LstWN);
 }
 
-void PlanView::MarkiereMultiFaecher() {
+void PlanFacts::MarkiereMultiFaecher() {
   for (const std::string& krz : LMitglieder(LstBili)) {
     const SubjectRow* bili = FindSubject(krz);
     if (!bili) continue;

@@ -16,14 +16,14 @@ namespace {
 // The two college variants; any other regulation has no thresholds for the variant rules.
 enum class CollegeVariant { KL, AG, None };
 
-CollegeVariant VariantOf(const PlanView& p) {
+CollegeVariant VariantOf(const PlanFacts& p) {
   if (p.PruefOrdnung == "APO-WBK10-KL") return CollegeVariant::KL;
   if (p.PruefOrdnung == "APO-WBK10-AG") return CollegeVariant::AG;
   return CollegeVariant::None;
 }
 
 // Taken from Q1.1 to Q2.2 and written from Q1.1 to at least Q2.1.
-bool ThroughoutAndWritten(const PlanView& p, const std::string& f) {
+bool ThroughoutAndWritten(const PlanFacts& p, const std::string& f) {
   return p.IstDurchgehend(f, 3, 6) && p.IstSchriftlich(f, 3, 5);
 }
 
@@ -36,7 +36,7 @@ struct MessageSpec {
 // Q1.1..Q1.2 (only when a message for it is given). Advanced-course subjects 1 and 2 are not examined.
 void CheckWrittenByAbiturNumber(RuleContext& c, const std::string& f, const MessageSpec& as3rd,
                                 const MessageSpec& as4th, const MessageSpec* otherwise) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   if (p.IstAbiFach(f, {1, 2})) return;
   if (p.IstAbiFach(f, {3})) {
     if (!p.IstSchriftlich(f, 3, 6)) c.out.SchreibeMeldung(as3rd.code, as3rd.text);
@@ -47,7 +47,7 @@ void CheckWrittenByAbiturNumber(RuleContext& c, const std::string& f, const Mess
   }
 }
 
-bool TakenInEPhase(const PlanView& p, const std::string& f) {
+bool TakenInEPhase(const PlanFacts& p, const std::string& f) {
   return p.IstDurchgehend(f, 1, 1) || p.IstDurchgehend(f, 2, 2);
 }
 
@@ -59,7 +59,7 @@ std::string PredecessorKey(const std::string& statKey) {
   return "";
 }
 
-bool PredecessorInEPhase(const PlanView& p, const std::string& f) {
+bool PredecessorInEPhase(const PlanFacts& p, const std::string& f) {
   const std::string predecessor = PredecessorKey(p.StatKrz(f));
   if (predecessor.empty()) return false;
   return std::any_of(p.Faecher.begin(), p.Faecher.end(), [&](const SubjectRow& r) {
@@ -67,7 +67,7 @@ bool PredecessorInEPhase(const PlanView& p, const std::string& f) {
   });
 }
 
-bool HasEPhaseRows(const PlanView& p) {
+bool HasEPhaseRows(const PlanFacts& p) {
   return std::any_of(p.Faecher.begin(), p.Faecher.end(),
                      [&](const SubjectRow& r) { return TakenInEPhase(p, r.FachInternKrz); });
 }
@@ -77,7 +77,7 @@ bool HasEPhaseRows(const PlanView& p) {
 // EF rows and would otherwise see every Abitur subject flagged.
 void CheckAbiturSubjectsInEPhase(RuleContext& c, const std::string& writtenAF1, const std::string& writtenAF2RE,
                                  const std::string& writtenAF3) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   if (!HasEPhaseRows(p)) return;
   auto checkList = [&](const std::string& list, bool withPredecessor) {
     for (const std::string& f : LMitglieder(list)) {
@@ -94,7 +94,7 @@ void CheckAbiturSubjectsInEPhase(RuleContext& c, const std::string& writtenAF1, 
 
 // The foreign languages of one introductory half-year.
 void CheckLanguagesEF(RuleContext& c, int half) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   auto takenInHalf = [&](const std::string& f) { return p.IstDurchgehend(f, half, half); };
 
   // Every foreign language taken is written, and one of them is offered through to Q2.2.
@@ -126,7 +126,7 @@ void CheckLanguagesEF(RuleContext& c, int half) {
 
 // German and the foreign languages of the qualification phase.
 void CheckGermanAndLanguagesQ(RuleContext& c) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   auto throughout = [&](const std::string& f) { return p.IstDurchgehend(f, 3, 6); };
 
   // German throughout, written by its Abitur number.
@@ -186,7 +186,7 @@ void CheckGermanAndLanguagesQ(RuleContext& c) {
 
 // The three fields and religion: what runs throughout and what is written; Abitur subjects begun in EF.
 void CheckFieldsQ(RuleContext& c) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   auto throughout = [&](const std::string& f) { return p.IstDurchgehend(f, 3, 6); };
   auto twoInARow = [&](const std::string& f) { return p.ZweiFolgende(f, 3, 6); };
   auto throughoutAndWritten = [&](const std::string& f) { return ThroughoutAndWritten(p, f); };
@@ -253,7 +253,7 @@ void CheckFieldsQ(RuleContext& c) {
 
 // Advanced and basic courses, weekly hours, deepening and project courses per Q half-year.
 void CheckCoursesQ(RuleContext& c) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   const CollegeVariant variant = VariantOf(p);
   auto twoInARow = [&](const std::string& f) { return p.ZweiFolgende(f, 3, 6); };
 
@@ -329,7 +329,7 @@ void CheckCoursesQ(RuleContext& c) {
 
 // Creditable courses, the annual-hours figure and (KL) the hours per field.
 void CheckCreditsAndHoursQ(RuleContext& c) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   const CollegeVariant variant = VariantOf(p);
 
   // Creditable courses of the qualification phase.
@@ -385,7 +385,7 @@ void CheckCreditsAndHoursQ(RuleContext& c) {
 
 // The four Abitur subjects.
 void CheckAbiturSubjectsQ(RuleContext& c) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   const std::string languages = Languages(p);
 
   // The first Abitur subject.
@@ -437,7 +437,7 @@ void CheckAbiturSubjectsQ(RuleContext& c) {
 }  // namespace
 
 void PruefeWBEPhase(RuleContext& c) {
-  const PlanView& p = c.plan;
+  const PlanFacts& p = c.plan;
   const CollegeVariant variant = VariantOf(p);
 
   // The run order calls this for EF.1 or EF.2 only; anything else is read as EF.1.

@@ -56,7 +56,7 @@ int Wochenstunden(const std::string& schulform, const SubjectRow& fach, int halb
   return OrDefault(fach.Q_WStd, 2);
 }
 
-void ZaehleKurse(const PlanView& plan, CheckResult& result) {
+void ZaehleKurse(const PlanFacts& plan, CheckResult& result) {
   auto& KursAnzahl = result.KursAnzahl;
   auto& StundenSumme = result.StundenSumme;
   KursAnzahl.fill(0);

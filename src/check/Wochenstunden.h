@@ -2,7 +2,7 @@
 #include <string>
 
 #include "check/CheckResult.h"
-#include "check/PlanView.h"
+#include "check/PlanFacts.h"
 
 namespace kesta {
 
@@ -10,6 +10,6 @@ namespace kesta {
 int Wochenstunden(const std::string& schulform, const SubjectRow& fach, int halbjahr);
 
 // Fills slots 1..6 of KursAnzahl and StundenSumme from the plan (slot 7 and AnzahlGK zeroed).
-void ZaehleKurse(const PlanView& plan, CheckResult& result);
+void ZaehleKurse(const PlanFacts& plan, CheckResult& result);
 
 }  // namespace kesta

@@ -7,8 +7,8 @@
 #include "control/CountDisplay.h"
 #include "control/MainController.h"
 #include "control/MemoryPlan.h"
+#include "control/MessageLists.h"
 #include "control/StudentImage.h"
-#include "control/Suggestion.h"
 #include "storage/Vocabulary.h"
 
 namespace kesta {
@@ -180,9 +180,7 @@ void verifyShown(const CheckView& view, const FreshCheck& fresh, Findings& out) 
   }
   if (view.creditable != r.AnrechenbareKurse) out.add("anrechenbare Kurse");
   if (view.annualHours != r.StundenSumme[7]) out.add("Jahresstunden");
-  const MessageLists lists = ListsOf(r.Messages);
-  if (!(MessageLists{view.obligations, view.writtenObligations, view.information} == lists))
-    out.add("angezeigte Meldungslisten");
+  if (!(view.lists == ListsOf(r.Messages))) out.add("angezeigte Meldungslisten");
 }
 
 // The stored message rows against the fresh check, and the writer's kept rows against the file.
@@ -284,9 +282,7 @@ void VerifyMemoryPlan(MainController& main, const MemoryPlan& plan) {
     for (int column = 1; column <= kAbiturCell; ++column)
       if (plan.Cell(i, column) != rows->asString(CellField(column)))
         out.add("Plan im Speicher " + rows->asString("FachKrz") + "." + CellField(column));
-  const MessageLists shown{main.Checks().View().obligations, main.Checks().View().writtenObligations,
-                           main.Checks().View().information};
-  if (!(ListsOf(plan.Messages()) == shown)) out.add("Plan im Speicher: Meldungslisten");
+  if (!(ListsOf(plan.Messages()) == main.Checks().View().lists)) out.add("Plan im Speicher: Meldungslisten");
   out.throwIfAny("(Plan im Speicher)");
 }
 

@@ -1,7 +1,5 @@
 #include "control/CheckRunner.h"
 
-#include <algorithm>
-
 #include "control/CheckFeed.h"
 #include "control/CountDisplay.h"
 #include "storage/SqlText.h"
@@ -31,6 +29,7 @@ Dataset& CheckRunner::studentRows(long long studentId) {
 CheckRunner::CheckRunner(TDM& dm, TKestaMessenger& katalog)
     : dm_(dm), katalog_(katalog), rows_(dm.conABP), messages_(dm.conABP) {
   rows_.setSql(TDM::StudentRowsSql());
+  // The stored rows of the three lists, in the order ListsOf gives a check's messages.
   messages_.setSql(
       "select Fehlertext, Fehlergruppe from ABP_SchuelerFehlermeldungen where Schueler_ID=:ID "
       "and Fehlergruppe in ('B','S','I') order by Sortierung, rowid");
@@ -73,10 +72,10 @@ void CheckRunner::RunCheck(long long studentId) {
                           ? "Geprüft wurde nur das 1. Semester – Ihre Kurse danach sind noch nicht geprüft."
                           : "Geprüft wurde nur die Einführungsphase – Ihre Kurse ab Q1.1 sind noch nicht geprüft.";
   view_.detail.clear();
-  if (!view_.obligations.empty())
-    view_.detail = view_.obligations.front() + " ";
-  else if (!view_.writtenObligations.empty())
-    view_.detail = view_.writtenObligations.front() + " ";
+  if (!view_.lists.obligations.empty())
+    view_.detail = view_.lists.obligations.front() + " ";
+  else if (!view_.lists.writtenObligations.empty())
+    view_.detail = view_.lists.writtenObligations.front() + " ";
 }
 
 void CheckRunner::CheckWithRange(long long studentId, int range) {
@@ -101,7 +100,7 @@ void CheckRunner::checkRows(Dataset& rows, long long studentId, int range) {
 
   RunChecker(p, schulform, range, ReadStudentFacts(dm_, studentId), checkInput(rows));
   const CheckResult& result = p.Ergebnis();
-  showMessages(result);
+  view_.lists = ListsOf(result.Messages);
 
   for (int n = 1; n <= 6; ++n) {
     view_.courseCounts[n - 1] = result.KursAnzahl[n];
@@ -133,28 +132,6 @@ std::vector<const CheckRow*> CheckRunner::checkInput(Dataset& rows) {
   return input;
 }
 
-// The stored rows are the result's messages in writing order (the message writer keeps them so);
-// the lists show groups B, S and I, each ordered by sort key, as ReadMessages reads them.
-void CheckRunner::showMessages(const CheckResult& result) {
-  std::vector<const CheckMessage*> shown;
-  for (const CheckMessage& m : result.Messages)
-    if (!m.Direkt && (m.Gruppe == "B" || m.Gruppe == "S" || m.Gruppe == "I")) shown.push_back(&m);
-  std::stable_sort(shown.begin(), shown.end(),
-                   [](const CheckMessage* a, const CheckMessage* b) { return a->Sortierung < b->Sortierung; });
-  clearLists();
-  for (const CheckMessage* m : shown) listFor(m->Gruppe).push_back(m->Text);
-}
-
-void CheckRunner::clearLists() {
-  view_.obligations.clear();
-  view_.writtenObligations.clear();
-  view_.information.clear();
-}
-
-std::vector<std::string>& CheckRunner::listFor(const std::string& group) {
-  return group == "B" ? view_.obligations : group == "S" ? view_.writtenObligations : view_.information;
-}
-
 StudentFacts ReadStudentFacts(TDM& dm, long long studentId) {
   dm.LocateStudent(studentId);
   return StudentFacts{studentId,
@@ -168,11 +145,11 @@ StudentFacts ReadStudentFacts(TDM& dm, long long studentId) {
 }
 
 void CheckRunner::ReadMessages(long long studentId) {
-  clearLists();
+  view_.lists = {};
   Dataset& q = messages_;
   q.setParam(":ID", Value(studentId));
   q.requery();
-  for (q.first(); !q.eof(); q.next()) listFor(q.asString("Fehlergruppe")).push_back(q.asString("Fehlertext"));
+  for (q.first(); !q.eof(); q.next()) view_.lists.Add(q.asString("Fehlergruppe"), q.asString("Fehlertext"));
 }
 
 std::vector<MessageRow> CheckRunner::AllMessages(long long studentId) {

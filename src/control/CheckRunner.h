@@ -60,11 +60,6 @@ class CheckRunner {
   void checkRows(Dataset& rows, long long studentId, int range);
   // The checker's reading of each row, taken over from the last check for rows read no later.
   std::vector<const CheckRow*> checkInput(Dataset& rows);
-  // The three lists from the messages the check has just stored.
-  void showMessages(const CheckResult& result);
-  // Empties the three lists; the list a message of the group ("B", "S", else "I") goes into.
-  void clearLists();
-  std::vector<std::string>& listFor(const std::string& group);
   // Stores the count, hour and total boxes' texts the student's row does not hold yet, with the scope.
   void storeCounts(long long studentId, const std::string& scope);
   // The total boxes' part: adds their columns to the counts' assignments and stores them all.

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "control/MessageLists.h"
+
 namespace kesta {
 
 // Colours of the footer boxes; the window maps them to its palette.
@@ -32,11 +34,9 @@ struct MessageRow {
 // What the result panel and the footer show after a check.
 struct CheckView {
   std::string heading;
-  int range = 1;                                // 1, 2 or 6
-  std::string scope = "E";                      // "E" or "G"
-  std::vector<std::string> obligations;         // group "B", by sort key
-  std::vector<std::string> writtenObligations;  // group "S"
-  std::vector<std::string> information;         // group "I"
+  int range = 1;            // 1, 2 or 6
+  std::string scope = "E";  // "E" or "G"
+  MessageLists lists;
   std::array<CountBox, 6> courses, hours;
   CountBox totalCourses, totalHours;
   CountBox averageE, averageQ;  // "E-Phase: …", "Q-Phase: …"

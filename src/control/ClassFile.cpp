@@ -13,7 +13,7 @@
 #include <set>
 #include <system_error>
 
-#include "storage/Compaction.h"
+#include "storage/FileNames.h"
 #include "storage/PlanningFileBuilder.h"
 #include "storage/Platform.h"
 #include "storage/Text.h"

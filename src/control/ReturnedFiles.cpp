@@ -123,8 +123,8 @@ std::string readCopy(platform::Env& env, const std::string& copy, bool withForm,
   for (const MessageRow& m : main.Checks().AllMessages(id))
     if (m.hasGroup && (m.group == "B" || m.group == "S")) r.messages.push_back({m.group, m.code, m.text});
   r.offer = readOffer(dm);
-  r.errors = static_cast<int>(v.obligations.size() + v.writtenObligations.size());
-  r.information = static_cast<int>(v.information.size());
+  r.errors = static_cast<int>(v.lists.obligations.size() + v.lists.writtenObligations.size());
+  r.information = static_cast<int>(v.lists.information.size());
   for (int n = 0; n < 6; ++n) {
     r.courses[n] = v.courses[n].text;
     r.hours[n] = v.hours[n].text;

@@ -3,52 +3,20 @@
 #include <cstdio>
 #include <map>
 
-#include "output/Utf16.h"
-#include "storage/Compaction.h"
+#include "storage/FileNames.h"
 #include "storage/Schema.h"
 #include "storage/Text.h"
+#include "storage/TextEncoding.h"
 
 namespace kesta {
 
 namespace {
-
-// Windows-1252 characters 0x80..0x9F; the five undefined ones keep their Latin-1 code point.
-const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 int lineAt(const std::string& text, size_t offset) {
   int line = 1;
   for (size_t i = 0; i < offset && i < text.size(); ++i)
     if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++line;
   return line;
-}
-
-// UTF-16 code units of the given byte order as UTF-8; false at an odd length or a lone surrogate.
-bool fromUtf16(const std::string& bytes, bool bigEndian, std::string& out, size_t& badOffset) {
-  std::u16string units;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    const unsigned char a = bytes[i], b = bytes[i + 1];
-    units += static_cast<char16_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
-  }
-  for (size_t i = 0; i < units.size(); ++i) {
-    const char16_t u = units[i];
-    const bool high = u >= 0xD800 && u <= 0xDBFF, low = u >= 0xDC00 && u <= 0xDFFF;
-    if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-      ++i;
-    } else if (high || low) {
-      badOffset = i;
-      out = Utf16ToUtf8(units.substr(0, i));
-      return false;
-    }
-  }
-  out = Utf16ToUtf8(units);
-  if (bytes.size() % 2 != 0) {
-    badOffset = units.size();
-    return false;
-  }
-  return true;
 }
 
 // Line endings CR LF and CR as LF.
@@ -296,7 +264,7 @@ DecodedText DecodeSpreadsheetText(const std::string& bytes) {
   std::string text;
   if (le || be) {
     size_t bad = 0;
-    if (!fromUtf16(bytes.substr(2), be, text, bad)) {
+    if (!Utf16BytesToUtf8(std::string_view(bytes).substr(2), be, text, bad)) {
       d.problemLine = lineAt(text, text.size());
       d.problem = "Die Liste ist als UTF-16 gespeichert, aber unvollständig oder beschädigt (Zeichen " +
                   std::to_string(bad + 1) + "). Bitte speichern Sie sie erneut, am besten als CSV in UTF-8.";
@@ -323,10 +291,7 @@ DecodedText DecodeSpreadsheetText(const std::string& bytes) {
                     "erneut als CSV in UTF-8.";
         return d;
       }
-      std::u16string units;
-      units.reserve(text.size());
-      for (unsigned char c : text) units += c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : static_cast<char16_t>(c);
-      text = Utf16ToUtf8(units);
+      text = Windows1252ToUtf8(text);
       d.notice =
           "Die Liste ist kein UTF-8; sie wurde als Windows-1252 gelesen (Umlaute wie in Excel-Exporten). "
           "Bitte prüfen Sie die Namen in den erstellten Dateien.";

@@ -1,10 +1,10 @@
 #include "control/Suggestion.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "control/GridController.h"
 #include "control/MainController.h"
+#include "control/MessageLists.h"
 #include "control/UndoHistory.h"
 #include "control/UserAction.h"
 #include "storage/Vocabulary.h"
@@ -32,23 +32,6 @@ std::string DescribeChange(const CellChange& c) {
   std::string text = where + " " + column + ": " + (after.empty() ? none : after);
   if (!before.empty()) text += " statt " + before;
   return text;
-}
-
-MessageLists ListsOf(const std::vector<CheckMessage>& messages) {
-  std::vector<const CheckMessage*> sorted;
-  for (const CheckMessage& m : messages) sorted.push_back(&m);
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const CheckMessage* a, const CheckMessage* b) { return a->Sortierung < b->Sortierung; });
-  MessageLists lists;
-  for (const CheckMessage* m : sorted) {
-    if (m->Gruppe == "B")
-      lists.obligations.push_back(m->Text);
-    else if (m->Gruppe == "S")
-      lists.writtenObligations.push_back(m->Text);
-    else if (m->Gruppe == "I")
-      lists.information.push_back(m->Text);
-  }
-  return lists;
 }
 
 std::string SummaryOf(const SearchResult& r) {
@@ -108,9 +91,7 @@ Outcome ApplySuggestion(MainController& main, GridController& grid, const Search
       if (replayMove(grid, move) != Outcome::Done)
         throw std::runtime_error("Der Vorschlag ließ sich nicht übernehmen: ein Feld von \"" + move.fachKrz +
                                  "\" ist gesperrt. Es wurde nichts geändert.");
-    const CheckView& view = main.Checks().View();
-    const MessageLists now{view.obligations, view.writtenObligations, view.information};
-    if (!(now == promised))
+    if (!(main.Checks().View().lists == promised))
       throw std::runtime_error("Der Vorschlag hätte andere Meldungen ergeben als angezeigt. Es wurde nichts geändert.");
     return Outcome::Done;
   });

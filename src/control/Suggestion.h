@@ -14,16 +14,6 @@ class GridController;
 // "Biologie Q2.2: nicht belegt statt M", "Biologie Abiturfach: 4 statt 3".
 std::string DescribeChange(const CellChange& change);
 
-// What the lists of the window show for a plan: message texts of group "B", "S", "I" in the
-// order of their sort keys.
-struct MessageLists {
-  std::vector<std::string> obligations, writtenObligations, information;
-  bool operator==(const MessageLists& o) const {
-    return obligations == o.obligations && writtenObligations == o.writtenObligations && information == o.information;
-  }
-};
-MessageLists ListsOf(const std::vector<CheckMessage>& messages);
-
 // The one line that sums a search up ("Vorschlag: 3 Änderungen, danach keine Fehler.", or why
 // the plan could not be repaired).
 std::string SummaryOf(const SearchResult& result);

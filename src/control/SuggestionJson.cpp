@@ -1,5 +1,8 @@
 #include "control/SuggestionJson.h"
 
+#include <nlohmann/json.hpp>
+
+#include "control/MessageLists.h"
 #include "control/Suggestion.h"
 
 namespace kesta {
@@ -18,9 +21,7 @@ const char* actionOf(PlanMove::Kind kind) {
   return "";
 }
 
-}  // namespace
-
-nlohmann::json ChangesJson(const SearchResult& result, const char* subjectKey) {
+nlohmann::json changesJson(const SearchResult& result, const char* subjectKey) {
   auto textOrNull = [](const std::string& s) { return s.empty() ? nlohmann::json(nullptr) : nlohmann::json(s); };
   nlohmann::json changes = nlohmann::json::array();
   for (const CellChange& c : result.changes)
@@ -32,7 +33,7 @@ nlohmann::json ChangesJson(const SearchResult& result, const char* subjectKey) {
   return changes;
 }
 
-nlohmann::json MovesJson(const SearchResult& result, const char* subjectKey) {
+nlohmann::json movesJson(const SearchResult& result, const char* subjectKey) {
   nlohmann::json moves = nlohmann::json::array();
   for (const PlanMove& m : result.moves) {
     nlohmann::json move{{"action", actionOf(m.kind)}, {subjectKey, m.fachKrz}, {"column", CellColumnCode(m.column)}};
@@ -43,11 +44,26 @@ nlohmann::json MovesJson(const SearchResult& result, const char* subjectKey) {
   return moves;
 }
 
-nlohmann::json UnrepairableJson(const SearchResult& result) {
+nlohmann::json unrepairableJson(const SearchResult& result) {
   nlohmann::json unrepairable = nlohmann::json::array();
   for (const UnrepairableMessage& u : result.unrepairable)
     unrepairable.push_back({{"code", u.code}, {"text", u.text}, {"reason", u.reason}});
   return unrepairable;
+}
+
+}  // namespace
+
+nlohmann::json SearchResultJson(const SearchResult& r, const char* subjectKey) {
+  return {{"summary", SummaryOf(r)},
+          {"repaired", r.repaired()},
+          {"errorsBefore", r.errorsBefore},
+          {"errorsAfter", r.errorsAfter},
+          {"timedOut", r.timedOut},
+          {"plansTried", r.plansTried},
+          {"changes", changesJson(r, subjectKey)},
+          {"moves", movesJson(r, subjectKey)},
+          {"unrepairable", unrepairableJson(r)},
+          {"remaining", MessageListsJson(ListsOf(r.plan.Messages()))}};
 }
 
 }  // namespace kesta

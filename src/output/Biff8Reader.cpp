@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "output/CompoundFile.h"
-#include "output/Utf16.h"
 #include "output/XlsWorkbook.h"
+#include "storage/TextEncoding.h"
 
 namespace kesta {
 

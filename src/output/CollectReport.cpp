@@ -8,9 +8,11 @@
 #include <map>
 #include <stdexcept>
 
+#include "output/ChoiceFormJson.h"
 #include "storage/FailureText.h"
 #include "storage/Platform.h"
 #include "storage/Text.h"
+#include "storage/TextEncoding.h"
 #include "storage/Vocabulary.h"
 
 namespace kesta {
@@ -18,73 +20,6 @@ namespace kesta {
 using json = nlohmann::json;
 
 namespace {
-
-json formToJson(const ChoiceForm& f) {
-  json students = json::array();
-  for (const ChoiceFormStudent& s : f.students) {
-    json subjects = json::array();
-    for (const ChoiceFormSubject& l : s.subjects)
-      subjects.push_back({l.bezeichnung, l.fsBeginnJg, l.sprachenfolge, l.kursart, l.abiturFach});
-    students.push_back({{"id", s.id},
-                        {"pruefOrdnung", s.pruefOrdnung},
-                        {"klasse", s.klasse},
-                        {"nameVorname", s.nameVorname},
-                        {"zeitstempel", s.zeitstempel},
-                        {"anzK", s.anzK},
-                        {"anzS", s.anzS},
-                        {"anzKSumme", s.anzKSumme},
-                        {"anzSSumme", s.anzSSumme},
-                        {"bemerkungen", s.bemerkungen},
-                        {"infotext", s.infotext},
-                        {"infoMessages", s.infoMessages},
-                        {"belegFehlerMsg", s.belegFehlerMsg},
-                        {"errorMessages", s.errorMessages},
-                        {"beratungslehrer", s.beratungslehrer},
-                        {"datumBeratung", s.datumBeratung},
-                        {"studentSignature", s.studentSignature},
-                        {"subjects", subjects}});
-  }
-  return {{"bezeichnung", {f.bezeichnung1, f.bezeichnung2, f.bezeichnung3}},
-          {"heading", f.heading},
-          {"counsellingText", f.counsellingText},
-          {"parentSignature", f.parentSignature},
-          {"printedAt", f.printedAt},
-          {"students", students}};
-}
-
-ChoiceForm formFromJson(const json& j) {
-  ChoiceForm f;
-  f.bezeichnung1 = j.at("bezeichnung").at(0);
-  f.bezeichnung2 = j.at("bezeichnung").at(1);
-  f.bezeichnung3 = j.at("bezeichnung").at(2);
-  f.heading = j.at("heading");
-  f.counsellingText = j.at("counsellingText");
-  f.parentSignature = j.at("parentSignature");
-  f.printedAt = j.at("printedAt");
-  for (const json& js : j.at("students")) {
-    ChoiceFormStudent s;
-    s.id = js.at("id");
-    s.pruefOrdnung = js.at("pruefOrdnung");
-    s.klasse = js.at("klasse");
-    s.nameVorname = js.at("nameVorname");
-    s.zeitstempel = js.at("zeitstempel");
-    s.anzK = js.at("anzK");
-    s.anzS = js.at("anzS");
-    s.anzKSumme = js.at("anzKSumme");
-    s.anzSSumme = js.at("anzSSumme");
-    s.bemerkungen = js.at("bemerkungen");
-    s.infotext = js.at("infotext");
-    s.infoMessages = js.at("infoMessages").get<std::vector<std::string>>();
-    s.belegFehlerMsg = js.at("belegFehlerMsg");
-    s.errorMessages = js.value("errorMessages", std::vector<std::string>{});
-    s.beratungslehrer = js.at("beratungslehrer");
-    s.datumBeratung = js.at("datumBeratung");
-    s.studentSignature = js.at("studentSignature");
-    for (const json& l : js.at("subjects")) s.subjects.push_back({l.at(0), l.at(1), l.at(2), l.at(3), l.at(4)});
-    f.students.push_back(std::move(s));
-  }
-  return f;
-}
 
 std::string csvField(const std::string& text) {
   const std::string t = FormulaSafe(text);
@@ -200,7 +135,7 @@ json ToJson(const ReturnedFile& f, bool withOffer) {
     for (const OfferedSubject& o : f.offer) offer.push_back({o.fachKrz, o.bezeichnung, o.offered});
     j["offer"] = offer;
   }
-  if (f.form) j["form"] = formToJson(*f.form);
+  if (f.form) j["form"] = ChoiceFormJson(*f.form, ChoiceFormShape::Compact);
   return j;
 }
 
@@ -233,7 +168,7 @@ ReturnedFile ReturnedFileFromJson(const json& j) {
     f.messages.push_back({m.at("group"), m.at("code"), m.at("text")});
   for (const json& o : j.value("offer", json::array())) f.offer.push_back({o.at(0), o.at(1), o.at(2)});
   f.changes = j.value("changes", std::vector<std::string>{});
-  if (j.contains("form")) f.form = formFromJson(j.at("form"));
+  if (j.contains("form")) f.form = ChoiceFormFromJson(j.at("form"));
   return f;
 }
 

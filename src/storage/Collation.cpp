@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "storage/Text.h"
+#include "storage/TextEncoding.h"
 
 namespace kesta {
 

@@ -8,8 +8,8 @@
 #include "storage/ConnectionString.h"
 #include "storage/Dataset.h"
 #include "storage/FailureText.h"
+#include "storage/FileNames.h"
 #include "storage/Platform.h"
-#include "storage/SchemaUpgrade.h"
 #include "storage/SqlText.h"
 #include "storage/Text.h"
 
@@ -127,19 +127,6 @@ void RemoveStaleCompactionFiles(const std::string& fileName) {
   const std::string partial = fs::path(backupOf(fileName) + ".part").filename().string();
   platform::RemoveStaleFiles(platform::FolderOf(fileName),
                              [&](const std::string& name) { return name == partial || isCompactionName(name); });
-}
-
-std::string StudentFileName(const std::string& name, const std::string& firstName, const std::string& className,
-                            size_t maxBytes, int counter) {
-  std::string stem = SanitiseFileName(name + "_" + firstName + "_" + className);
-  const std::string end = (counter > 1 ? "_" + std::to_string(counter) : std::string()) + ".kst";
-  if (maxBytes > end.size() && stem.size() + end.size() > maxBytes) {
-    size_t cut = maxBytes - end.size();
-    // Never inside a character: back off over UTF-8 continuation bytes.
-    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
-    stem.resize(cut);
-  }
-  return stem + end;
 }
 
 SingleStudentResult MakeSingleStudentFile(Connection& c, long long id, int fileMode, int halfYearKind,

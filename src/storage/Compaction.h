@@ -38,12 +38,6 @@ struct SingleStudentResult {
 // student and their rows, the backup rows and all points; then closes the connection, compacts
 // the file and, with rename, moves it to "<Name>_<Vorname>_<Klasse>.kst" (sanitised) in the same
 // folder unless a file of that name exists. The statements run in one transaction.
-// The name a student's own file gets: "<Name>_<Vorname>_<Klasse>.kst", sanitised, cut on a
-// character boundary to at most maxBytes bytes (0: never cut; 255 is what common file systems
-// take). A counter above 1 ends the name as "_<counter>.kst", to tell apart names cut alike.
-std::string StudentFileName(const std::string& name, const std::string& firstName, const std::string& className,
-                            size_t maxBytes = 255, int counter = 0);
-
 SingleStudentResult MakeSingleStudentFile(Connection& connection, long long studentId, int fileMode, int halfYearKind,
                                           const std::string& name, const std::string& firstName,
                                           const std::string& className, bool rename);

@@ -17,7 +17,7 @@
 #include "storage/Platform.h"
 #include "storage/Schema.h"
 #include "storage/SqlText.h"
-#include "storage/Text.h"
+#include "storage/TextEncoding.h"
 #include "storage/Value.h"
 
 namespace kesta {

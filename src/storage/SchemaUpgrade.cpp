@@ -163,12 +163,4 @@ void NormaliseBlankCourseTypes(Connection& c) {
                       SqlPiece::trusted(anyBlankCourseType())));
 }
 
-std::string SanitiseFileName(const std::string& text) {
-  std::string out = text;
-  for (char bad : {'\\', '/', ':', '*', '?', '"', '<', '>', '|'})
-    for (char& ch : out)
-      if (ch == bad) ch = '_';
-  return out;
-}
-
 }  // namespace kesta

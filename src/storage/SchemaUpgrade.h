@@ -1,5 +1,4 @@
 #pragma once
-#include <string>
 
 namespace kesta {
 
@@ -26,8 +25,5 @@ SubjectRowRepairs FindSubjectRowRepairs(Connection& connection);
 
 // Turns the old blank course type " " into NULL in all six course-type columns.
 void NormaliseBlankCourseTypes(Connection& connection);
-
-// Replaces \ / : * ? " < > | by "_".
-std::string SanitiseFileName(const std::string& text);
 
 }  // namespace kesta

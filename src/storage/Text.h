@@ -1,6 +1,7 @@
 #pragma once
 // The small text helpers every layer needs, written once. All of them work on bytes and treat
-// only the ASCII letters as letters, so UTF-8 text (umlauts) passes through unchanged.
+// only the ASCII letters as letters, so UTF-8 text (umlauts) passes through unchanged. Encodings
+// (UTF-8 checks, UTF-16, Windows-1252) live in storage/TextEncoding.h.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -35,19 +36,5 @@ std::vector<std::string> Split(std::string_view text, char separator, std::size_
 // Every occurrence of `what` (not empty) replaced by `with`, left to right; replaced text is not
 // searched again.
 std::string ReplaceAll(std::string text, std::string_view what, std::string_view with);
-
-// --- UTF-8: the one check every reader and writer of text uses ---
-
-// The length (1..4) of the well-formed UTF-8 sequence at `at`, 0 when the bytes there are not
-// one: a stray continuation byte, a cut sequence, an overlong form (C0 80, E0 80 80), a
-// surrogate (ED A0 80) or a code point above U+10FFFF (F4 90 80 80). The code point is stored
-// in `codePoint` when given.
-int Utf8SequenceLength(std::string_view text, std::size_t at, char32_t* codePoint = nullptr);
-// The offset of the first byte that is not well-formed UTF-8; npos when the whole text is.
-std::size_t FirstInvalidUtf8(std::string_view text);
-// The text with every byte that is not well-formed UTF-8 replaced by U+FFFD.
-std::string ValidUtf8(std::string_view text);
-// Appends the code point in UTF-8 (one to four bytes); the caller keeps it at most U+10FFFF.
-void AppendUtf8(std::string& out, char32_t codePoint);
 
 }  // namespace kesta

@@ -287,10 +287,10 @@ void TFrm_AbiBeratung::showStudent() {
 void TFrm_AbiBeratung::showResults() {
   const CheckView& view = main_.Checks().View();
   pnlMsg->lblPruefungsErgebnis->setText(QString::fromStdString(view.heading));
-  ResultPanel::FillList(pnlMsg->grdB_Fehler, view.obligations);
-  ResultPanel::FillList(pnlMsg->grdS_Fehler, view.writtenObligations);
-  ResultPanel::FillList(pnlMsg->grdI_Fehler, view.information);
-  pnlMsg->btnVorschlag->setEnabled(!view.obligations.empty() || !view.writtenObligations.empty());
+  ResultPanel::FillList(pnlMsg->grdB_Fehler, view.lists.obligations);
+  ResultPanel::FillList(pnlMsg->grdS_Fehler, view.lists.writtenObligations);
+  ResultPanel::FillList(pnlMsg->grdI_Fehler, view.lists.information);
+  pnlMsg->btnVorschlag->setEnabled(!view.lists.obligations.empty() || !view.lists.writtenObligations.empty());
   pnlMsg->showScopeHint(QString::fromStdString(view.scopeHint));
   showFooter(view);
   if (pages->currentWidget() == tsMain) pnlFooter->edMeldung->setText(QString::fromStdString(view.detail));

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "control/MessageLists.h"
 #include "control/Suggestion.h"
 
 namespace kesta {

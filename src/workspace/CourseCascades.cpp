@@ -84,7 +84,7 @@ void TDM::BindSubjectRowHandlers() {
     posted_ = {row.asString("FachKrz"),           CoursePattern(row),       row.asString("FS_BeginnJg"),
                row.asString("AF12_Moegl") == "J", row.asInt("Schueler_ID"), row.value("ID")};
     checkRowsCurrentBeforePost_ = CheckRowsCurrent(posted_.studentId);
-    gridRowsCurrentBeforePost_ = gridRowsWrites_ == studentRowWrites();
+    gridRowsCurrentBeforePost_ = gridRowsWrites_ == subjectRowWrites();
   };
   d.afterPost = [this](Dataset& row) {
     if (row.lastPostInserted() || controlsDisabled_) return;
@@ -256,7 +256,7 @@ void TDM::afterSubjectRowPosted(Dataset& row) {
     // they take it over the same way the grid did, and only the cell states it can alter change.
     if (checkRowsCurrentBeforePost_ && row.lastPostReadAlone()) {
       if (!qrySF_Pruefen.takeRow(row, posted_.rowId)) qrySF_Pruefen.refreshRow(posted_.rowId);
-      checkRowsWrites_ = studentRowWrites();
+      checkRowsWrites_ = subjectRowWrites();
       RecomputeCellStatesAfterPost(posted_.fach);
     } else {
       RequeryCheckRows();

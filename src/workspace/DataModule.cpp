@@ -284,11 +284,11 @@ void TDM::RefreshStudent(long long id) {
   qrySchueler.refreshRow(Value(id));
   LocateStudent(id);
   studentRowId_ = id;
-  studentRowWrites_ = conABP.writeCount("ABP_Schueler");
+  studentWrites_ = conABP.writeCount("ABP_Schueler");
 }
 
 bool TDM::StudentRowCurrent(long long studentId) const {
-  return studentRowId_ == studentId && studentRowWrites_ == conABP.writeCount("ABP_Schueler") && qrySchueler.active() &&
+  return studentRowId_ == studentId && studentWrites_ == conABP.writeCount("ABP_Schueler") && qrySchueler.active() &&
          !qrySchueler.eof() && qrySchueler.asInt("ID") == studentId;
 }
 
@@ -309,28 +309,28 @@ void TDM::OpenStudentRows(long long studentId) {
     d->setParam(":ID", Value(studentId));
     d->open();
   }
-  checkRowsWrites_ = studentRowWrites();
+  checkRowsWrites_ = subjectRowWrites();
   gridRowsRead();
 }
 
 void TDM::RefreshGridRowsIfStale() {
   Dataset& grid = qrySchuelerFaecher;
-  if (!grid.active() || grid.state() != Dataset::State::Browse || gridRowsWrites_ == studentRowWrites()) return;
+  if (!grid.active() || grid.state() != Dataset::State::Browse || gridRowsWrites_ == subjectRowWrites()) return;
   grid.requery();
   gridRowsRead();
 }
 
 void TDM::RequeryCheckRows() {
   qrySF_Pruefen.requery();
-  checkRowsWrites_ = studentRowWrites();
+  checkRowsWrites_ = subjectRowWrites();
 }
 
-std::uint64_t TDM::studentRowWrites() const {
+std::uint64_t TDM::subjectRowWrites() const {
   return conABP.writeCount("ABP_SchuelerFaecher") + conABP.writeCount("ABP_Faecher");
 }
 
 bool TDM::CheckRowsCurrent(long long studentId) const {
-  return qrySF_Pruefen.active() && rowsStudentId_ == studentId && checkRowsWrites_ == studentRowWrites();
+  return qrySF_Pruefen.active() && rowsStudentId_ == studentId && checkRowsWrites_ == subjectRowWrites();
 }
 
 }  // namespace kesta

@@ -241,13 +241,14 @@ class TDM {
   // Invalidated by: any other write or a rollback; RefreshGridRowsIfStale reads them again.
   std::uint64_t gridRowsWrites_ = 0;
   bool gridRowsCurrentBeforePost_ = false;
-  void gridRowsRead() { gridRowsWrites_ = studentRowWrites(); }
+  void gridRowsRead() { gridRowsWrites_ = subjectRowWrites(); }
   // The student row's reading (see StudentRowCurrent).
   // Keyed by: student and the write count of ABP_Schueler when it was read on its own.
   // Invalidated by: any write to ABP_Schueler or a rollback.
   long long studentRowId_ = -1;
-  std::uint64_t studentRowWrites_ = 0;
-  std::uint64_t studentRowWrites() const;
+  std::uint64_t studentWrites_ = 0;  // writes to ABP_Schueler when the student row was read
+  // Writes to ABP_SchuelerFaecher plus ABP_Faecher so far: the key of the check rows and the grid's rows.
+  std::uint64_t subjectRowWrites() const;
   CellStateContext cellStateContext() const;
 
   Prompter& prompter_;

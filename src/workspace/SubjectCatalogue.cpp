@@ -4,7 +4,7 @@
 
 #include "storage/SqlDialect.h"
 #include "storage/SqlText.h"
-#include "storage/Text.h"
+#include "storage/TextEncoding.h"
 
 namespace kesta {
 

@@ -102,7 +102,7 @@ TEST(WeeklyHours, PerSchoolForm) {
       {"college: deepening course", "WB", Fach("VD", "VX", "VX", "M M M M - -"), {2, 2, 2, 2, 0, 0}},
   };
   for (auto& fall : faelle) {
-    PlanView p(fall.schulform);
+    PlanFacts p(fall.schulform);
     p.NeuePruefung("K");
     p.SetPruefOrdnung("APO-GOSt(C)10");
     p.AddFach(fall.fach);
@@ -112,7 +112,7 @@ TEST(WeeklyHours, PerSchoolForm) {
 }
 
 TEST(WeeklyHours, CollegeCatalogueHours) {
-  PlanView p("WB");
+  PlanFacts p("WB");
   p.NeuePruefung("K");
   p.SetPruefOrdnung("APO-WBK10-KL");
 
@@ -134,7 +134,7 @@ TEST(WeeklyHours, CollegeCatalogueHours) {
 
 TEST(CourseTotals, DeepeningAndProjectCourses) {
   for (const char* bll : {"K", "P"}) {
-    PlanView p("GY");
+    PlanFacts p("GY");
     CheckResult r;
     p.NeuePruefung(bll);
     p.SetPruefOrdnung("APO-GOSt(B)10/G8");

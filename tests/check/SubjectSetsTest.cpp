@@ -8,9 +8,9 @@
 namespace kesta::test {
 namespace {
 
-std::unique_ptr<PlanView> Geladen(const std::string& schulform, const std::string& ordnung,
-                                  const std::vector<SubjectInput>& faecher) {
-  auto p = std::make_unique<PlanView>(schulform);
+std::unique_ptr<PlanFacts> Geladen(const std::string& schulform, const std::string& ordnung,
+                                   const std::vector<SubjectInput>& faecher) {
+  auto p = std::make_unique<PlanFacts>(schulform);
   p->NeuePruefung("K");
   p->SetPruefOrdnung(ordnung);
   for (const SubjectInput& f : faecher) p->AddFach(f);
@@ -224,7 +224,7 @@ TEST(SubjectSets, MultipleSubjects) {
   EXPECT_EQ(p->BiliSprachen(true, 3, 3), "");
 
   // Without the marking (as for the college) each row stands alone.
-  PlanView ohne("GY");
+  PlanFacts ohne("GY");
   ohne.NeuePruefung("K");
   ohne.SetPruefOrdnung("APO-GOSt(B)10/G8");
   for (const SubjectInput& f : faecher) ohne.AddFach(f);

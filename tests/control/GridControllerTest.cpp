@@ -378,9 +378,9 @@ TEST(GridTransactions, ClicksLeaveTheCellStatesAndResultsOfAFreshLoad) {
     // The lists shown after the click are the message rows the file holds.
     w.main.Checks().ReadMessages(w.main.currentStudentId);
     const CheckView& stored = w.main.Checks().View();
-    EXPECT_EQ(shown.obligations, stored.obligations) << fach << " " << halfYear;
-    EXPECT_EQ(shown.writtenObligations, stored.writtenObligations) << fach << " " << halfYear;
-    EXPECT_EQ(shown.information, stored.information) << fach << " " << halfYear;
+    EXPECT_EQ(shown.lists.obligations, stored.lists.obligations) << fach << " " << halfYear;
+    EXPECT_EQ(shown.lists.writtenObligations, stored.lists.writtenObligations) << fach << " " << halfYear;
+    EXPECT_EQ(shown.lists.information, stored.lists.information) << fach << " " << halfYear;
   }
 }
 

@@ -146,8 +146,8 @@ TEST(RandomActions, EveryActionLeavesWhatAFreshLoadShows) {
     p.main.LoadStudent(p.main.Checks().Scope());
     const CheckView& fresh = p.main.Checks().View();
     EXPECT_EQ(shown.courseCounts, fresh.courseCounts) << i;
-    EXPECT_EQ(shown.obligations, fresh.obligations) << i;
-    EXPECT_EQ(shown.information, fresh.information) << i;
+    EXPECT_EQ(shown.lists.obligations, fresh.lists.obligations) << i;
+    EXPECT_EQ(shown.lists.information, fresh.lists.information) << i;
     EXPECT_EQ(shown.totalHours.text, fresh.totalHours.text) << i;
     start = subjectRows(p.dm.conABP);
   }

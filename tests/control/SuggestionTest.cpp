@@ -67,10 +67,7 @@ struct Window {
     settings.maxPlans = plans;
     return FindSuggestion(MemoryPlan::FromLoaded(main, katalog), settings);
   }
-  MessageLists lists() const {
-    const CheckView& v = const_cast<MainController&>(main).Checks().View();
-    return {v.obligations, v.writtenObligations, v.information};
-  }
+  MessageLists lists() const { return const_cast<MainController&>(main).Checks().View().lists; }
   std::string cell(const std::string& fach, int column) {
     return Scalar(dm.conABP, "select coalesce(" + CellField(column) + ",'') from ABP_SchuelerFaecher where FachKrz='" +
                                  fach + "'");

@@ -58,11 +58,11 @@ TEST_F(MainWindowTest, StartWithFileArgumentLoadsTheStudentAndShowsTheCheck) {
   EXPECT_EQ(panel.cbxPruefPhaseS->currentText().toStdString(), "Gesamtlaufbahn (wenn mögl.)");
   EXPECT_EQ(panel.btnSendMail->text().toStdString(), "An Beratungslehrer senden und beenden");
   const auto& view = window->controller().Checks().View();
-  EXPECT_EQ(listTexts(panel.grdB_Fehler), view.obligations);
-  EXPECT_EQ(listTexts(panel.grdS_Fehler), view.writtenObligations);
-  EXPECT_EQ(listTexts(panel.grdI_Fehler), view.information);
-  EXPECT_FALSE(view.obligations.empty());
-  EXPECT_EQ(window->pnlFooter->edMeldung->text().toStdString(), view.obligations.front() + " ");
+  EXPECT_EQ(listTexts(panel.grdB_Fehler), view.lists.obligations);
+  EXPECT_EQ(listTexts(panel.grdS_Fehler), view.lists.writtenObligations);
+  EXPECT_EQ(listTexts(panel.grdI_Fehler), view.lists.information);
+  EXPECT_FALSE(view.lists.obligations.empty());
+  EXPECT_EQ(window->pnlFooter->edMeldung->text().toStdString(), view.lists.obligations.front() + " ");
 
   // G9: 11 courses and 33 hours in EF.1 are light green; the sum of 34 creditable courses too.
   FooterPanel& footer = *window->pnlFooter;

@@ -8,7 +8,6 @@
 #include "storage/Compaction.h"
 #include "storage/ConnectionString.h"
 #include "storage/Platform.h"
-#include "storage/SchemaUpgrade.h"
 #include "support/PlanningFiles.h"
 #include "support/TempDir.h"
 #include "workspace/DataModule.h"
@@ -137,9 +136,4 @@ TEST(Compaction, KeepsTheFileMode) {
     ASSERT_TRUE(CompactPlanningFile(file, kPlanningPassword).ok);
     EXPECT_EQ(fs::status(file).permissions(), mode);
   }
-}
-
-TEST(Compaction, SanitisesFileNames) {
-  EXPECT_EQ(SanitiseFileName("a\\b/c:d*e?f\"g<h>i|j"), "a_b_c_d_e_f_g_h_i_j");
-  EXPECT_EQ(SanitiseFileName("Müller_Jörg_Q1"), "Müller_Jörg_Q1");
 }

@@ -45,9 +45,9 @@ void printList(std::ostream& out, const char* title, const std::vector<std::stri
 
 void PrintCheck(std::ostream& out, const CheckView& v) {
   out << v.heading << "\n\n";
-  printList(out, "Belegungsverpflichtungen", v.obligations);
-  printList(out, "Klausurverpflichtungen", v.writtenObligations);
-  printList(out, "Informationen", v.information);
+  printList(out, "Belegungsverpflichtungen", v.lists.obligations);
+  printList(out, "Klausurverpflichtungen", v.lists.writtenObligations);
+  printList(out, "Informationen", v.lists.information);
   out << "\n" << pad("Halbjahr", 12) << pad("Kurse", 22) << "Wochenstd.\n";
   for (int n = 0; n < 6; ++n)
     out << pad(vocab::kHalfYears[n].display, 12) << pad(box(v.courses[n]), 22) << box(v.hours[n]) << "\n";

@@ -6,6 +6,7 @@
 #include "app/cli/CliSession.h"
 #include "control/GridController.h"
 #include "control/MemoryPlan.h"
+#include "control/MessageLists.h"
 #include "control/Suggestion.h"
 #include "control/SuggestionJson.h"
 #include "storage/FailureText.h"
@@ -28,20 +29,11 @@ int usageError(const std::string& problem) {
 }
 
 nlohmann::json resultJson(const SearchResult& r, bool applied) {
-  const MessageLists lists = ListsOf(r.plan.Messages());
-  return {{"summary", SummaryOf(r)},
-          {"repaired", r.repaired()},
-          {"errorsBefore", r.errorsBefore},
-          {"errorsAfter", r.errorsAfter},
-          {"timedOut", r.timedOut},
-          {"seconds", r.seconds},
-          {"processorSeconds", r.processorSeconds},
-          {"plansTried", r.plansTried},
-          {"applied", applied},
-          {"changes", ChangesJson(r, "FachKrz")},
-          {"moves", MovesJson(r, "FachKrz")},
-          {"unrepairable", UnrepairableJson(r)},
-          {"remaining", {{"B", lists.obligations}, {"S", lists.writtenObligations}, {"I", lists.information}}}};
+  nlohmann::json out = SearchResultJson(r, "FachKrz");
+  out["seconds"] = r.seconds;
+  out["processorSeconds"] = r.processorSeconds;
+  out["applied"] = applied;
+  return out;
 }
 
 void printResult(const SearchResult& r, bool applied) {

@@ -3,24 +3,8 @@
 
 import { CoreError } from './core';
 import { answerDerive, KEY_CHANNEL_BYTES } from './keys';
-import type { Call, DeriveRequest, Reply } from './protocol';
-import type {
-  AbiturEdit,
-  AbiturEditResult,
-  AbiturView,
-  Action,
-  ActAnswer,
-  ActResult,
-  Answer,
-  ChoiceForm,
-  GridView,
-  Loaded,
-  OpenResult,
-  PackResult,
-  SaveResult,
-  StateView,
-  SuggestResult,
-} from './types';
+import type { AnswerTo, Call, DeriveRequest, Reply } from './protocol';
+import type { AbiturEdit, Action, Answer } from './types';
 
 interface Pending {
   resolve: (value: unknown) => void;
@@ -86,9 +70,14 @@ export class CoreClient {
     } else p.reject(reply.core ? new CoreError(reply.error) : new Error(reply.error));
   }
 
-  private call<T>(call: Call, transfer: Transferable[] = [], progress?: (share: number) => void): Promise<T> {
+  // The answer's type follows from the call's method (AnswerTo).
+  private call<C extends Call>(
+    call: C,
+    transfer: Transferable[] = [],
+    progress?: (share: number) => void,
+  ): Promise<AnswerTo<C['method']>> {
     const id = this.next++;
-    return new Promise<T>((resolve, reject) => {
+    return new Promise((resolve, reject) => {
       this.pending.set(id, { resolve: resolve as (v: unknown) => void, reject, progress });
       this.worker.postMessage({ ...call, id }, transfer);
     });
@@ -108,28 +97,28 @@ export class CoreClient {
     await this.call({ method: 'warmUp', bytes }, [bytes.buffer]).catch(() => undefined);
   }
 
-  open(bytes: Uint8Array, name: string, student?: number, answers?: Answer[]): Promise<OpenResult> {
+  open(bytes: Uint8Array, name: string, student?: number, answers?: Answer[]) {
     const copy = bytes.slice();
     return this.call({ method: 'open', bytes: copy, name, student, answers }, [copy.buffer]);
   }
 
-  chooseStudent(student: number, answers: Answer[] = ['yes']): Promise<OpenResult> {
+  chooseStudent(student: number, answers: Answer[] = ['yes']) {
     return this.call({ method: 'chooseStudent', student, answers });
   }
 
-  grid(): Promise<GridView> {
+  grid() {
     return this.call({ method: 'grid' });
   }
 
-  state(): Promise<StateView> {
+  state() {
     return this.call({ method: 'state' });
   }
 
-  act(action: Action): Promise<ActAnswer> {
+  act(action: Action) {
     return this.call({ method: 'act', action });
   }
 
-  suggest(seconds: number, progress: (share: number) => void): Promise<SuggestResult> {
+  suggest(seconds: number, progress: (share: number) => void) {
     return this.call({ method: 'suggest', seconds }, [], progress);
   }
 
@@ -148,31 +137,31 @@ export class CoreClient {
     return true;
   }
 
-  acceptSuggestion(): Promise<Loaded & { outcome: ActResult['outcome'] }> {
+  acceptSuggestion() {
     return this.call({ method: 'acceptSuggestion' });
   }
 
-  discardSuggestion(): Promise<{ grid: GridView }> {
+  discardSuggestion() {
     return this.call({ method: 'discardSuggestion' });
   }
 
-  abitur(): Promise<AbiturView> {
+  abitur() {
     return this.call({ method: 'abitur' });
   }
 
-  abiturEdit(edit: AbiturEdit): Promise<AbiturEditResult> {
+  abiturEdit(edit: AbiturEdit) {
     return this.call({ method: 'abiturEdit', edit });
   }
 
-  choiceForm(chosenOnly: boolean): Promise<ChoiceForm> {
+  choiceForm(chosenOnly: boolean) {
     return this.call({ method: 'choiceForm', chosenOnly });
   }
 
-  save(): Promise<SaveResult> {
+  save() {
     return this.call({ method: 'save' });
   }
 
-  pack(compress: boolean): Promise<PackResult> {
+  pack(compress: boolean) {
     return this.call({ method: 'pack', compress });
   }
 }

@@ -1,5 +1,6 @@
 // The messages between the page (client.ts) and the core worker (worker.ts).
 
+import type { CoreSession } from './core';
 import type { AbiturEdit, Action, Answer } from './types';
 
 export type Request = { id: number } & (
@@ -23,6 +24,15 @@ export type Request = { id: number } & (
 // Distributes Omit over a union, so each request keeps its own fields.
 type DistributiveOmit<T, K extends PropertyKey> = T extends unknown ? Omit<T, K> : never;
 export type Call = DistributiveOmit<Request, 'id'>;
+
+// What the worker answers to a call: what the session method of the same name returns, so the
+// answer types are written once, in core.ts. Calls without one ('init', 'warmUp') answer nothing
+// the page reads.
+export type AnswerTo<M extends Call['method']> = M extends keyof CoreSession
+  ? CoreSession[M] extends (...args: never[]) => infer R
+    ? R
+    : never
+  : unknown;
 
 // The core asks the page to derive a file key with the browser's own crypto (see keys.ts).
 export interface DeriveRequest {

@@ -1,4 +1,4 @@
-#include "check/PlanView.h"
+#include "check/PlanFacts.h"
 
 #include <algorithm>
 #include <string_view>
@@ -54,9 +54,9 @@ std::string BeginGrade(const SubjectInput& e, const std::string& schulform, cons
 }
 }  // namespace
 
-PlanView::PlanView(const std::string& schulform) : Schulform(schulform == "SB"sv ? "BK" : schulform) {}
+PlanFacts::PlanFacts(const std::string& schulform) : Schulform(schulform == "SB"sv ? "BK" : schulform) {}
 
-void PlanView::NeuePruefung(const std::string& bllArt) {
+void PlanFacts::NeuePruefung(const std::string& bllArt) {
   Faecher.clear();
   codeIndex_.clear();
   LfdNrZaehler = 0;
@@ -66,7 +66,7 @@ void PlanView::NeuePruefung(const std::string& bllArt) {
   BLLArt = (bllArt == "P"sv || bllArt == "E"sv) ? bllArt : "K";
 }
 
-void PlanView::SetPruefOrdnung(const std::string& pruefOrdnung) {
+void PlanFacts::SetPruefOrdnung(const std::string& pruefOrdnung) {
   PruefOrdnung = pruefOrdnung;
   if (Schulform == "GY"sv || Schulform.empty()) {
     Gliederung = pruefOrdnung == "APO-GOSt(B)10/G8"sv ? "G8" : pruefOrdnung == "APO-GOSt(C)10/G9"sv ? "G9" : "?";
@@ -85,7 +85,7 @@ void PlanView::SetPruefOrdnung(const std::string& pruefOrdnung) {
   }
 }
 
-void PlanView::AddFach(const SubjectInput& e) {
+void PlanFacts::AddFach(const SubjectInput& e) {
   if (std::all_of(e.Kursart.begin(), e.Kursart.end(), [](const std::string& k) { return Trim(k, kPadding).empty(); }))
     return;
 
@@ -133,10 +133,10 @@ void PlanView::AddFach(const SubjectInput& e) {
   if (e.AbiturFach > 0) AbiFachListe.push_back(std::to_string(e.AbiturFach));
 }
 
-void PlanView::SetSchuelerDaten(int schuelerID, bool fs2Manuell, const std::string& lateinBeginn, bool sportattest,
-                                bool feststellungsPruefung, const std::string& bilingualSprache,
-                                const std::string& sekISprachen89, const std::string& sekISprachen57,
-                                const std::string& sekISprachen) {
+void PlanFacts::SetSchuelerDaten(int schuelerID, bool fs2Manuell, const std::string& lateinBeginn, bool sportattest,
+                                 bool feststellungsPruefung, const std::string& bilingualSprache,
+                                 const std::string& sekISprachen89, const std::string& sekISprachen57,
+                                 const std::string& sekISprachen) {
   SchuelerID = schuelerID;
   FS2Manuell = fs2Manuell;
   LateinBeginn = lateinBeginn;
@@ -148,7 +148,7 @@ void PlanView::SetSchuelerDaten(int schuelerID, bool fs2Manuell, const std::stri
   SekISprachen = sekISprachen;
 }
 
-std::string PlanView::AbiFachNummern() const {
+std::string PlanFacts::AbiFachNummern() const {
   std::vector<std::string> numbers = AbiFachListe;
   std::sort(numbers.begin(), numbers.end());
   std::string joined;

@@ -50,15 +50,16 @@ struct SubjectInput {
   int AbiturFach = 0;
 };
 
-// The student's plan as the rules see it: school facts, student facts, the subject table, the
-// subject sets and the queries on them. The checker fills it in its calling order
-// (NeuePruefung, SetPruefOrdnung, AddFach per row, SetSchuelerDaten, SetKonfession, then
-// KlassifiziereFaecher and MarkiereMultiFaecher); the rules only read it. It needs no database:
-// the language offers are plain fields a caller may set.
-class PlanView {
+// The facts of the student's plan the rules read: school facts, student facts, the subject
+// table, the subject sets and the queries on them. It owns them: the checker fills it in its
+// calling order (NeuePruefung, SetPruefOrdnung, AddFach per row, SetSchuelerDaten, SetKonfession,
+// then KlassifiziereFaecher and MarkiereMultiFaecher) and hands the rules a const reference, so
+// the public fields are written by the checker only. It needs no database: the language offers
+// are plain fields a caller may set.
+class PlanFacts {
  public:
   // A school form "SB" is kept as "BK".
-  explicit PlanView(const std::string& schulform);
+  explicit PlanFacts(const std::string& schulform);
 
   // --- filling ---
 
