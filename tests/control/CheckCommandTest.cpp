@@ -7,6 +7,7 @@
 
 #include "storage/Dataset.h"
 #include "support/PlanningFiles.h"
+#include "support/StudentDescription.h"
 #include "support/TempDir.h"
 
 using namespace kesta;
@@ -14,12 +15,7 @@ using namespace kesta::test;
 
 namespace {
 
-const char* const kStudent = R"({"base":"gy-g9","students":[{"ID":7,"Name":"Berger","Vorname":"Lena","Klasse":"EF",
-  "PruefOrdnung":"APO-GOSt(C)10/G9",
-  "plan":{"D":"S S S S S S 3","E":"S S LK LK LK LK 1","M":"S S LK LK LK LK 2","BI":"S S S S S S 4",
-          "F":"S S - - - -","KU":"M M M M M M","GE":"M M - - ZK ZK","SW":"S S S S S S","PH":"M M M M - -",
-          "KR":"M M M M M M","SP":"M M M M M M"},
-  "rows":{"E":{"Sprachenfolge":"1","FS_BeginnJg":"5"},"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}}}]})";
+const std::string kStudent = StudentDescription::Lena().id(7).plan(R"({"BI":"S S S S S S 4","SW":"S S S S S S"})");
 
 }  // namespace
 

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kSchool = std::string(KESTA_TEST_DATA_DIR) + "/../../data/schools/gy-g9.json";
+const std::string kSchool = SchoolFile("gy-g9");
 
 std::string write(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

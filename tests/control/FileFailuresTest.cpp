@@ -15,6 +15,7 @@
 #include "control/UndoHistory.h"
 #include "storage/Compaction.h"
 #include "storage/Platform.h"
+#include "support/LoadedStudent.h"
 #include "support/PlanningFiles.h"
 #include "support/TempDir.h"
 
@@ -31,22 +32,9 @@ const char* const kClass = R"({"base":"gy-g9","students":[
   {"ID":1,"Name":"Berger","Vorname":"Lena","Klasse":"EF","plan":{"D":"S S S S S S","BI":"S S - - - -"}},
   {"ID":2,"Name":"Yilmaz","Vorname":"Can","Klasse":"EF","plan":{"D":"S S S S S S","M":"S S S S S S"}}]})";
 
-// The main window's objects without widgets; the window takes the file as its editor.
-struct Window {
-  ScriptedPrompter prompter;
-  Clock clock;
-  TKestaMessenger katalog;
-  TDM dm{prompter, clock};
-  MainController main{dm, katalog};
-  GridController grid{main};
+// The main window's objects; the window takes the file as its editor.
+struct Window : WindowObjects {
   Window() { dm.conABP.setSoleEditor(true); }
-
-  std::string errors() const {
-    std::string all;
-    for (const auto& s : prompter.shown)
-      if (s.kind == "error") all += s.text + "\n";
-    return all;
-  }
 };
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

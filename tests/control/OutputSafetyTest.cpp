@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "support/PlanningFiles.h"
+#include "support/StudentDescription.h"
 #include "support/TempDir.h"
 
 using namespace kesta;
@@ -18,12 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kSchool = std::string(KESTA_TEST_DATA_DIR) + "/../../data/schools/gy-g9.json";
+const std::string kSchool = SchoolFile("gy-g9");
 
-const char* const kReturned = R"({"base":"gy-g9","students":[{"ID":1,"Name":"Berger","Vorname":"Lena","Klasse":"EF",
-  "plan":{"D":"S S S S S S 3","E":"S S LK LK LK LK 1","M":"S S LK LK LK LK 2","BI":"S S - - - -","SW":"S S S S S S 4",
-          "KU":"M M M M M M","GE":"M M - - ZK ZK","PH":"M M M M - -","KR":"M M M M M M","SP":"M M M M M M"},
-  "rows":{"E":{"Sprachenfolge":"1","FS_BeginnJg":"5"}}}]})";
+const std::string kReturned =
+    StudentDescription::Lena().student(R"({"PruefOrdnung":null})").without("F").plan(R"({"BI":"S S - - - -"})");
 
 const char* const kList = "Name;Vorname;Klasse\nMüller;Jörg;EF\nYilmaz;Deniz;EF\nOrtiz;Ana;Q1\n";
 
@@ -49,8 +48,36 @@ std::vector<std::string> leftovers(const std::string& dir) {
 struct Family {
   const char* what;
   std::string arguments;
-  std::string output;  // a file, or the folder of a split set
-  std::string part;    // what the paths of its writes contain
+  std::string output;   // a file, or the folder of a split set
+  std::string part;     // what the paths of its writes contain
+  bool killRun = true;  // false where another output's kill run covers the same writer
+};
+
+// A returned planning file, a class list and an empty output folder, and every output the
+// commands write from them.
+struct Outputs {
+  TempDir dir;
+  std::string in = dir.file("in"), out = dir.file("out");
+  std::vector<Family> families;
+
+  Outputs() {
+    fs::create_directory(in);
+    MakePlanningFile(in, "Berger_Lena_EF.kst", kReturned);
+    const std::string list = write(dir.file("liste.csv"), kList);
+    fs::create_directory(out);
+    const std::string inArg = ShellQuote(in);
+    families = {
+        {"collect csv", "collect " + inArg + " --csv " + ShellQuote(out + "/u.csv"), out + "/u.csv", "u.csv"},
+        {"collect xls", "collect " + inArg + " --xls " + ShellQuote(out + "/u.xls"), out + "/u.xls", "u.xls"},
+        {"collect demand", "collect " + inArg + " --json --demand " + ShellQuote(out + "/d.xls"), out + "/d.xls",
+         "d.xls", false},  // written as the overview's xls is
+        {"collect pdf", "collect " + inArg + " --json --pdf " + ShellQuote(out + "/u.pdf"), out + "/u.pdf", "u.pdf"},
+        {"print pdf", "print " + ShellQuote(in + "/Berger_Lena_EF.kst") + " --pdf " + ShellQuote(out + "/w.pdf"),
+         out + "/w.pdf", "w.pdf"},
+        {"class file", "class-file " + ShellQuote(kSchool) + " " + ShellQuote(list) + " " + ShellQuote(out + "/k.kst"),
+         out + "/k.kst", "k.kst"},
+    };
+  }
 };
 
 // Sets the process's umask, which the commands it starts inherit, until the guard ends.
@@ -66,26 +93,9 @@ struct UmaskGuard {
 // a non-zero code and the German message naming the file and saying the older file is
 // unchanged; the older output is byte for byte as it was; no temporary file is left.
 TEST(OutputSafety, AFullDiskOrAFailingRenameKeepsTheOlderOutput) {
-  TempDir dir;
-  const std::string in = dir.file("in");
-  fs::create_directory(in);
-  MakePlanningFile(in, "Berger_Lena_EF.kst", kReturned);
-  const std::string list = write(dir.file("liste.csv"), kList);
-  const std::string out = dir.file("out");
-  fs::create_directory(out);
-  const std::string inArg = ShellQuote(in);
-  const Family families[] = {
-      {"collect csv", "collect " + inArg + " --csv " + ShellQuote(out + "/u.csv"), out + "/u.csv", "u.csv"},
-      {"collect xls", "collect " + inArg + " --xls " + ShellQuote(out + "/u.xls"), out + "/u.xls", "u.xls"},
-      {"collect demand", "collect " + inArg + " --json --demand " + ShellQuote(out + "/d.xls"), out + "/d.xls",
-       "d.xls"},
-      {"collect pdf", "collect " + inArg + " --json --pdf " + ShellQuote(out + "/u.pdf"), out + "/u.pdf", "u.pdf"},
-      {"print pdf", "print " + ShellQuote(in + "/Berger_Lena_EF.kst") + " --pdf " + ShellQuote(out + "/w.pdf"),
-       out + "/w.pdf", "w.pdf"},
-      {"class file", "class-file " + ShellQuote(kSchool) + " " + ShellQuote(list) + " " + ShellQuote(out + "/k.kst"),
-       out + "/k.kst", "k.kst"},
-  };
-  for (const Family& f : families) {
+  const Outputs o;
+  const std::string& out = o.out;
+  for (const Family& f : o.families) {
     std::string stdoutText, err;
     ASSERT_EQ(RunCli(f.arguments, &stdoutText, &err), 0) << f.what << ": " << err;
     const std::string older = FileBytes(f.output);
@@ -115,24 +125,10 @@ TEST(OutputSafety, AFullDiskOrAFailingRenameKeepsTheOlderOutput) {
 // reading back, renaming) leaves the older output whole; the next run puts the new one in place
 // and takes away what the killed run left.
 TEST(OutputSafety, AKillAtEachStepLeavesTheOlderOutputAndTheNextRunCleansUp) {
-  TempDir dir;
-  const std::string in = dir.file("in");
-  fs::create_directory(in);
-  MakePlanningFile(in, "Berger_Lena_EF.kst", kReturned);
-  const std::string list = write(dir.file("liste.csv"), kList);
-  const std::string out = dir.file("out");
-  fs::create_directory(out);
-  const std::string inArg = ShellQuote(in);
-  const Family families[] = {
-      {"collect csv", "collect " + inArg + " --csv " + ShellQuote(out + "/u.csv"), out + "/u.csv", "u.csv"},
-      {"collect xls", "collect " + inArg + " --xls " + ShellQuote(out + "/u.xls"), out + "/u.xls", "u.xls"},
-      {"collect pdf", "collect " + inArg + " --json --pdf " + ShellQuote(out + "/u.pdf"), out + "/u.pdf", "u.pdf"},
-      {"print pdf", "print " + ShellQuote(in + "/Berger_Lena_EF.kst") + " --pdf " + ShellQuote(out + "/w.pdf"),
-       out + "/w.pdf", "w.pdf"},
-      {"class file", "class-file " + ShellQuote(kSchool) + " " + ShellQuote(list) + " " + ShellQuote(out + "/k.kst"),
-       out + "/k.kst", "k.kst"},
-  };
-  for (const Family& f : families) {
+  const Outputs o;
+  const std::string& out = o.out;
+  for (const Family& f : o.families) {
+    if (!f.killRun) continue;
     std::string stdoutText, err;
     ASSERT_EQ(RunCli(f.arguments, &stdoutText, &err), 0) << f.what << ": " << err;
     // An older output that differs from what the next run writes.

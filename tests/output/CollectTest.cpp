@@ -8,6 +8,7 @@
 #include "output/CollectReport.h"
 #include "output/OutputTools.h"
 #include "support/PlanningFiles.h"
+#include "support/StudentDescription.h"
 #include "support/TempDir.h"
 
 using namespace kesta;
@@ -18,15 +19,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kSchool = std::string(KESTA_TEST_DATA_DIR) + "/../../data/schools/gy-g9.json";
+const std::string kSchool = SchoolFile("gy-g9");
 
 // A whole course of study with two advanced courses and all four Abitur subjects.
-const char* const kPlanned = R"({"base":"gy-g9","students":[{"Name":"Berger","Vorname":"Lena","Klasse":"Q1",
-  "PruefOrdnung":"APO-GOSt(C)10/G9","Zeitstempel":"2013-02-01 10:11:12",
-  "plan":{"D":"S S S S S S 3","E":"S S LK LK LK LK 1","M":"S S LK LK LK LK 2","BI":"S S S S S S 4",
-          "F":"S S - - - -","KU":"M M M M M M","GE":"M M - - ZK ZK","SW":"S S S S S S","PH":"M M M M - -",
-          "KR":"M M M M M M","SP":"M M M M M M"},
-  "rows":{"E":{"Sprachenfolge":"1","FS_BeginnJg":"5"},"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}}}]})";
+const std::string kPlanned = StudentDescription::Lena()
+                                 .plan(R"({"BI":"S S S S S S 4","SW":"S S S S S S"})")
+                                 .student(R"({"Klasse":"Q1","Zeitstempel":"2013-02-01 10:11:12"})");
 
 std::string write(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

@@ -12,6 +12,7 @@
 #include "output/form/ChoiceFormPainter.h"
 #include "output/form/WindowPrint.h"
 #include "support/PlanningFiles.h"
+#include "support/StudentDescription.h"
 #include "support/TempDir.h"
 
 using namespace kesta;
@@ -38,14 +39,12 @@ std::pair<double, double> pageSize(const std::string& pdf) {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-const char* const kStudent = R"({"base":"gy-g9",
-  "tables":{"ABP_Schuldaten":[{"BeratungsText":"Für das Halbjahr ?? und danach ?? wähle ich:","Beratungshalbjahr":"EF.2"}]},
-  "students":[{"ID":1,"Name":"Berger","Vorname":"Lena","Klasse":"EF","Geschlecht":4,"PruefOrdnung":"APO-GOSt(C)10/G9",
-    "Beratungslehrer":"Frau Beispiel","DatumBeratung":"2013-02-01",
-    "plan":{"D":"S S S S S S 3","E":"S S LK LK LK LK 1","M":"S S LK LK LK LK 2","BI":"S S S S S S 4",
-            "F":"S S - - - -","KU":"M M M M M M","GE":"M M - - ZK ZK","SW":"S S S S S S","PH":"M M M M - -",
-            "KR":"M M M M M M","SP":"M M M M M M"},
-    "rows":{"E":{"Sprachenfolge":"1","FS_BeginnJg":"5"},"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}}}]})";
+const std::string kStudent =
+    StudentDescription::Lena()
+        .plan(R"({"BI":"S S S S S S 4","SW":"S S S S S S"})")
+        .student(R"({"Geschlecht":4,"Beratungslehrer":"Frau Beispiel","DatumBeratung":"2013-02-01"})")
+        .tables(
+            R"({"ABP_Schuldaten":[{"BeratungsText":"Für das Halbjahr ?? und danach ?? wähle ich:","Beratungshalbjahr":"EF.2"}]})");
 
 }  // namespace
 

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kSchool = std::string(KESTA_TEST_DATA_DIR) + "/../../data/schools/gy-g9.json";
+const std::string kSchool = SchoolFile("gy-g9");
 
 // An office export: its own ID column, an address the program has no place for, Geschlecht
 // d and x, a denomination code longer than the file's two characters.

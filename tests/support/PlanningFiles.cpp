@@ -22,6 +22,10 @@ std::string MakePlanningFile(const std::string& dir, const std::string& name, co
   return path;
 }
 
+std::string SchoolFile(const std::string& base) {
+  return std::string(KESTA_TEST_DATA_DIR) + "/../../data/schools/" + base + ".json";
+}
+
 std::unique_ptr<Connection> OpenPlanningFile(const std::string& path, ShareMode mode) {
   auto c = std::make_unique<Connection>();
   c->setConnectionString(PlanningConnectionString(path, kPlanningPassword));

@@ -10,6 +10,9 @@ namespace kesta::test {
 // Builds a planning file from a JSON description (the make-file format) and returns its path.
 std::string MakePlanningFile(const std::string& dir, const std::string& name, const std::string& descriptionJson);
 
+// The school description of a make-file base, e.g. "gy-g9", as the class-file command reads it.
+std::string SchoolFile(const std::string& base);
+
 // Opens a planning file with the fixed password in the given mode.
 std::unique_ptr<Connection> OpenPlanningFile(const std::string& path, ShareMode mode = ShareMode::Shared);
 
