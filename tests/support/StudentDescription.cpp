@@ -61,6 +61,11 @@ StudentDescription& StudentDescription::plan(const std::string& subjectsJson) {
   return *this;
 }
 
+StudentDescription& StudentDescription::onlyPlan(const std::string& subjectsJson) {
+  theStudent().erase("plan");
+  return plan(subjectsJson);
+}
+
 StudentDescription& StudentDescription::rows(const std::string& rowsJson) {
   const json given = json::parse(rowsJson);
   for (const auto& [fach, columns] : given.items()) {

@@ -8,6 +8,12 @@ namespace kesta::test {
 // defaults so that a test names only what it is about. Every setter takes JSON text and merges
 // it into what is there: a key given replaces the same key, the other keys stay. Malformed JSON
 // throws.
+// Rows for tables(): a deepening course in mathematics (VM), offered in every half-year.
+inline constexpr const char* kDeepeningCourse =
+    R"({"ABP_Faecher":[{"FachKrz":"VM","Bezeichnung":"Vertiefung Mathematik","StatistikKrz":"VX",
+  "Sortierung":120,"IstSprache":"N","Unterichtssprache":"D","LK_Moegl":"N","Abi_Moegl":"N","E1":"J","E2":"J","Q1":"J","Q2":"J",
+  "Q3":"J","Q4":"J"}]})";
+
 class StudentDescription {
  public:
   // The smallest student of the grammar-school base (G9): ID 1, "A B", with the plan given (see
@@ -29,6 +35,8 @@ class StudentDescription {
   StudentDescription& student(const std::string& fieldsJson);
   // Subjects with their plan notation, e.g. {"D":"S S S S S S 3"}; a subject given is replaced.
   StudentDescription& plan(const std::string& subjectsJson);
+  // The plan is the subjects given and no others.
+  StudentDescription& onlyPlan(const std::string& subjectsJson);
   // Columns of subject rows by subject, e.g. {"F":{"FS_BeginnJg":"7"}}; merged column by column.
   StudentDescription& rows(const std::string& rowsJson);
   // Rows of tables by table name, added to those of the base.

@@ -32,11 +32,6 @@ struct Student : OpenedPlanningFile {
   std::string plan(const std::string& fach) { return PlanNotation(dm.conABP, fach); }
 };
 
-const char* const kDeepening =
-    R"({"ABP_Faecher":[{"FachKrz":"VM","Bezeichnung":"Vertiefung Mathematik","StatistikKrz":"VX",
-  "Sortierung":120,"IstSprache":"N","Unterichtssprache":"D","LK_Moegl":"N","Abi_Moegl":"N","E1":"J","E2":"J","Q1":"J","Q2":"J",
-  "Q3":"J","Q4":"J"}]})";
-
 struct Q1Case {
   const char* what;
   const char* plan;
@@ -58,7 +53,7 @@ TEST(CascadeQ1, CarriesTheCourseTypeByKindOfSubject) {
       {"arts oral: Q1.2 only", R"({"KU":"M M - - - -"})", "KU", "M", "", "M M M M - -"},
       {"history supplementary course", R"({"GE":"M M - - M M"})", "GE", "ZK", "", "M M ZK ZK - -"},
       {"project course", R"({"PXBI":"- - - - M M"})", "PXBI", "M", "", "- - M M - -"},
-      {"deepening course stops", R"({"VM":"M M - S - -"})", "VM", "M", "", "M M M S - -", kDeepening},
+      {"deepening course stops", R"({"VM":"M M - S - -"})", "VM", "M", "", "M M M S - -", kDeepeningCourse},
       {"German LK: first advanced subject", R"({"D":"S S - - - -"})", "D", "LK", "", "S S LK LK LK LK 1"},
       {"German LK after a first one", R"({"D":"S S - - - -"})", "D", "LK", "13", "S S LK LK LK LK 2"},
       {"history LK is the second", R"({"GE":"S S - - - -"})", "GE", "LK", "", "S S LK LK LK LK 2"},

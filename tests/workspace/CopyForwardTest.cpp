@@ -28,11 +28,6 @@ struct Student : OpenedPlanningFile {
   std::string plan(const std::string& fach) { return PlanNotation(dm.conABP, fach); }
 };
 
-const char* const kDeepening =
-    R"({"ABP_Faecher":[{"FachKrz":"VM","Bezeichnung":"Vertiefung Mathematik","StatistikKrz":"VX",
-  "Sortierung":120,"IstSprache":"N","Unterichtssprache":"D","LK_Moegl":"N","Abi_Moegl":"N","E1":"J","E2":"J","Q1":"J","Q2":"J",
-  "Q3":"J","Q4":"J"}]})";
-
 struct CopyCase {
   const char* what;
   const char* plan;
@@ -52,7 +47,8 @@ TEST(CopyForward, CarriesEachKindOfSubjectForward) {
       {"code with 0 stays written", R"({"S0":"S - - - - -"})", "E1", "Q4", "S0", "S S S S S S"},
       {"third Abitur subject stays written", R"({"BI":"S - - - - - 3"})", "E1", "Q4", "BI", "S S S S S S 3"},
       {"religion oral ends with Q1.2", R"({"KR":"M - - - - -"})", "E1", "Q4", "KR", "M M M M - -"},
-      {"deepening course only in EF", R"({"VM":"M - M M - -"})", "E1", "Q4", "VM", "M M - - - -", "{}", kDeepening},
+      {"deepening course only in EF", R"({"VM":"M - M M - -"})", "E1", "Q4", "VM", "M M - - - -", "{}",
+       kDeepeningCourse},
       {"dropped history: supplementary course", R"({"D":"S - - - - -"})", "E1", "Q4", "GE", "- - - - ZK ZK"},
       {"history taken: no supplementary course", R"({"GE":"M - - - - -"})", "E1", "Q4", "GE", "M M M M M M"},
       {"history without German teaching: none", R"({"D":"S - - - - -"})", "E1", "Q4", "GE", "- - - - - -", "{}",
