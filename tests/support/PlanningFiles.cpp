@@ -61,6 +61,18 @@ std::string FileBytes(const std::string& path) {
   return s.str();
 }
 
+std::string WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+std::map<std::string, std::string> FolderBytes(const std::string& folder) {
+  std::map<std::string, std::string> bytes;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    bytes[e.path().string()] = FileBytes(e.path().string());
+  return bytes;
+}
+
 std::set<std::string> FileNames(const std::string& folder) {
   std::set<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename().string());

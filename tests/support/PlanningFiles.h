@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -34,6 +35,12 @@ std::string PlanNotation(Connection& c, const std::string& fachKrz);
 
 // The whole content of a file ("" when it cannot be read).
 std::string FileBytes(const std::string& path);
+
+// Writes the bytes as the whole file and returns its path.
+std::string WriteFile(const std::string& path, const std::string& bytes);
+
+// Every file of a folder, by its path, with its content.
+std::map<std::string, std::string> FolderBytes(const std::string& folder);
 
 // The names of the entries of a folder.
 std::set<std::string> FileNames(const std::string& folder);
