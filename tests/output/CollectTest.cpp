@@ -19,8 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kSchool = SchoolFile("gy-g9");
-
 // A whole course of study with two advanced courses and all four Abitur subjects.
 const std::string kPlanned = StudentDescription::Lena()
                                  .plan(R"({"BI":"S S S S S S 4","SW":"S S S S S S"})")
@@ -56,8 +54,8 @@ TEST(Collect, TheOverviewEqualsEachFilesOwnCheck) {
   const std::string returned = dir.file("rueckläufer");
   WriteFile(dir.file("liste.csv"), "Name;Vorname;Klasse\nAdler;Ada;EF\nBauer;Ben;EF\nCelik;Cem;EF\n");
   std::string out, err;
-  ASSERT_EQ(RunCli("class-file " + ShellQuote(kSchool) + " " + ShellQuote(dir.file("liste.csv")) + " --split " +
-                       ShellQuote(returned),
+  ASSERT_EQ(RunCli("class-file " + ShellQuote(SchoolFile("gy-g9")) + " " + ShellQuote(dir.file("liste.csv")) +
+                       " --split " + ShellQuote(returned),
                    &out, &err),
             0)
       << err;

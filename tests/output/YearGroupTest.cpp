@@ -22,8 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kSchool = SchoolFile("gy-g9");
-
 // An office export: its own ID column, an address the program has no place for, Geschlecht
 // d and x, a denomination code longer than the file's two characters.
 const std::string kList =
@@ -123,7 +121,7 @@ TEST(YearGroup, CollectsAYearGroupAgainstItsRoster) {
   std::string out, err;
   const std::string list = WriteFile(dir.file("liste.csv"), kList), roster = dir.file("jahrgang.kst");
   const std::string sent = dir.file("ausgegeben"), returned = dir.file("eingang");
-  ASSERT_EQ(RunCli("class-file " + ShellQuote(kSchool) + " " + ShellQuote(list) + " " + ShellQuote(roster) +
+  ASSERT_EQ(RunCli("class-file " + ShellQuote(SchoolFile("gy-g9")) + " " + ShellQuote(list) + " " + ShellQuote(roster) +
                        " --split " + ShellQuote(sent),
                    &out, &err),
             0)
