@@ -35,6 +35,11 @@ StudentDescription StudentDescription::LenaErrorFree() {
 
 json& StudentDescription::theStudent() { return description_["students"].back(); }
 
+StudentDescription& StudentDescription::base(const std::string& name) {
+  description_["base"] = name;
+  return *this;
+}
+
 StudentDescription& StudentDescription::id(int id) {
   theStudent()["ID"] = id;
   return *this;

@@ -29,6 +29,8 @@ class StudentDescription {
   // sciences oral in Q2.2.
   static StudentDescription LenaErrorFree();
 
+  // The school the file starts from, a name of data/schools (the default is "gy-g9").
+  StudentDescription& base(const std::string& name);
   StudentDescription& id(int id);
   // Columns of the student row (null removes one), or "plan", "rows" and "sequence";
   // plan and rows are merged as below.
