@@ -6,6 +6,7 @@
 
 #include "api/KestaApi.h"
 #include "support/PlanningFiles.h"
+#include "support/StudentDescription.h"
 #include "support/TempDir.h"
 
 using namespace kesta::test;
@@ -13,17 +14,12 @@ using nlohmann::json;
 
 namespace {
 
-// A grammar-school student (G9) whose plan lacks only the fourth Abitur subject.
-const char* const kStudent = R"({"ID":1,"Name":"Berger","Vorname":"Lena","Klasse":"EF",
-  "PruefOrdnung":"APO-GOSt(C)10/G9","rows":{"E":{"Sprachenfolge":"1","FS_BeginnJg":"5"},
-  "F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}},
-  "plan":{"D":"S S S S S S 3","E":"S S LK LK LK LK 1","M":"S S LK LK LK LK 2",
-  "F":"S S S S S M","KU":"M M M M M M","GE":"M M - - ZK ZK","SW":"S S S S S M","PL":"M M M M - -",
-  "BI":"S S S S S M","PH":"M M M M - -","CH":"S S - - - -","KR":"M M M M M M","SP":"M M M M M M"}})";
-
-std::string description(const std::string& students, const std::string& address = "") {
-  return R"({"base":"gy-g9","tables":{"ABP_Schuldaten":[{"BeratungslehrerEMail":")" + address + R"("}]},"students":[)" +
-         students + "]}";
+// A grammar-school student (G9) whose plan lacks only the fourth Abitur subject, at a school with
+// the counsellor's address given.
+StudentDescription student(const std::string& address = "") {
+  return StudentDescription::LenaErrorFree()
+      .plan(R"({"SW":"S S S S S M"})")
+      .tables(R"({"ABP_Schuldaten":[{"BeratungslehrerEMail":")" + address + R"("}]})");
 }
 
 // One session of the C API; every answer is parsed and its text freed.
@@ -82,7 +78,7 @@ void writeFile(const std::string& path, const std::string& bytes) { std::ofstrea
 // to exactly the lists and counts the API showed.
 TEST(Api, PlansSavesAndAgreesWithTheChecker) {
   TempDir dir;
-  const std::string bytes = FileBytes(MakePlanningFile(dir.path(), "f.kst", description(kStudent)));
+  const std::string bytes = FileBytes(MakePlanningFile(dir.path(), "f.kst", student()));
   Api api;
   json opened = api.openBytes(bytes, {{"name", "Berger_Lena_EF.kst"}});
   ASSERT_TRUE(opened.value("loaded", false)) << opened.dump();
@@ -150,7 +146,7 @@ TEST(Api, PlansSavesAndAgreesWithTheChecker) {
 TEST(Api, ActionsAnswerTheChangedRowsOnRequest) {
   TempDir dir;
   Api api;
-  const json opened = api.openBytes(FileBytes(MakePlanningFile(dir.path(), "f.kst", description(kStudent))), {});
+  const json opened = api.openBytes(FileBytes(MakePlanningFile(dir.path(), "f.kst", student())), {});
   ASSERT_TRUE(opened.value("loaded", false)) << opened.dump();
   json kept = opened["grid"];
   const auto patch = [&kept](const json& answer) {
@@ -199,7 +195,7 @@ TEST(Api, ErrorsAreGermanSentences) {
   EXPECT_TRUE(Api::take(kesta_act(api.get(), "{kein json"))["error"] == "Die Anfrage ist kein gültiges JSON-Objekt.");
 
   TempDir dir;
-  const json opened = api.openBytes(FileBytes(MakePlanningFile(dir.path(), "f.kst", description(kStudent))), {});
+  const json opened = api.openBytes(FileBytes(MakePlanningFile(dir.path(), "f.kst", student())), {});
   ASSERT_TRUE(opened.value("loaded", false)) << opened.dump();
   EXPECT_EQ(api.act({{"action", "fly"}})["error"], "Die Aktion \"fly\" gibt es nicht.");
   EXPECT_EQ(api.act({{"action", "click"}, {"fach", "XY"}, {"column", "Q1"}})["error"].get<std::string>().rfind(
@@ -224,11 +220,8 @@ TEST(Api, ErrorsAreGermanSentences) {
 // A class file asks for the student's own name; the choice reduces the file to that student.
 TEST(Api, ClassFileAsksForTheStudent) {
   TempDir dir;
-  std::string second = kStudent;
-  second.replace(second.find("\"ID\":1"), 6, "\"ID\":2");
-  second.replace(second.find("Lena"), 4, "Jonas");
   const std::string bytes = FileBytes(
-      MakePlanningFile(dir.path(), "klasse.kst", description(std::string(kStudent) + "," + second, "b@x.de")));
+      MakePlanningFile(dir.path(), "klasse.kst", student("b@x.de").anotherStudent(R"({"ID":2,"Vorname":"Jonas"})")));
   Api api;
   const json opened = api.openBytes(bytes, {{"name", "klasse.kst"}});
   ASSERT_TRUE(opened.value("needsStudent", false)) << opened.dump();

@@ -6,6 +6,7 @@
 
 #include "storage/Dataset.h"
 #include "support/PlanningFiles.h"
+#include "support/StudentDescription.h"
 #include "support/TempDir.h"
 
 using namespace kesta;
@@ -13,12 +14,7 @@ using namespace kesta::test;
 
 namespace {
 
-const char* const kStudent = R"({"base":"gy-g9","students":[{"ID":7,"Name":"Berger","Vorname":"Lena","Klasse":"EF",
-  "PruefOrdnung":"APO-GOSt(C)10/G9",
-  "plan":{"D":"S S S S S S 3","E":"S S LK LK LK LK 1","M":"S S LK LK LK LK 2","BI":"S S S S S M",
-          "F":"S S - - - -","KU":"M M M M M M","GE":"M M - - ZK ZK","SW":"S S S S S S 4","PH":"M M M M - -",
-          "KR":"M M M M M M","SP":"M M M M M M"},
-  "rows":{"E":{"Sprachenfolge":"1","FS_BeginnJg":"5"},"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}}}]})";
+const std::string kStudent = StudentDescription::Lena().id(7);
 
 // What the last check stored for the student: the counts and every message row.
 std::string stored(const std::string& file) {
@@ -171,8 +167,7 @@ TEST(ActCommand, AFailingActionEndsWithItsErrorAndKeepsTheFile) {
 // A counsellor's typing error in BLL_Punkte blocks no action: each stores what it stores for a
 // student with a sound value, and the student is told once per run.
 TEST(ActCommand, AStoredInvalidPointsValueBlocksNoAction) {
-  std::string badStudent = kStudent;
-  badStudent.insert(badStudent.find("\"ID\":7,") + 7, "\"BLL_Punkte\":16,");
+  const std::string badStudent = StudentDescription::Lena().id(7).student(R"({"BLL_Punkte":16})");
   const char* const actions[] = {"click:Q1:BI", "del:Q4:SW",  "pick:SF:F=-", "pick:JG:F=10",
                                  "remove:KU",   "copy:E1:Q4", "clear:q",     "click:AF:SW"};
   auto times = [](const std::string& text, const std::string& part) {

@@ -8,13 +8,9 @@ using namespace kesta::test;
 
 namespace {
 
-std::string oneStudent(const std::string& plan, const std::string& tables) {
-  return R"({"base":"gy-g9","tables":)" + tables +
-         R"(,"students":[{"ID":1,"Name":"A","Vorname":"B","PruefOrdnung":"APO-GOSt(C)10/G9","plan":)" + plan + "}]}";
-}
-
 struct Session : LoadedStudent {
-  Session(const std::string& plan, const std::string& tables) : LoadedStudent(oneStudent(plan, tables)) {}
+  Session(const std::string& plan, const std::string& tables)
+      : LoadedStudent(StudentDescription::G9(plan).tables(tables)) {}
   std::string reason(const std::string& fach, GridColumn column) {
     EXPECT_TRUE(dm.qrySchuelerFaecher.locate("FachKrz", Value(fach))) << fach;
     return CellReason(dm, dm.qrySchuelerFaecher, column);

@@ -7,6 +7,7 @@
 
 #include "storage/Dataset.h"
 #include "support/PlanningFiles.h"
+#include "support/StudentDescription.h"
 #include "support/TempDir.h"
 
 using namespace kesta;
@@ -14,12 +15,7 @@ using namespace kesta::test;
 
 namespace {
 
-const char* const kStudent = R"({"base":"gy-g9","students":[{"ID":7,"Name":"Berger","Vorname":"Lena","Klasse":"EF",
-  "PruefOrdnung":"APO-GOSt(C)10/G9",
-  "plan":{"D":"S S S S S S 3","E":"S S LK LK LK LK 1","M":"S S LK LK LK LK 2","BI":"S S S S S S 4",
-          "F":"S S - - - -","KU":"M M M M M M","GE":"M M - - ZK ZK","SW":"S S S S S S","PH":"M M M M - -",
-          "KR":"M M M M M M","SP":"M M M M M M"},
-  "rows":{"E":{"Sprachenfolge":"1","FS_BeginnJg":"5"},"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}}}]})";
+const std::string kStudent = StudentDescription::Lena().id(7).plan(R"({"BI":"S S S S S S 4","SW":"S S S S S S"})");
 
 }  // namespace
 
@@ -130,14 +126,13 @@ TEST(CheckCommand, SeveralFilesAreReportedInTheOrderGiven) {
 // A language begun on a college after the file was first opened follows the languages of the
 // transferred sequence, as it does when it was chosen before: it is not the first one.
 TEST(CheckCommand, ALanguageBegunAfterTheFirstOpeningFollowsTheRecordedOnes) {
-  const std::string student =
-      R"({"base":"wb-kl","students":[{"ID":1,"Name":"A","Vorname":"B","PruefOrdnung":"APO-WBK10-KL",
-      "plan":{"D":"S S S S S S","E":"S S S S S S")";
-  const std::string sequence =
-      R"(},"sequence":[{"FachKrz":"E","StatistikKrz":"E5","Reihenfolge":"1","JahrgangVon":5,"AbschnittVon":1}]}]})";
+  StudentDescription student(R"({"D":"S S S S S S","E":"S S S S S S"})");
+  student.base("wb-kl").student(R"({"PruefOrdnung":"APO-WBK10-KL",
+      "sequence":[{"FachKrz":"E","StatistikKrz":"E5","Reihenfolge":"1","JahrgangVon":5,"AbschnittVon":1}]})");
   TempDir dir;
-  const std::string before = MakePlanningFile(dir.path(), "before.kst", student + R"(,"S0":"S - - - - -")" + sequence);
-  const std::string later = MakePlanningFile(dir.path(), "later.kst", student + sequence);
+  const std::string before =
+      MakePlanningFile(dir.path(), "before.kst", StudentDescription(student).plan(R"({"S0":"S - - - - -"})"));
+  const std::string later = MakePlanningFile(dir.path(), "later.kst", student);
   std::string out, err;
   ASSERT_EQ(RunCli("check " + ShellQuote(later), &out, &err), 0) << err;  // the first opening takes the sequence over
   ASSERT_EQ(RunCli("act " + ShellQuote(later) + " click:E1:S0", &out, &err), 0) << err;

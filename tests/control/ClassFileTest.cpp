@@ -14,12 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kSchool = std::string(KESTA_TEST_DATA_DIR) + "/../../data/schools/gy-g9.json";
-
-std::string write(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-  return path;
-}
+const std::string kSchool = SchoolFile("gy-g9");
 
 std::vector<std::string> filesIn(const std::string& dir) {
   std::vector<std::string> names;
@@ -40,9 +35,9 @@ const std::string kList =
 
 TEST(ClassFile, MakesTheClassFileAndOneFilePerStudentNamedAsTheReductionNamesThem) {
   TempDir dir;
-  const std::string list = write(dir.file("liste.csv"), kList);
+  const std::string list = WriteFile(dir.file("liste.csv"), kList);
   const std::string single =
-      write(dir.file("eine.csv"), "Name;Vorname;Klasse;BeratungslehrerEMail\nA;B;EF;a@example.org\n");
+      WriteFile(dir.file("eine.csv"), "Name;Vorname;Klasse;BeratungslehrerEMail\nA;B;EF;a@example.org\n");
   std::string out, err;
   ASSERT_EQ(RunCli("class-file " + ShellQuote(kSchool) + " " + ShellQuote(single) + " " + ShellQuote(dir.file("a.kst")),
                    &out, &err),
@@ -84,12 +79,12 @@ TEST(ClassFile, MakesTheClassFileAndOneFilePerStudentNamedAsTheReductionNamesThe
 
 TEST(ClassFile, BadInputWritesNothing) {
   TempDir dir;
-  const std::string good = write(dir.file("gut.csv"), "Name;Vorname;Klasse\nA;B;EF\n");
+  const std::string good = WriteFile(dir.file("gut.csv"), "Name;Vorname;Klasse\nA;B;EF\n");
   const std::string badLines =
-      write(dir.file("schlecht.csv"), "Name;Vorname;Klasse;Geschlecht\nA;B;EF;m\nC;;EF;w\nE;F;EF;q\n");
-  const std::string withStudents = write(dir.file("schule.json"), R"({"base":"gy-g9","students":[]})");
+      WriteFile(dir.file("schlecht.csv"), "Name;Vorname;Klasse;Geschlecht\nA;B;EF;m\nC;;EF;w\nE;F;EF;q\n");
+  const std::string withStudents = WriteFile(dir.file("schule.json"), R"({"base":"gy-g9","students":[]})");
   const std::string unmarked =
-      write(dir.file("fremd.json"), R"({"base":"gy-g9","tables":{"ABP_Schuldaten":[{"Schulnr":"123456"}]}})");
+      WriteFile(dir.file("fremd.json"), R"({"base":"gy-g9","tables":{"ABP_Schuldaten":[{"Schulnr":"123456"}]}})");
   struct Case {
     const char* what;
     std::string arguments;
@@ -126,7 +121,7 @@ TEST(ClassFile, BadInputWritesNothing) {
        1,
        {"kann nicht geschrieben werden"}},
   };
-  write(dir.file("liste.csv"), kList);
+  WriteFile(dir.file("liste.csv"), kList);
   for (const Case& c : cases) {
     std::string stdoutText, err;
     EXPECT_EQ(RunCli("class-file " + c.arguments, &stdoutText, &err), c.code) << c.what << "\n" << err;

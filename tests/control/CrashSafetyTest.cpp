@@ -12,7 +12,9 @@
 #include "output/SendBackPackage.h"
 #include "storage/Dataset.h"
 #include "storage/Platform.h"
+#include "support/LoadedStudent.h"
 #include "support/PlanningFiles.h"
+#include "support/StudentDescription.h"
 #include "support/TempDir.h"
 
 using namespace kesta;
@@ -21,10 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kPlan = R"({"base":"gy-g9","students":[{"ID":1,"Name":"Berger","Vorname":"Lena","Klasse":"EF",
-  "plan":{"D":"S S S S S S 3","E":"S S LK LK LK LK 1","M":"S S LK LK LK LK 2","BI":"S S - - - -","SW":"S S S S S S 4",
-          "KU":"M M M M M M","GE":"M M - - ZK ZK","PH":"M M M M - -","KR":"M M M M M M","SP":"M M M M M M"},
-  "rows":{"E":{"Sprachenfolge":"1","FS_BeginnJg":"5"}}}]})";
+const std::string kPlan =
+    StudentDescription::Lena().student(R"({"PruefOrdnung":null})").without("F").plan(R"({"BI":"S S - - - -"})");
 
 // Starts kesta-cli with the arguments and kills it after the given delay; true when it was
 // killed before it ended by itself.
@@ -191,17 +191,13 @@ TEST(CrashSafety, AFullDiskDuringTheUpgradeLeavesTheOldOrTheNewSchema) {
     fs::remove(work);
     fs::copy_file(original, work);
     {
-      ScriptedPrompter prompter;
-      Clock clock;
-      TKestaMessenger katalog;
       platform::FaultyEnv fullDisk({freeBytes, nullptr});
-      TDM dm(prompter, clock, fullDisk);
-      MainController main(dm, katalog);
-      if (!main.Start(work)) {
+      WindowObjects w(nullptr, fullDisk);
+      if (!w.main.Start(work)) {
         ++refused;
-        ASSERT_EQ(prompter.shown.size(), 1u) << freeBytes;
-        EXPECT_NE(prompter.shown[0].text.find("kein Platz mehr frei"), std::string::npos)
-            << freeBytes << ": " << prompter.shown[0].text;
+        ASSERT_EQ(w.prompter.shown.size(), 1u) << freeBytes;
+        EXPECT_NE(w.prompter.shown[0].text.find("kein Platz mehr frei"), std::string::npos)
+            << freeBytes << ": " << w.prompter.shown[0].text;
       }
     }
     {
@@ -211,14 +207,10 @@ TEST(CrashSafety, AFullDiskDuringTheUpgradeLeavesTheOldOrTheNewSchema) {
       c.reset();
       ASSERT_EQ(columnsOf(work), upgraded ? newColumns : oldColumns) << freeBytes;
     }
-    ScriptedPrompter prompter;
-    Clock clock;
-    TKestaMessenger katalog;
-    TDM dm(prompter, clock);
-    MainController main(dm, katalog);
-    ASSERT_TRUE(main.Start(work)) << freeBytes << ": " << (prompter.shown.empty() ? "" : prompter.shown[0].text);
-    EXPECT_EQ(dm.Student("Name"), "Alt") << freeBytes;
-    EXPECT_EQ(PlanNotation(dm.conABP, "M"), "S S S S S S") << freeBytes;
+    WindowObjects w;
+    ASSERT_TRUE(w.main.Start(work)) << freeBytes << ": " << (w.prompter.shown.empty() ? "" : w.prompter.shown[0].text);
+    EXPECT_EQ(w.dm.Student("Name"), "Alt") << freeBytes;
+    EXPECT_EQ(PlanNotation(w.dm.conABP, "M"), "S S S S S S") << freeBytes;
   }
   EXPECT_GT(refused, 3) << "the free space must run out during the upgrade";
 }

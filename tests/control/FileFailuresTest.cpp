@@ -15,6 +15,7 @@
 #include "control/UndoHistory.h"
 #include "storage/Compaction.h"
 #include "storage/Platform.h"
+#include "support/LoadedStudent.h"
 #include "support/PlanningFiles.h"
 #include "support/TempDir.h"
 
@@ -31,25 +32,11 @@ const char* const kClass = R"({"base":"gy-g9","students":[
   {"ID":1,"Name":"Berger","Vorname":"Lena","Klasse":"EF","plan":{"D":"S S S S S S","BI":"S S - - - -"}},
   {"ID":2,"Name":"Yilmaz","Vorname":"Can","Klasse":"EF","plan":{"D":"S S S S S S","M":"S S S S S S"}}]})";
 
-// The main window's objects without widgets; the window takes the file as its editor and writes
-// through env, which must outlive it.
-struct Window {
-  explicit Window(platform::Env& env = platform::Env::Default()) : dm(prompter, clock, env) {
+// The main window's objects; the window takes the file as its editor and writes through env,
+// which must outlive it.
+struct Window : WindowObjects {
+  explicit Window(platform::Env& env = platform::Env::Default()) : WindowObjects(nullptr, env) {
     dm.conABP.setSoleEditor(true);
-  }
-
-  ScriptedPrompter prompter;
-  Clock clock;
-  TKestaMessenger katalog;
-  TDM dm;
-  MainController main{dm, katalog};
-  GridController grid{main};
-
-  std::string errors() const {
-    std::string all;
-    for (const auto& s : prompter.shown)
-      if (s.kind == "error") all += s.text + "\n";
-    return all;
   }
 };
 

@@ -19,12 +19,6 @@ struct Window : LoadedStudent {
   std::string plan(const std::string& fach) { return PlanNotation(dm.conABP, fach); }
 };
 
-std::string file(const std::string& plan, const std::string& more = "", const std::string& tables = "{}") {
-  return R"({"base":"gy-g9","tables":)" + tables +
-         R"(,"students":[{"ID":1,"Name":"A","Vorname":"B","PruefOrdnung":"APO-GOSt(C)10/G9")" + more + R"(,"plan":)" +
-         plan + "}]}";
-}
-
 const char* const kEF1 =
     R"({"D":"S - - - - -","M":"S - - - - -","E":"S - - - - -","BI":"S - - - - -","GE":"M - - - - -"})";
 
@@ -43,7 +37,7 @@ TEST(FooterRange, TheDialogRefusesRangesThatDoNotGoForward) {
       {"Q1", "Q1", false, ""}, {"Q3", "Q3", false, ""},  {"Q2", "Q1", false, ""}, {"E1", "X", false, ""},
       {"Q1", "Q2", true, "G"}, {"E1", "E2", true, "E1"}, {"E2", "Q4", true, "G"},
   };
-  Window w(file(kEF1));
+  Window w(StudentDescription::G9(kEF1));
   EXPECT_EQ(w.footer.RememberedVon() + w.footer.RememberedBis(), "E1Q4");
   for (const RangeCase& c : cases) {
     w.prompter.shown.clear();
@@ -62,7 +56,7 @@ TEST(FooterRange, TheDialogRefusesRangesThatDoNotGoForward) {
 }
 
 TEST(FooterCopy, EF1ToQ22FillsThePlanAndChecksTheWholeCourse) {
-  Window w(file(kEF1, R"(,"Zulassung":"J")"));
+  Window w(StudentDescription::G9(kEF1).student(R"({"Zulassung":"J"})"));
   const std::string zeit = Scalar(w.dm.conABP, "select coalesce(Zeitstempel,'-') from ABP_Schueler");
   EXPECT_EQ(w.footer.Hochschreiben(FooterController::CopyRange::EF1BisQ22), Outcome::Done);
   EXPECT_EQ(w.footer.Reason(), "") << "there was nothing in the Q-phase to replace";
@@ -79,7 +73,7 @@ TEST(FooterCopy, EF1ToQ22FillsThePlanAndChecksTheWholeCourse) {
   EXPECT_THROW(w.footer.Hochschreiben(FooterController::CopyRange::VonBis), std::invalid_argument);
 
   // Over choices of the Q-phase the message line says which were replaced and how to get them back.
-  Window q(file(R"({"D":"S S LK LK LK LK 1","M":"S S S S S M","BI":"S S S S S S"})"));
+  Window q(StudentDescription::G9(R"({"D":"S S LK LK LK LK 1","M":"S S S S S M","BI":"S S S S S S"})"));
   EXPECT_EQ(q.footer.Hochschreiben(FooterController::CopyRange::EF1BisQ22), Outcome::Done);
   EXPECT_EQ(q.footer.Reason(),
             "Hochschreiben hat Ihre bisherigen Wahlen der Q-Phase ersetzt: Biologie, Deutsch. Mit Strg+Z machen Sie "
@@ -90,7 +84,7 @@ TEST(FooterCopy, EF1ToQ22FillsThePlanAndChecksTheWholeCourse) {
 
 TEST(FooterReset, ResetsTheWholeCourseOrTheQualificationPhase) {
   const char* plan = R"({"D":"S S LK LK LK LK 1","M":"M M S S S S 3","BI":"S S S S S M","GE":"M M - - ZK ZK"})";
-  Window all(file(plan, R"(,"rows":{"BI":{"Konflikt_Q1":"K","Konflikt_E1":"K"}})"));
+  Window all(StudentDescription::G9(plan).rows(R"({"BI":{"Konflikt_Q1":"K","Konflikt_E1":"K"}})"));
   all.main.Checks().SetScope("G");
   EXPECT_TRUE(all.dm.Grid.Zelle("BI", "Q1")->Konflikt);
   all.prompter.answers = {Prompter::Answer::Yes};
@@ -106,7 +100,7 @@ TEST(FooterReset, ResetsTheWholeCourseOrTheQualificationPhase) {
   EXPECT_EQ(all.main.Checks().Scope(), "E1");
   EXPECT_EQ(all.main.Checks().View().range, 1);
 
-  Window q(file(plan));
+  Window q(StudentDescription::G9(plan));
   q.prompter.answers = {Prompter::Answer::Yes};
   EXPECT_EQ(q.footer.ResetChoices(false), Outcome::Done);
   EXPECT_EQ(q.prompter.shown.back().text, "Wirklich alle Belegungen von Q1.1 bis Q2.2 zurücksetzen?");
@@ -118,7 +112,8 @@ TEST(FooterReset, ResetsTheWholeCourseOrTheQualificationPhase) {
 }
 
 TEST(FooterReset, DisabledWhileSomeHalfYearsAreClosed) {
-  Window w(file(R"({"BI":"S S S S S M"})", "", R"({"ABP_Schuldaten":[{"AenderungenErlauben":"3456"}]})"));
+  Window w(StudentDescription::G9(R"({"BI":"S S S S S M"})")
+               .tables(R"({"ABP_Schuldaten":[{"AenderungenErlauben":"3456"}]})"));
   EXPECT_FALSE(w.footer.ResetEnabled());
   w.prompter.answers = {Prompter::Answer::Yes};
   EXPECT_EQ(w.footer.Loeschen(FooterController::ResetRange::Q11BisQ22), Outcome::Refused);
@@ -129,7 +124,7 @@ TEST(FooterReset, DisabledWhileSomeHalfYearsAreClosed) {
 // The footer a proposal shows while it is previewed is the footer the window shows once the
 // same plan is stored: counts, hours, totals and averages with their colours.
 TEST(FooterPreview, APlanInMemoryShowsTheFooterOfTheStoredPlan) {
-  Window w(file(R"({"D":"S S S S S S","M":"S S S S S M","BI":"S S - - - -","GE":"M M M M - -"})"));
+  Window w(StudentDescription::G9(R"({"D":"S S S S S S","M":"S S S S S M","BI":"S S - - - -","GE":"M M M M - -"})"));
   MemoryPlan plan = MemoryPlan::FromLoaded(w.main, w.katalog);
   ASSERT_TRUE(plan.Click(plan.RowOf("BI"), 3));
   const CheckView preview = plan.Footer(',');

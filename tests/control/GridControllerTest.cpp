@@ -26,12 +26,6 @@ struct Window : LoadedStudent {
   std::string plan(const std::string& fach) { return PlanNotation(dm.conABP, fach); }
 };
 
-std::string file(const std::string& plan, const std::string& more = "", const std::string& tables = "{}") {
-  return R"({"base":"gy-g9","tables":)" + tables +
-         R"(,"students":[{"ID":1,"Name":"A","Vorname":"B","PruefOrdnung":"APO-GOSt(C)10/G9")" + more + R"(,"plan":)" +
-         plan + "}]}";
-}
-
 size_t words(const std::string& s) {
   size_t n = 0;
   for (size_t i = 0; i < s.size(); ++i)
@@ -80,7 +74,7 @@ TEST(GridStepping, CourseTypesFollowTheOfferOfTheCell) {
            {"Fach1_Krz":"BI","Fach2_Krz":"PH","Phase":"E1Q4","Typ":"-"}]})"},
   };
   for (const StepCase& c : cases) {
-    Window w(file(c.plan, "", c.tables));
+    Window w(StudentDescription::G9(c.plan).tables(c.tables));
     std::string seen;
     const std::string field = vocab::HalfYearColumn("Kursart_", c.halfYear);
     for (size_t n = words(c.steps); n > 0; --n) {
@@ -96,13 +90,13 @@ TEST(GridStepping, CourseTypesFollowTheOfferOfTheCell) {
 }
 
 TEST(GridStepping, TheSupplementaryCourseCoversBothQ2HalfYears) {
-  Window w(file(R"({"GE":"M M - - - -"})"));
+  Window w(StudentDescription::G9(R"({"GE":"M M - - - -"})"));
   for (int i = 0; i < 3; ++i) w.grid.CycleCourseType("GE", 5);
   EXPECT_EQ(w.plan("GE"), "M M - - ZK ZK");
 }
 
 TEST(GridStepping, AnEntryFollowingAnUnavailableAdvancedCourse) {
-  Window w(file(R"({"SP":"M M S S S M"})"));
+  Window w(StudentDescription::G9(R"({"SP":"M M S S S M"})"));
   Dataset& rows = w.dm.qrySchuelerFaecher;
   ASSERT_TRUE(w.grid.ApplyRowReadOnly("SP"));
   rows.edit();
@@ -133,7 +127,7 @@ TEST(GridStepping, AbiturNumbersFollowTheCoursePattern) {
       {"sport written throughout", R"({"SP":"M M S S S S"})", "SP", "4 - 4"},
   };
   for (const AbiturCase& c : cases) {
-    Window w(file(c.plan));
+    Window w(StudentDescription::G9(c.plan));
     std::string seen;
     for (size_t n = words(c.steps); n > 0; --n) {
       const std::string before = w.cell(c.fach, "AbiturFach");
@@ -149,10 +143,10 @@ TEST(GridStepping, AbiturNumbersFollowTheCoursePattern) {
 
 // The number of a new advanced course comes from what the last check found in the student's rows.
 TEST(GridStepping, ANewAdvancedCourseTakesTheFreeAdvancedNumber) {
-  Window w(file(R"({"D":"S S LK LK LK LK 1","BI":"S S S S S M","GE":"S S S S S M"})"));
+  Window w(StudentDescription::G9(R"({"D":"S S LK LK LK LK 1","BI":"S S S S S M","GE":"S S S S S M"})"));
   EXPECT_EQ(w.grid.CycleCourseType("BI", 3), Outcome::Done);
   EXPECT_EQ(w.plan("BI"), "S S LK LK LK LK 2");
-  Window first(file(R"({"D":"S S S S S M","GE":"S S - - - -"})"));
+  Window first(StudentDescription::G9(R"({"D":"S S S S S M","GE":"S S - - - -"})"));
   first.grid.CycleCourseType("GE", 3);
   first.grid.CycleCourseType("GE", 3);
   first.grid.CycleCourseType("GE", 3);
@@ -162,8 +156,9 @@ TEST(GridStepping, ANewAdvancedCourseTakesTheFreeAdvancedNumber) {
 }
 
 TEST(GridStepping, LockedCellsChangeNothing) {
-  Window w(file(R"({"BI":"S S S S S M","F":"S S - - - -"})", R"(,"rows":{"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}})",
-                R"({"ABP_Schuldaten":[{"AenderungenErlauben":"3456"}]})"));
+  Window w(StudentDescription::G9(R"({"BI":"S S S S S M","F":"S S - - - -"})")
+               .rows(R"({"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}})")
+               .tables(R"({"ABP_Schuldaten":[{"AenderungenErlauben":"3456"}]})"));
   const std::string zeit = Scalar(w.dm.conABP, "select coalesce(Zeitstempel,'-') from ABP_Schueler");
   EXPECT_EQ(w.grid.CycleCourseType("BI", 1), Outcome::Refused);
   EXPECT_EQ(w.grid.CycleAbiturFach("F"), Outcome::Refused);  // F has no Q courses: no Abitur subject
@@ -182,9 +177,9 @@ TEST(GridStepping, LockedCellsChangeNothing) {
 }
 
 TEST(GridKeys, DeleteClearsWhatMayBeChanged) {
-  Window w(file(R"({"BI":"S S S S S M 3","F":"S S - - - -"})",
-                R"(,"rows":{"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"},"BI":{"FS_BeginnJg":"5"}})",
-                R"({"ABP_Schuldaten":[{"AenderungenErlauben":"23456"}]})"));
+  Window w(StudentDescription::G9(R"({"BI":"S S S S S M 3","F":"S S - - - -"})")
+               .rows(R"({"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"},"BI":{"FS_BeginnJg":"5"}})")
+               .tables(R"({"ABP_Schuldaten":[{"AenderungenErlauben":"23456"}]})"));
   EXPECT_EQ(w.grid.DeleteKey(GridColumn::Q4, "BI"), Outcome::Done);
   EXPECT_EQ(w.plan("BI"), "S S S S S -");  // emptied Q2.2 takes the Abitur number with it
   EXPECT_TRUE(w.grid.EnterMovesToNextRow());
@@ -227,21 +222,22 @@ TEST(GridKeys, DeleteLeavesHalfYearsTheSchoolFixed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.mode) + " " + c.plan);
-    Window w(file(c.plan, "", std::string(R"({"ABP_Schuldaten":[{"AenderungenErlauben":")") + c.mode + R"("}]})"));
-    const std::string before = FileBytes(w.dir.file("f.kst"));
+    Window w(StudentDescription::G9(c.plan).tables(std::string(R"({"ABP_Schuldaten":[{"AenderungenErlauben":")") +
+                                                   c.mode + R"("}]})"));
+    const std::string before = FileBytes(w.file());
     EXPECT_EQ(w.grid.DeleteKey(c.column, c.fach), c.reason ? Outcome::Refused : Outcome::Done);
     EXPECT_EQ(w.plan(c.fach), c.after);
     if (!c.reason) continue;
     ASSERT_EQ(w.prompter.shown.size(), 1u);
     EXPECT_EQ(w.prompter.shown[0].text, c.reason);
-    EXPECT_EQ(FileBytes(w.dir.file("f.kst")), before);
+    EXPECT_EQ(FileBytes(w.file()), before);
     EXPECT_FALSE(w.dm.qrySchuelerFaecher.state() == Dataset::State::Edit);
     EXPECT_EQ(w.grid.CycleCourseType(c.fach, 3), Outcome::Refused);  // Q1.1 stays fixed
   }
 }
 
 TEST(GridKeys, AFileOfModeOneRefusesEveryKeyButNavigation) {
-  Window w(file(R"({"BI":"S S S S S M"})", "", R"({"ABP_Schuldaten":[{"Schulnr":"Kesta1"}]})"));
+  Window w(StudentDescription::G9(R"({"BI":"S S S S S M"})").tables(R"({"ABP_Schuldaten":[{"Schulnr":"Kesta1"}]})"));
   ASSERT_EQ(w.dm.Dateimodus, 1);
   EXPECT_EQ(w.grid.DeleteKey(GridColumn::Q1, "BI"), Outcome::Refused);
   EXPECT_EQ(w.cell("BI", "Kursart_Q1"), "S");
@@ -251,7 +247,8 @@ TEST(GridKeys, AFileOfModeOneRefusesEveryKeyButNavigation) {
 }
 
 TEST(GridRemove, ClearsTheSubjectButNotWhatIsLocked) {
-  Window w(file(R"({"M":"S S S S S M","BI":"S S LK LK LK LK 1"})", R"(,"rows":{"M":{"Punkte_Q1":"11"}})"));
+  Window w(
+      StudentDescription::G9(R"({"M":"S S S S S M","BI":"S S LK LK LK LK 1"})").rows(R"({"M":{"Punkte_Q1":"11"}})"));
   w.prompter.answers = {Prompter::Answer::No};
   EXPECT_EQ(w.grid.RemoveChoices("M"), Outcome::Refused);
   EXPECT_EQ(w.plan("M"), "S S S S S M");
@@ -263,14 +260,15 @@ TEST(GridRemove, ClearsTheSubjectButNotWhatIsLocked) {
   EXPECT_EQ(w.cell("M", "Punkte_Q1"), "-");
 
   // A student in Q2 may change only Q2.1 and Q2.2: the advanced course of Q1 stays.
-  Window q2(file(R"({"BI":"S S LK LK LK LK 1"})", "", R"({"ABP_Schuldaten":[{"AenderungenErlauben":"56"}]})"));
+  Window q2(StudentDescription::G9(R"({"BI":"S S LK LK LK LK 1"})")
+                .tables(R"({"ABP_Schuldaten":[{"AenderungenErlauben":"56"}]})"));
   q2.prompter.answers = {Prompter::Answer::Yes};
   EXPECT_EQ(q2.grid.RemoveChoices("BI"), Outcome::Done);
   EXPECT_EQ(q2.plan("BI"), "S S LK LK - -");
 }
 
 TEST(GridPicks, SequenceAndBeginGradeAreStoredAndChecked) {
-  Window w(file(R"({"F":"S S S S S M"})", R"(,"rows":{"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}})"));
+  Window w(StudentDescription::G9(R"({"F":"S S S S S M"})").rows(R"({"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}})"));
   EXPECT_EQ(w.grid.PickBeginGrade("F", "10"), Outcome::Done);
   EXPECT_EQ(w.cell("F", "FS_BeginnJg"), "10");
   EXPECT_EQ(w.grid.PickSequence("F", "-"), Outcome::Done);
@@ -279,8 +277,9 @@ TEST(GridPicks, SequenceAndBeginGradeAreStoredAndChecked) {
   EXPECT_THROW(w.grid.PickBeginGrade("F", "EF"), std::invalid_argument);
   EXPECT_THROW(w.grid.CycleCourseType("XX", 3), std::invalid_argument);
 
-  Window locked(file(R"({"F":"S S S S S M"})", R"(,"rows":{"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}})",
-                     R"({"ABP_Schuldaten":[{"Schulnr":"Kesta1"}]})"));
+  Window locked(StudentDescription::G9(R"({"F":"S S S S S M"})")
+                    .rows(R"({"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}})")
+                    .tables(R"({"ABP_Schuldaten":[{"Schulnr":"Kesta1"}]})"));
   EXPECT_EQ(locked.grid.PickSequence("F", "3"), Outcome::Refused);
   EXPECT_EQ(locked.grid.PickBeginGrade("F", "6"), Outcome::Refused);
   EXPECT_EQ(locked.cell("F", "Sprachenfolge") + locked.cell("F", "FS_BeginnJg"), "27");
@@ -296,7 +295,7 @@ int countCommit(void* count) {
 // One click is one transaction: one durable commit, and the time stamp, the counts and the
 // messages of the check all come with it.
 TEST(GridTransactions, AClickIsOneCommit) {
-  Window w(file(R"({"BI":"S S S S S M","D":"S S S S S M","M":"S S S S S M"})"));
+  Window w(StudentDescription::G9(R"({"BI":"S S S S S M","D":"S S S S S M","M":"S S S S S M"})"));
   int commits = 0;
   sqlite3_commit_hook(w.dm.conABP.handle(), countCommit, &commits);
   EXPECT_EQ(w.grid.CycleCourseType("BI", 3), Outcome::Done);
@@ -310,7 +309,7 @@ TEST(GridTransactions, AClickIsOneCommit) {
 
 // A failing action rolls back: the file and what the window shows stay as they were.
 TEST(GridTransactions, AFailingClickLeavesTheFileAsItWas) {
-  Window w(file(R"({"BI":"S S S S S M","D":"S S S S S M","M":"S S S S S M"})"));
+  Window w(StudentDescription::G9(R"({"BI":"S S S S S M","D":"S S S S S M","M":"S S S S S M"})"));
   Connection& db = w.dm.conABP;
   const std::string messages = Scalar(db, "select group_concat(Fehlercode) from ABP_SchuelerFehlermeldungen");
   const std::string student =
@@ -360,8 +359,9 @@ std::string cellStates(TDM& dm) {
 // profile partners) and checks the rows it holds; both must equal what reading the student
 // afresh gives, also for the partners of a forbidden pair and of a profile pair.
 TEST(GridTransactions, ClicksLeaveTheCellStatesAndResultsOfAFreshLoad) {
-  Window w(file(R"({"BI":"S S S S S M","CH":"S S - - - -","PH":"- - - - - -","D":"S S S S S M","M":"S S S S S M"})", "",
-                R"({"ABP_NichtMoeglAbiFachKombi":[
+  Window w(StudentDescription::G9(
+               R"({"BI":"S S S S S M","CH":"S S - - - -","PH":"- - - - - -","D":"S S S S S M","M":"S S S S S M"})")
+               .tables(R"({"ABP_NichtMoeglAbiFachKombi":[
                   {"Fach1_Krz":"PH","Fach2_Krz":"CH","Phase":"Q1Q4","Typ":"-"},
                   {"Fach1_Krz":"GE","Fach2_Krz":"BI","Kursart2":"GK","Phase":"Q1Q4","Typ":"+"}]})"));
   const std::pair<const char*, int> clicks[] = {{"CH", 3}, {"PH", 1}, {"PH", 3}, {"CH", 3}, {"CH", 3},
@@ -388,7 +388,7 @@ TEST(GridTransactions, ClicksLeaveTheCellStatesAndResultsOfAFreshLoad) {
 // else wrote to them: a row changed behind the grid's back, or a click taken back by a rollback,
 // is read again.
 TEST(GridTransactions, TheCheckReadsRowsAgainAfterOtherWrites) {
-  Window w(file(R"({"BI":"S S S S S M","D":"S S S S S M","M":"S S S S S M"})"));
+  Window w(StudentDescription::G9(R"({"BI":"S S S S S M","D":"S S S S S M","M":"S S S S S M"})"));
   const long long id = w.main.currentStudentId;
   const int q1 = w.main.Checks().View().courseCounts[2];
   w.dm.conABP.execute("update ABP_SchuelerFaecher set Kursart_Q1=null where FachKrz='D'");
@@ -413,7 +413,7 @@ TEST(GridTransactions, TheCheckReadsRowsAgainAfterOtherWrites) {
 // With only chosen subjects shown, deleting a subject's last course hides its row and another row
 // becomes current; the check, the stored counts and undo must still see the deleted course gone.
 TEST(GridTransactions, DeletingTheLastCourseOfAHiddenRowCountsAndUndoesRight) {
-  Window w(file(R"({"D":"S S S S S S","M":"S S S S S S","BI":"S - - - - -","GE":"S S - - - -"})"));
+  Window w(StudentDescription::G9(R"({"D":"S S S S S S","M":"S S S S S S","BI":"S - - - - -","GE":"S S - - - -"})"));
   w.dm.SetShowOnlyChosen(true);
   w.dm.qrySchuelerFaecher.refilter();
   EXPECT_EQ(w.grid.DeleteKey(GridColumn::E2, "GE"), Outcome::Done);
@@ -430,7 +430,7 @@ TEST(GridTransactions, DeletingTheLastCourseOfAHiddenRowCountsAndUndoesRight) {
 // The scope box keeps the student's "nur EF.1" while courses of later half-years are entered;
 // the result panel then says that they are not checked, until the whole course is checked.
 TEST(CheckScope, TheResultSaysWhenTheScopeLeavesCoursesUnchecked) {
-  Window w(file(R"({"D":"S - - - - -","M":"S - - - - -"})"));
+  Window w(StudentDescription::G9(R"({"D":"S - - - - -","M":"S - - - - -"})"));
   w.main.ChooseScope("E1");
   EXPECT_EQ(w.main.Checks().View().scopeHint, "") << "nothing beyond EF.1 yet";
   EXPECT_EQ(w.grid.CycleCourseType("D", 2), Outcome::Done);

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <functional>
 
+#include "storage/Text.h"
 #include "support/PlanningFiles.h"
+#include "support/StudentDescription.h"
 #include "support/TempDir.h"
 
 using namespace kesta;
@@ -18,28 +20,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kSchool = std::string(KESTA_TEST_DATA_DIR) + "/../../data/schools/gy-g9.json";
+const std::string kSchool = SchoolFile("gy-g9");
 
-const char* const kReturned = R"({"base":"gy-g9","students":[{"ID":1,"Name":"Berger","Vorname":"Lena","Klasse":"EF",
-  "plan":{"D":"S S S S S S 3","E":"S S LK LK LK LK 1","M":"S S LK LK LK LK 2","BI":"S S - - - -","SW":"S S S S S S 4",
-          "KU":"M M M M M M","GE":"M M - - ZK ZK","PH":"M M M M - -","KR":"M M M M M M","SP":"M M M M M M"},
-  "rows":{"E":{"Sprachenfolge":"1","FS_BeginnJg":"5"}}}]})";
+const std::string kReturned =
+    StudentDescription::Lena().student(R"({"PruefOrdnung":null})").without("F").plan(R"({"BI":"S S - - - -"})");
 
 const char* const kList = "Name;Vorname;Klasse\nMüller;Jörg;EF\nYilmaz;Deniz;EF\nOrtiz;Ana;Q1\n";
-
-std::string write(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-  return path;
-}
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Names in the folder that a writer of ours left behind.
 std::vector<std::string> leftovers(const std::string& dir) {
   std::vector<std::string> found;
   for (const auto& e : fs::directory_iterator(dir)) {
     const std::string name = e.path().filename().string();
-    if (contains(name, ".kesta-tmp-") || contains(name, ".kesta-split-") || contains(name, "-journal"))
+    if (Contains(name, ".kesta-tmp-") || Contains(name, ".kesta-split-") || Contains(name, "-journal"))
       found.push_back(name);
   }
   return found;
@@ -49,8 +42,36 @@ std::vector<std::string> leftovers(const std::string& dir) {
 struct Family {
   const char* what;
   std::string arguments;
-  std::string output;  // a file, or the folder of a split set
-  std::string part;    // what the paths of its writes contain
+  std::string output;   // a file, or the folder of a split set
+  std::string part;     // what the paths of its writes contain
+  bool killRun = true;  // false where another output's kill run covers the same writer
+};
+
+// A returned planning file, a class list and an empty output folder, and every output the
+// commands write from them.
+struct Outputs {
+  TempDir dir;
+  std::string in = dir.file("in"), out = dir.file("out");
+  std::vector<Family> families;
+
+  Outputs() {
+    fs::create_directory(in);
+    MakePlanningFile(in, "Berger_Lena_EF.kst", kReturned);
+    const std::string list = WriteFile(dir.file("liste.csv"), kList);
+    fs::create_directory(out);
+    const std::string inArg = ShellQuote(in);
+    families = {
+        {"collect csv", "collect " + inArg + " --csv " + ShellQuote(out + "/u.csv"), out + "/u.csv", "u.csv"},
+        {"collect xls", "collect " + inArg + " --xls " + ShellQuote(out + "/u.xls"), out + "/u.xls", "u.xls"},
+        {"collect demand", "collect " + inArg + " --json --demand " + ShellQuote(out + "/d.xls"), out + "/d.xls",
+         "d.xls", false},  // written as the overview's xls is
+        {"collect pdf", "collect " + inArg + " --json --pdf " + ShellQuote(out + "/u.pdf"), out + "/u.pdf", "u.pdf"},
+        {"print pdf", "print " + ShellQuote(in + "/Berger_Lena_EF.kst") + " --pdf " + ShellQuote(out + "/w.pdf"),
+         out + "/w.pdf", "w.pdf"},
+        {"class file", "class-file " + ShellQuote(kSchool) + " " + ShellQuote(list) + " " + ShellQuote(out + "/k.kst"),
+         out + "/k.kst", "k.kst"},
+    };
+  }
 };
 
 // Sets the process's umask, which the commands it starts inherit, until the guard ends.
@@ -66,26 +87,9 @@ struct UmaskGuard {
 // a non-zero code and the German message naming the file and saying the older file is
 // unchanged; the older output is byte for byte as it was; no temporary file is left.
 TEST(OutputSafety, AFullDiskOrAFailingRenameKeepsTheOlderOutput) {
-  TempDir dir;
-  const std::string in = dir.file("in");
-  fs::create_directory(in);
-  MakePlanningFile(in, "Berger_Lena_EF.kst", kReturned);
-  const std::string list = write(dir.file("liste.csv"), kList);
-  const std::string out = dir.file("out");
-  fs::create_directory(out);
-  const std::string inArg = ShellQuote(in);
-  const Family families[] = {
-      {"collect csv", "collect " + inArg + " --csv " + ShellQuote(out + "/u.csv"), out + "/u.csv", "u.csv"},
-      {"collect xls", "collect " + inArg + " --xls " + ShellQuote(out + "/u.xls"), out + "/u.xls", "u.xls"},
-      {"collect demand", "collect " + inArg + " --json --demand " + ShellQuote(out + "/d.xls"), out + "/d.xls",
-       "d.xls"},
-      {"collect pdf", "collect " + inArg + " --json --pdf " + ShellQuote(out + "/u.pdf"), out + "/u.pdf", "u.pdf"},
-      {"print pdf", "print " + ShellQuote(in + "/Berger_Lena_EF.kst") + " --pdf " + ShellQuote(out + "/w.pdf"),
-       out + "/w.pdf", "w.pdf"},
-      {"class file", "class-file " + ShellQuote(kSchool) + " " + ShellQuote(list) + " " + ShellQuote(out + "/k.kst"),
-       out + "/k.kst", "k.kst"},
-  };
-  for (const Family& f : families) {
+  const Outputs o;
+  const std::string& out = o.out;
+  for (const Family& f : o.families) {
     std::string stdoutText, err;
     ASSERT_EQ(RunCli(f.arguments, &stdoutText, &err), 0) << f.what << ": " << err;
     const std::string older = FileBytes(f.output);
@@ -102,9 +106,9 @@ TEST(OutputSafety, AFullDiskOrAFailingRenameKeepsTheOlderOutput) {
     for (const Fault& fault : faults) {
       const int code = RunFaultyCli(fault.plan, f.arguments, &stdoutText, &err);
       EXPECT_NE(code, 0) << f.what << " " << fault.plan;
-      EXPECT_TRUE(contains(err, fault.german)) << f.what << " " << fault.plan << ": " << err;
-      EXPECT_TRUE(contains(err, "\"" + f.output + "\"")) << f.what << " " << fault.plan << ": " << err;
-      EXPECT_TRUE(contains(err, "Die bisherige Datei dieses Namens ist unverändert")) << f.what << ": " << err;
+      EXPECT_TRUE(Contains(err, fault.german)) << f.what << " " << fault.plan << ": " << err;
+      EXPECT_TRUE(Contains(err, "\"" + f.output + "\"")) << f.what << " " << fault.plan << ": " << err;
+      EXPECT_TRUE(Contains(err, "Die bisherige Datei dieses Namens ist unverändert")) << f.what << ": " << err;
       EXPECT_TRUE(FileBytes(f.output) == older) << f.what << " " << fault.plan;
       EXPECT_EQ(leftovers(out), std::vector<std::string>{}) << f.what << " " << fault.plan;
     }
@@ -115,29 +119,15 @@ TEST(OutputSafety, AFullDiskOrAFailingRenameKeepsTheOlderOutput) {
 // reading back, renaming) leaves the older output whole; the next run puts the new one in place
 // and takes away what the killed run left.
 TEST(OutputSafety, AKillAtEachStepLeavesTheOlderOutputAndTheNextRunCleansUp) {
-  TempDir dir;
-  const std::string in = dir.file("in");
-  fs::create_directory(in);
-  MakePlanningFile(in, "Berger_Lena_EF.kst", kReturned);
-  const std::string list = write(dir.file("liste.csv"), kList);
-  const std::string out = dir.file("out");
-  fs::create_directory(out);
-  const std::string inArg = ShellQuote(in);
-  const Family families[] = {
-      {"collect csv", "collect " + inArg + " --csv " + ShellQuote(out + "/u.csv"), out + "/u.csv", "u.csv"},
-      {"collect xls", "collect " + inArg + " --xls " + ShellQuote(out + "/u.xls"), out + "/u.xls", "u.xls"},
-      {"collect pdf", "collect " + inArg + " --json --pdf " + ShellQuote(out + "/u.pdf"), out + "/u.pdf", "u.pdf"},
-      {"print pdf", "print " + ShellQuote(in + "/Berger_Lena_EF.kst") + " --pdf " + ShellQuote(out + "/w.pdf"),
-       out + "/w.pdf", "w.pdf"},
-      {"class file", "class-file " + ShellQuote(kSchool) + " " + ShellQuote(list) + " " + ShellQuote(out + "/k.kst"),
-       out + "/k.kst", "k.kst"},
-  };
-  for (const Family& f : families) {
+  const Outputs o;
+  const std::string& out = o.out;
+  for (const Family& f : o.families) {
+    if (!f.killRun) continue;
     std::string stdoutText, err;
     ASSERT_EQ(RunCli(f.arguments, &stdoutText, &err), 0) << f.what << ": " << err;
     // An older output that differs from what the next run writes.
     const std::string older = FileBytes(f.output) + "older";
-    write(f.output, older);
+    WriteFile(f.output, older);
     const bool planningFile = f.part == "k.kst";
     for (const char* step : {"create", "write", "sync", "verify", "rename"}) {
       // The planning-file builder writes through the engine and has no read-back step.
@@ -148,7 +138,7 @@ TEST(OutputSafety, AKillAtEachStepLeavesTheOlderOutputAndTheNextRunCleansUp) {
       ASSERT_EQ(RunCli(f.arguments, &stdoutText, &err), 0) << f.what << " " << step << ": " << err;
       EXPECT_TRUE(FileBytes(f.output) != older) << f.what << " " << step;
       EXPECT_EQ(leftovers(out), std::vector<std::string>{}) << f.what << " " << step;
-      write(f.output, older);
+      WriteFile(f.output, older);
     }
   }
 }
@@ -158,7 +148,7 @@ TEST(OutputSafety, AKillAtEachStepLeavesTheOlderOutputAndTheNextRunCleansUp) {
 // moved and writes the whole set.
 TEST(OutputSafety, ASplitSetIsAllOrNothing) {
   TempDir dir;
-  const std::string list = write(dir.file("liste.csv"), kList);
+  const std::string list = WriteFile(dir.file("liste.csv"), kList);
   const std::string split = dir.file("einzeln");
   const std::string arguments =
       "class-file " + ShellQuote(kSchool) + " " + ShellQuote(list) + " --split " + ShellQuote(split);
@@ -174,9 +164,9 @@ TEST(OutputSafety, ASplitSetIsAllOrNothing) {
                                    std::string("disk=4096:einzeln"), std::string("fail=rename:manifest:5")}) {
     fs::remove_all(split);
     EXPECT_NE(RunFaultyCli(fault, arguments, &out, &err), 0) << fault;
-    EXPECT_TRUE(contains(err, "Die Dateien für den Ordner \"" + split + "\" konnten nicht geschrieben werden"))
+    EXPECT_TRUE(Contains(err, "Die Dateien für den Ordner \"" + split + "\" konnten nicht geschrieben werden"))
         << fault << ": " << err;
-    EXPECT_TRUE(contains(err, "Im Ordner wurde keine Datei abgelegt")) << fault << ": " << err;
+    EXPECT_TRUE(Contains(err, "Im Ordner wurde keine Datei abgelegt")) << fault << ": " << err;
     if (fs::exists(split)) {
       EXPECT_EQ(names(), std::vector<std::string>{}) << fault;
     }
@@ -188,18 +178,18 @@ TEST(OutputSafety, ASplitSetIsAllOrNothing) {
     ASSERT_EQ(RunCli(arguments, &out, &err), 0) << move << ": " << err;
     EXPECT_EQ(names(), all) << move;
     if (move > 1) {
-      EXPECT_TRUE(contains(err, "abgebrochener früherer Lauf")) << move << ": " << err;
+      EXPECT_TRUE(Contains(err, "abgebrochener früherer Lauf")) << move << ": " << err;
     }
   }
   // Until the work folder lets go of the set, a killed run's set is taken back as a whole.
   fs::remove_all(split);
   EXPECT_EQ(RunFaultyCli("kill=finish:einzeln", arguments, &out, &err), -9);
   ASSERT_EQ(RunCli(arguments, &out, &err), 0) << err;
-  EXPECT_TRUE(contains(err, "hatte 3 Datei(en)")) << err;
+  EXPECT_TRUE(Contains(err, "hatte 3 Datei(en)")) << err;
   EXPECT_EQ(names(), all);
   // A complete set is never overwritten.
   EXPECT_EQ(RunCli(arguments, &out, &err), 1) << err;
-  EXPECT_TRUE(contains(err, "gibt es schon")) << err;
+  EXPECT_TRUE(Contains(err, "gibt es schon")) << err;
   EXPECT_EQ(names(), all);
   struct stat st {};
   ASSERT_EQ(stat(split.c_str(), &st), 0);
@@ -209,8 +199,8 @@ TEST(OutputSafety, ASplitSetIsAllOrNothing) {
 // No command writes over one of its own inputs, by whatever name it is given; the input stays.
 TEST(OutputSafety, ACommandNeverWritesOverItsOwnInput) {
   TempDir dir;
-  const std::string list = write(dir.file("liste.csv"), kList);
-  const std::string school = write(dir.file("schule.json"), FileBytes(kSchool));
+  const std::string list = WriteFile(dir.file("liste.csv"), kList);
+  const std::string school = WriteFile(dir.file("schule.json"), FileBytes(kSchool));
   const std::string returned = MakePlanningFile(dir.path(), "r.kst", kReturned);
   fs::create_symlink(list, dir.file("andere.csv"));
   const struct {
@@ -232,7 +222,7 @@ TEST(OutputSafety, ACommandNeverWritesOverItsOwnInput) {
     const std::string before = FileBytes(c.input);
     std::string out, err;
     EXPECT_EQ(RunCli(c.arguments, &out, &err), 2) << c.what << ": " << err;
-    EXPECT_TRUE(contains(err, "selbst") || contains(err, "nicht überschrieben")) << c.what << ": " << err;
+    EXPECT_TRUE(Contains(err, "selbst") || Contains(err, "nicht überschrieben")) << c.what << ": " << err;
     EXPECT_EQ(FileBytes(c.input), before) << c.what;
   }
 }
@@ -244,7 +234,7 @@ TEST(OutputSafety, OutputsArePrivateUnderUmask022) {
   const std::string in = dir.file("in");
   fs::create_directory(in);
   const std::string returned = MakePlanningFile(in, "Berger_Lena_EF.kst", kReturned);
-  const std::string list = write(dir.file("liste.csv"), kList);
+  const std::string list = WriteFile(dir.file("liste.csv"), kList);
   const std::string inArg = ShellQuote(in);
   const UmaskGuard umask(022);
   std::string out, err;

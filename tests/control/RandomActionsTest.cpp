@@ -16,15 +16,6 @@ using namespace kesta::test;
 
 namespace {
 
-const char* const kPlan = R"({"base":"gy-g9","tables":{"ABP_NichtMoeglAbiFachKombi":[
-    {"Fach1_Krz":"PH","Fach2_Krz":"CH","Phase":"Q1Q4","Typ":"-"},
-    {"Fach1_Krz":"GE","Fach2_Krz":"BI","Kursart2":"GK","Phase":"Q1Q4","Typ":"+"}]},
-  "students":[{"ID":7,"Name":"Berger","Vorname":"Lena","Klasse":"EF","PruefOrdnung":"APO-GOSt(C)10/G9",
-  "plan":{"D":"S S S S S S 3","E":"S S LK LK LK LK 1","M":"S S LK LK LK LK 2","BI":"S S S S S M",
-          "F":"S S - - - -","KU":"M M M M M M","GE":"M M - - ZK ZK","SW":"S S S S S S 4","PH":"M - - - - -",
-          "CH":"S S - - - -","KR":"M M M M M M","SP":"M M M M M M"},
-  "rows":{"E":{"Sprachenfolge":"1","FS_BeginnJg":"5"},"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}}}]})";
-
 // The student's subject rows as stored, every column.
 std::string subjectRows(Connection& c) {
   Dataset q(c);
@@ -39,7 +30,14 @@ std::string subjectRows(Connection& c) {
 }
 
 struct Player : LoadedStudent {
-  explicit Player(unsigned seed) : LoadedStudent(kPlan), random(seed) {}
+  explicit Player(unsigned seed)
+      : LoadedStudent(StudentDescription::Lena()
+                          .id(7)
+                          .plan(R"({"PH":"M - - - - -","CH":"S S - - - -"})")
+                          .tables(R"({"ABP_NichtMoeglAbiFachKombi":[
+                              {"Fach1_Krz":"PH","Fach2_Krz":"CH","Phase":"Q1Q4","Typ":"-"},
+                              {"Fach1_Krz":"GE","Fach2_Krz":"BI","Kursart2":"GK","Phase":"Q1Q4","Typ":"+"}]})")),
+        random(seed) {}
   std::mt19937 random;
 
   int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }

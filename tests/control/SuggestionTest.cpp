@@ -12,54 +12,15 @@
 #include "control/RowLocks.h"
 #include "control/Suggestion.h"
 #include "storage/Vocabulary.h"
-#include "support/PlanningFiles.h"
-#include "support/TempDir.h"
+#include "support/LoadedStudent.h"
 
 using namespace kesta;
 using namespace kesta::test;
 
 namespace {
 
-// An error-free plan of a grammar-school student (G9); each case below breaks one subject.
-const char* const kValidPlan = R"({"D":"S S S S S S 3","E":"S S LK LK LK LK 1","M":"S S LK LK LK LK 2",
-  "F":"S S S S S M","KU":"M M M M M M","GE":"M M - - ZK ZK","SW":"S S S S S M 4","PL":"M M M M - -",
-  "BI":"S S S S S M","PH":"M M M M - -","CH":"S S - - - -","KR":"M M M M M M","SP":"M M M M M M"})";
-
-// The valid plan with some subjects replaced, as a make-file description.
-std::string description(const std::string& changed, const std::string& tables = "{}", const std::string& rows = "{}") {
-  nlohmann::json plan = nlohmann::json::parse(kValidPlan);
-  const nlohmann::json changes = nlohmann::json::parse(changed);
-  for (const auto& [fach, value] : changes.items()) plan[fach] = value;
-  nlohmann::json student = nlohmann::json::parse(R"({"ID":1,"Name":"Berger","Vorname":"Lena","Klasse":"EF",
-      "PruefOrdnung":"APO-GOSt(C)10/G9","rows":{"E":{"Sprachenfolge":"1","FS_BeginnJg":"5"},
-      "F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}}})");
-  student["plan"] = plan;
-  const nlohmann::json more = nlohmann::json::parse(rows);
-  for (const auto& [fach, values] : more.items()) student["rows"][fach] = values;
-  nlohmann::json out = nlohmann::json::object();
-  out["base"] = "gy-g9";
-  out["tables"] = nlohmann::json::parse(tables);
-  out["students"] = nlohmann::json::array();
-  out["students"].push_back(student);
-  return out.dump();
-}
-
-// The main window's objects on a real file with one student, loaded and checked.
-struct Window {
-  TempDir dir;
-  std::string file;
-  ScriptedPrompter prompter;
-  Clock clock;
-  TKestaMessenger katalog;
-  TDM dm{prompter, clock};
-  MainController main{dm, katalog};
-  GridController grid{main};
-
-  explicit Window(const std::string& desc) : file(MakePlanningFile(dir.path(), "f.kst", desc)) {
-    main.verifyCaches = true;
-    EXPECT_TRUE(main.OpenFile(file));
-    main.LoadStudent();
-  }
+struct Window : LoadedStudent {
+  using LoadedStudent::LoadedStudent;
 
   SearchResult suggest(double seconds = 2, long long plans = 0) {
     SearchSettings settings;
@@ -114,7 +75,7 @@ TEST(Suggestion, RepairsWithTheFewestChangesAndKeepsItsPromise) {
        "Katholische Religionslehre Q2.1: S statt LK\nSport Q1.2: S statt LK\n"},
   };
   for (const Case& c : cases) {
-    Window w(description(c.changed));
+    Window w(StudentDescription::LenaErrorFree().plan(c.changed));
     // A budget these searches do not reach, also in a sanitizer build: each ends on its own
     // once nothing left promises a repair with fewer changes.
     const SearchResult r = w.suggest(30);
@@ -139,8 +100,9 @@ TEST(Suggestion, RepairsWithTheFewestChangesAndKeepsItsPromise) {
 // lock another subject's cells (chemistry and physics may not be taken together here).
 TEST(Suggestion, AClickInMemoryDoesWhatTheGridDoes) {
   Window w(
-      description(R"({"SW":"S S S S S S 4"})",
-                  R"({"ABP_NichtMoeglAbiFachKombi":[{"Fach1_Krz":"PH","Fach2_Krz":"CH","Phase":"Q1Q4","Typ":"-"}]})"));
+      StudentDescription::LenaErrorFree()
+          .plan(R"({"SW":"S S S S S S 4"})")
+          .tables(R"({"ABP_NichtMoeglAbiFachKombi":[{"Fach1_Krz":"PH","Fach2_Krz":"CH","Phase":"Q1Q4","Typ":"-"}]})"));
   MemoryPlan plan = MemoryPlan::FromLoaded(w.main, w.katalog);
   // Physics leaves Q1 (chemistry opens), chemistry comes in (physics locks), and back; then
   // cascades of advanced courses and Abitur numbers.
@@ -168,10 +130,11 @@ TEST(Suggestion, AClickInMemoryDoesWhatTheGridDoes) {
 // are locked, and subjects a forbidden combination blocks. What the proposal does change is
 // reached by the grid's own clicks, so it stays within each cell's offer.
 TEST(Suggestion, NeverTouchesALockedCell) {
-  Window w(description(R"({"SW":"S S S S S S 4","BI":"S S S S S S"})",
-                       R"({"ABP_Schuldaten":[{"AenderungenErlauben":"3456"}],
-                           "ABP_NichtMoeglAbiFachKombi":[{"Fach1_Krz":"PH","Fach2_Krz":"CH","Phase":"E1Q4","Typ":"-"}]})",
-                       R"({"SW":{"Aendern_Q4":"0"}})"));
+  Window w(StudentDescription::LenaErrorFree()
+               .plan(R"({"SW":"S S S S S S 4","BI":"S S S S S S"})")
+               .tables(R"({"ABP_Schuldaten":[{"AenderungenErlauben":"3456"}],
+                           "ABP_NichtMoeglAbiFachKombi":[{"Fach1_Krz":"PH","Fach2_Krz":"CH","Phase":"E1Q4","Typ":"-"}]})")
+               .rows(R"({"SW":{"Aendern_Q4":"0"}})"));
   const MemoryPlan start = MemoryPlan::FromLoaded(w.main, w.katalog);
   const int sw = start.RowOf("SW"), ph = start.RowOf("PH");
   ASSERT_TRUE(start.Frozen(sw, 6));  // the points of SW in Q2.2 are locked
@@ -223,7 +186,7 @@ TEST(Suggestion, FindsWhatOnlyTheSchoolCanChange) {
       {"a third advanced course with locked points", R"({"BI":"S S LK LK LK LK"})", "{}", pointsLocked, "", ""},
   };
   for (const Case& c : cases) {
-    Window w(description(c.changed, c.tables, c.rows));
+    Window w(StudentDescription::LenaErrorFree().plan(c.changed).tables(c.tables).rows(c.rows));
     const MemoryPlan start = MemoryPlan::FromLoaded(w.main, w.katalog);
     ASSERT_GT(start.Errors(), 0) << c.what;
     const std::vector<UnrepairableMessage> found = FindUnrepairable(start);
@@ -246,7 +209,9 @@ TEST(Suggestion, FindsWhatOnlyTheSchoolCanChange) {
 // the Abitur subjects, lists the rest with its reason, and stops as soon as nothing the student
 // can clear is left.
 TEST(Suggestion, RepairsTheRestAndStopsEarly) {
-  Window w(description(R"({"D":"S S S S S - 3"})", R"({"ABP_Faecher":[{"FachKrz":"D","Q4":"N"}]})"));
+  Window w(StudentDescription::LenaErrorFree()
+               .plan(R"({"D":"S S S S S - 3"})")
+               .tables(R"({"ABP_Faecher":[{"FachKrz":"D","Q4":"N"}]})"));
   const SearchResult r = w.suggest(30);
   EXPECT_FALSE(r.repaired());
   EXPECT_FALSE(r.timedOut);
@@ -260,7 +225,7 @@ TEST(Suggestion, RepairsTheRestAndStopsEarly) {
   EXPECT_TRUE(w.lists() == ListsOf(r.plan.Messages()));
 
   // Only such messages: no search at all.
-  Window only(description(R"({"PXBI":"M - - - - -"})"));
+  Window only(StudentDescription::LenaErrorFree().plan(R"({"PXBI":"M - - - - -"})"));
   const SearchResult none = only.suggest(30);
   EXPECT_EQ(none.plansTried, 0);
   EXPECT_TRUE(none.changes.empty());
@@ -271,8 +236,9 @@ TEST(Suggestion, RepairsTheRestAndStopsEarly) {
 // courses gives way, and biology takes its Abitur number. One click at a time, each step on the
 // way leaves more messages, so only moving the advanced course as a pair finds it.
 TEST(Suggestion, MovesAnAdvancedCourseToTheOneTheSchoolFixed) {
-  Window w(description(R"({"BI":"S S LK LK LK LK"})", "{}",
-                       R"({"BI":{"Aendern_Q1":"0","Aendern_Q2":"0","Aendern_Q3":"0","Aendern_Q4":"0"}})"));
+  Window w(StudentDescription::LenaErrorFree()
+               .plan(R"({"BI":"S S LK LK LK LK"})")
+               .rows(R"({"BI":{"Aendern_Q1":"0","Aendern_Q2":"0","Aendern_Q3":"0","Aendern_Q4":"0"}})"));
   const SearchResult r = w.suggest(60, 20000);
   ASSERT_TRUE(r.repaired()) << words(r);
   const int bi = r.plan.RowOf("BI"), e = r.plan.RowOf("E"), m = r.plan.RowOf("M");
@@ -284,7 +250,7 @@ TEST(Suggestion, MovesAnAdvancedCourseToTheOneTheSchoolFixed) {
 }
 
 TEST(Suggestion, IsDeterministicAndStopsWhenCancelled) {
-  Window w(description(R"({"SW":"S S S S S S 4","BI":"S S S - S M","KU":"M M M - - -"})"));
+  Window w(StudentDescription::LenaErrorFree().plan(R"({"SW":"S S S S S S 4","BI":"S S S - S M","KU":"M M M - - -"})"));
   // A budget of plans tried that runs out before the search ends: the same proposal each time.
   const SearchResult a = w.suggest(60, 150), b = w.suggest(60, 150);
   ASSERT_TRUE(a.timedOut && b.timedOut);
@@ -310,16 +276,16 @@ TEST(Suggestion, IsDeterministicAndStopsWhenCancelled) {
 // Looking at a proposal and discarding it leaves the file as it was, byte for byte; a proposal
 // that no longer fits the file is refused as a whole.
 TEST(Suggestion, DiscardingOrAFailedApplyLeavesTheFileUnchanged) {
-  Window w(description(R"({"SW":"S S S S S S 4"})"));
-  const std::string before = FileBytes(w.file);
+  Window w(StudentDescription::LenaErrorFree().plan(R"({"SW":"S S S S S S 4"})"));
+  const std::string before = FileBytes(w.file());
   const SearchResult r = w.suggest();
   ASSERT_TRUE(r.repaired());
-  EXPECT_EQ(FileBytes(w.file), before);
+  EXPECT_EQ(FileBytes(w.file()), before);
 
   ASSERT_EQ(w.grid.CycleCourseType("SW", 6), Outcome::Done);  // the student clicks on after the search
-  const std::string changed = FileBytes(w.file);
+  const std::string changed = FileBytes(w.file());
   EXPECT_EQ(ApplySuggestion(w.main, w.grid, r), Outcome::Failed);
-  EXPECT_EQ(FileBytes(w.file), changed);
+  EXPECT_EQ(FileBytes(w.file()), changed);
   EXPECT_NE(shown(w.prompter).find("Es wurde nichts geändert."), std::string::npos) << shown(w.prompter);
 }
 
@@ -341,7 +307,8 @@ TEST(Suggestion, ChangesInWords) {
 
 TEST(SuggestCommand, PrintsAppliesAndRefusesBadArguments) {
   TempDir dir;
-  const std::string file = MakePlanningFile(dir.path(), "s.kst", description(R"({"SW":"S S S S S S 4"})"));
+  const std::string file =
+      MakePlanningFile(dir.path(), "s.kst", StudentDescription::LenaErrorFree().plan(R"({"SW":"S S S S S S 4"})"));
   std::string out, err;
   ASSERT_EQ(RunCli("suggest " + ShellQuote(file) + " --json", &out, &err), 0) << err;
   nlohmann::json j = nlohmann::json::parse(out);
@@ -380,8 +347,8 @@ TEST(SuggestCommand, PrintsAppliesAndRefusesBadArguments) {
 // What only the school can change reaches the command line's JSON with text and reason.
 TEST(SuggestCommand, ListsTheUnrepairableMessages) {
   TempDir dir;
-  const std::string file =
-      MakePlanningFile(dir.path(), "s.kst", description(R"({"PXBI":"M - - - - -","SW":"S S S S S S 4"})"));
+  const std::string file = MakePlanningFile(
+      dir.path(), "s.kst", StudentDescription::LenaErrorFree().plan(R"({"PXBI":"M - - - - -","SW":"S S S S S S 4"})"));
   std::string out, err;
   ASSERT_EQ(RunCli("suggest " + ShellQuote(file) + " --json --plans 20000", &out, &err), 0) << err;
   const nlohmann::json j = nlohmann::json::parse(out);
@@ -400,7 +367,7 @@ TEST(SuggestCommand, ListsTheUnrepairableMessages) {
 // have it: the message names both in the grid's order, and a click on either Abitur cell is
 // the repair.
 TEST(Suggestion, RepairsAnAbiturNumberHeldTwice) {
-  Window w(description(R"({"BI":"S S S S S M 4"})"));
+  Window w(StudentDescription::LenaErrorFree().plan(R"({"BI":"S S S S S M 4"})"));
   const std::vector<std::string> before = {
       "Die Abiturfachnummer 4 ist mehreren Fächern zugeordnet (Sozialwissenschaften, Biologie). Jede Nummer darf "
       "nur einmal vergeben werden."};

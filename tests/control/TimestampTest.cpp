@@ -12,13 +12,14 @@ namespace {
 
 const FixedClock kClock{{2013, 2, 20, 14, 5, 33}};
 
-const char* const kStudent = R"({"base":"gy-g9","students":[{"ID":1,"Name":"A","Vorname":"B",
-  "PruefOrdnung":"APO-GOSt(C)10/G9","Zeitstempel":"2001-01-01 00:00:00",
-  "plan":{"D":"S S S S S S","M":"S S LK LK LK LK","E":"S S S S S M","BI":"S S S S S S","GE":"M M - - ZK ZK"},
-  "rows":{"E":{"Sprachenfolge":"1","FS_BeginnJg":"5"}}}]})";
-
 struct Window : LoadedStudent {
-  Window() : LoadedStudent(kStudent, &kClock) {}
+  Window()
+      : LoadedStudent(
+            StudentDescription::G9(
+                R"({"D":"S S S S S S","M":"S S LK LK LK LK","E":"S S S S S M","BI":"S S S S S S","GE":"M M - - ZK ZK"})")
+                .student(R"({"Zeitstempel":"2001-01-01 00:00:00"})")
+                .rows(R"({"E":{"Sprachenfolge":"1","FS_BeginnJg":"5"}})"),
+            &kClock) {}
   std::string stamp() { return Scalar(dm.conABP, "select coalesce(Zeitstempel,'-') from ABP_Schueler where ID=1"); }
 };
 

@@ -15,15 +15,8 @@ using namespace kesta::test;
 
 namespace {
 
-const char* const kPlan = R"({"base":"gy-g9","students":[{"ID":7,"Name":"Berger","Vorname":"Lena","Klasse":"EF",
-  "PruefOrdnung":"APO-GOSt(C)10/G9",
-  "plan":{"D":"S S S S S S 3","E":"S S LK LK LK LK 1","M":"S S LK LK LK LK 2","BI":"S S S S S M",
-          "F":"S S - - - -","KU":"M M M M M M","GE":"M M - - ZK ZK","SW":"S S S S S S 4","PH":"M M M M - -",
-          "KR":"M M M M M M","SP":"M M M M M M"},
-  "rows":{"E":{"Sprachenfolge":"1","FS_BeginnJg":"5"},"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}}}]})";
-
 struct Session : LoadedStudent {
-  Session() : LoadedStudent(kPlan) {}
+  Session() : LoadedStudent(StudentDescription::Lena().id(7)) {}
 
   // Everything stored for the student: every column of the subject rows and of the student row,
   // and the message rows of the last check.

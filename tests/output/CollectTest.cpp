@@ -8,6 +8,7 @@
 #include "output/CollectReport.h"
 #include "output/OutputTools.h"
 #include "support/PlanningFiles.h"
+#include "support/StudentDescription.h"
 #include "support/TempDir.h"
 
 using namespace kesta;
@@ -18,20 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kSchool = std::string(KESTA_TEST_DATA_DIR) + "/../../data/schools/gy-g9.json";
-
 // A whole course of study with two advanced courses and all four Abitur subjects.
-const char* const kPlanned = R"({"base":"gy-g9","students":[{"Name":"Berger","Vorname":"Lena","Klasse":"Q1",
-  "PruefOrdnung":"APO-GOSt(C)10/G9","Zeitstempel":"2013-02-01 10:11:12",
-  "plan":{"D":"S S S S S S 3","E":"S S LK LK LK LK 1","M":"S S LK LK LK LK 2","BI":"S S S S S S 4",
-          "F":"S S - - - -","KU":"M M M M M M","GE":"M M - - ZK ZK","SW":"S S S S S S","PH":"M M M M - -",
-          "KR":"M M M M M M","SP":"M M M M M M"},
-  "rows":{"E":{"Sprachenfolge":"1","FS_BeginnJg":"5"},"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}}}]})";
-
-std::string write(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-  return path;
-}
+const std::string kPlanned = StudentDescription::Lena()
+                                 .plan(R"({"BI":"S S S S S S 4","SW":"S S S S S S"})")
+                                 .student(R"({"Klasse":"Q1","Zeitstempel":"2013-02-01 10:11:12"})");
 
 // The check of a copy of the file, as `kesta-cli check --json` reports it.
 json checkOfCopy(const std::string& file, const std::string& scratch) {
@@ -48,12 +39,6 @@ int countGroup(const json& check, const std::string& groups) {
   return n;
 }
 
-std::map<std::string, std::string> snapshot(const std::string& dir) {
-  std::map<std::string, std::string> bytes;
-  for (const auto& e : fs::directory_iterator(dir)) bytes[e.path().string()] = FileBytes(e.path().string());
-  return bytes;
-}
-
 const json* entryFor(const json& all, const std::string& file) {
   for (const json& e : all)
     if (e["file"] == file) return &e;
@@ -67,10 +52,10 @@ const json* entryFor(const json& all, const std::string& file) {
 TEST(Collect, TheOverviewEqualsEachFilesOwnCheck) {
   TempDir dir;
   const std::string returned = dir.file("rueckläufer");
-  write(dir.file("liste.csv"), "Name;Vorname;Klasse\nAdler;Ada;EF\nBauer;Ben;EF\nCelik;Cem;EF\n");
+  WriteFile(dir.file("liste.csv"), "Name;Vorname;Klasse\nAdler;Ada;EF\nBauer;Ben;EF\nCelik;Cem;EF\n");
   std::string out, err;
-  ASSERT_EQ(RunCli("class-file " + ShellQuote(kSchool) + " " + ShellQuote(dir.file("liste.csv")) + " --split " +
-                       ShellQuote(returned),
+  ASSERT_EQ(RunCli("class-file " + ShellQuote(SchoolFile("gy-g9")) + " " + ShellQuote(dir.file("liste.csv")) +
+                       " --split " + ShellQuote(returned),
                    &out, &err),
             0)
       << err;
@@ -164,21 +149,21 @@ TEST(Collect, ReadsCopiesAndReportsUnreadableFilesInTheirLine) {
                    R"({"base":"gy-g9","students":[{"Name":"Pack","Vorname":"Paul","Klasse":"EF"}]})");
   std::string out, err;
   ASSERT_EQ(RunCli("pack " + ShellQuote(returned + "/gepackt.kst"), &out, &err), 0) << err;
-  write(returned + "/kaputt.kst", "das ist keine Datenbank");
+  WriteFile(returned + "/kaputt.kst", "das ist keine Datenbank");
   MakePlanningFile(
       returned, "berater.kst",
       R"({"base":"gy-g9","tables":{"ABP_Schuldaten":[{"Schulnr":"123456"}]},"students":[{"Name":"X","Vorname":"Y"}]})");
   MakePlanningFile(returned, "klasse.kst",
                    R"({"base":"gy-g9","students":[{"Name":"A","Vorname":"B"},{"Name":"C","Vorname":"D"}]})");
-  write(returned + "/notiz.txt", "wird nicht gelesen");
-  const std::map<std::string, std::string> before = snapshot(returned);
+  WriteFile(returned + "/notiz.txt", "wird nicht gelesen");
+  const std::map<std::string, std::string> before = FolderBytes(returned);
 
   const std::string csv = dir.file("übersicht.csv");
   EXPECT_EQ(
       RunCli("collect " + ShellQuote(returned) + " " + ShellQuote(dir.file("fehlt.kst")) + " --csv " + ShellQuote(csv),
              &out, &err),
       1);
-  EXPECT_EQ(snapshot(returned), before);
+  EXPECT_EQ(FolderBytes(returned), before);
 
   const std::string text = FileBytes(csv);
   ASSERT_EQ(text.rfind("\xEF\xBB\xBF"
@@ -209,7 +194,7 @@ TEST(Collect, ReadsCopiesAndReportsUnreadableFilesInTheirLine) {
 
 TEST(Collect, RefusesBadArguments) {
   TempDir dir;
-  write(dir.file("a.dat"), "keine Datei");
+  WriteFile(dir.file("a.dat"), "keine Datei");
   struct Case {
     std::string arguments, message;
   };

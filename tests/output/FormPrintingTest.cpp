@@ -11,7 +11,9 @@
 #include "output/OutputTools.h"
 #include "output/form/ChoiceFormPainter.h"
 #include "output/form/WindowPrint.h"
+#include "storage/Text.h"
 #include "support/PlanningFiles.h"
+#include "support/StudentDescription.h"
 #include "support/TempDir.h"
 
 using namespace kesta;
@@ -36,16 +38,12 @@ std::pair<double, double> pageSize(const std::string& pdf) {
   return {w, h};
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-const char* const kStudent = R"({"base":"gy-g9",
-  "tables":{"ABP_Schuldaten":[{"BeratungsText":"Für das Halbjahr ?? und danach ?? wähle ich:","Beratungshalbjahr":"EF.2"}]},
-  "students":[{"ID":1,"Name":"Berger","Vorname":"Lena","Klasse":"EF","Geschlecht":4,"PruefOrdnung":"APO-GOSt(C)10/G9",
-    "Beratungslehrer":"Frau Beispiel","DatumBeratung":"2013-02-01",
-    "plan":{"D":"S S S S S S 3","E":"S S LK LK LK LK 1","M":"S S LK LK LK LK 2","BI":"S S S S S S 4",
-            "F":"S S - - - -","KU":"M M M M M M","GE":"M M - - ZK ZK","SW":"S S S S S S","PH":"M M M M - -",
-            "KR":"M M M M M M","SP":"M M M M M M"},
-    "rows":{"E":{"Sprachenfolge":"1","FS_BeginnJg":"5"},"F":{"Sprachenfolge":"2","FS_BeginnJg":"7"}}}]})";
+const std::string kStudent =
+    StudentDescription::Lena()
+        .plan(R"({"BI":"S S S S S S 4","SW":"S S S S S S"})")
+        .student(R"({"Geschlecht":4,"Beratungslehrer":"Frau Beispiel","DatumBeratung":"2013-02-01"})")
+        .tables(
+            R"({"ABP_Schuldaten":[{"BeratungsText":"Für das Halbjahr ?? und danach ?? wähle ich:","Beratungshalbjahr":"EF.2"}]})");
 
 }  // namespace
 
@@ -94,16 +92,16 @@ TEST(FormPrinting, PrintCommandWritesTheFormOfTheLoadedStudent) {
                                "Schulorganisatorische Gründe",
                                "Anzahl der anrechenbaren Kurse aus der Qualifikationsphase",
                                "Summe der durchschnittlichen Jahresstunden"})
-    EXPECT_TRUE(contains(text, expected)) << expected << "\n" << text;
-  EXPECT_FALSE(contains(text, "??"));
+    EXPECT_TRUE(Contains(text, expected)) << expected << "\n" << text;
+  EXPECT_FALSE(Contains(text, "??"));
   // The loading check stored its counts and found open obligations (no second foreign language in Q).
-  EXPECT_TRUE(contains(text, "Es liegen noch Belegungsfehler vor!")) << text;
-  EXPECT_TRUE(contains(text, "Latein")) << "all subjects are listed";
+  EXPECT_TRUE(Contains(text, "Es liegen noch Belegungsfehler vor!")) << text;
+  EXPECT_TRUE(Contains(text, "Latein")) << "all subjects are listed";
 
   ASSERT_EQ(RunCli("print " + ShellQuote(file) + " --pdf " + ShellQuote(pdf) + " --chosen-only", &out, &err), 0) << err;
   const std::string chosen = PdfText(pdf);
-  EXPECT_TRUE(contains(chosen, "Deutsch"));
-  EXPECT_FALSE(contains(chosen, "Latein")) << "a subject without a course is left out";
+  EXPECT_TRUE(Contains(chosen, "Deutsch"));
+  EXPECT_FALSE(Contains(chosen, "Latein")) << "a subject without a course is left out";
 }
 
 TEST(FormPrinting, PrintCommandRefusesBadArguments) {
@@ -111,10 +109,10 @@ TEST(FormPrinting, PrintCommandRefusesBadArguments) {
   const std::string file = MakePlanningFile(dir.path(), "lena.kst", kStudent);
   std::string err;
   EXPECT_EQ(RunCli("print " + ShellQuote(file), nullptr, &err), 2);
-  EXPECT_TRUE(contains(err, "--pdf")) << err;
+  EXPECT_TRUE(Contains(err, "--pdf")) << err;
   // An output that cannot be written is a refusal (1), not bad input.
   EXPECT_EQ(RunCli("print " + ShellQuote(file) + " --pdf " + ShellQuote(dir.file("none/x.pdf")), nullptr, &err), 1);
-  EXPECT_TRUE(contains(err, "\"" + dir.file("none/x.pdf") + "\" konnte nicht geschrieben werden")) << err;
+  EXPECT_TRUE(Contains(err, "\"" + dir.file("none/x.pdf") + "\" konnte nicht geschrieben werden")) << err;
 }
 
 TEST(FormPrinting, EveryStudentStartsAPageAndEveryPageHasTheFooter) {
@@ -144,16 +142,16 @@ TEST(FormPrinting, EveryStudentStartsAPageAndEveryPageHasTheFooter) {
   ASSERT_EQ(pages, 3);
   for (int page = 1; page <= pages; ++page) {
     const std::string text = PdfText(pdf, page);
-    EXPECT_TRUE(contains(text, "20.02.2013 09:05:07") && contains(text, "Schulorganisatorische Gründe"))
+    EXPECT_TRUE(Contains(text, "20.02.2013 09:05:07") && Contains(text, "Schulorganisatorische Gründe"))
         << "page " << page << "\n"
         << text;
   }
   const std::string second = PdfText(pdf, 2), third = PdfText(pdf, 3);
-  EXPECT_TRUE(contains(second, "Hinweis Nummer 59")) << second;
-  EXPECT_TRUE(contains(second, "Unterschrift des Schülers"));
-  EXPECT_FALSE(contains(second, "Zweiter, Bernd"));
-  EXPECT_TRUE(contains(third, "Zweiter, Bernd") && contains(third, "Fach 29")) << third;
-  EXPECT_FALSE(contains(PdfText(pdf), "Erziehungsberechtigten"));
+  EXPECT_TRUE(Contains(second, "Hinweis Nummer 59")) << second;
+  EXPECT_TRUE(Contains(second, "Unterschrift des Schülers"));
+  EXPECT_FALSE(Contains(second, "Zweiter, Bernd"));
+  EXPECT_TRUE(Contains(third, "Zweiter, Bernd") && Contains(third, "Fach 29")) << third;
+  EXPECT_FALSE(Contains(PdfText(pdf), "Erziehungsberechtigten"));
 }
 
 TEST(FormPrinting, WindowImageIsPrintedLandscapeAndTheOrientationRestored) {
@@ -235,20 +233,20 @@ TEST(FormPrinting, EveryPageOfAStudentCarriesNameClassAndHeads) {
     ASSERT_EQ(PdfInfo(pdf, "Pages"), "2");
     for (int page = 1; page <= 2; ++page) {
       const std::string text = squeezed(PdfText(pdf, page));
-      EXPECT_TRUE(contains(text, squeezed(s.nameVorname)) && contains(text, "Q1b") &&
-                  contains(text, squeezed("Wahlbogen für das Halbjahr Q1.1 von")))
+      EXPECT_TRUE(Contains(text, squeezed(s.nameVorname)) && Contains(text, "Q1b") &&
+                  Contains(text, squeezed("Wahlbogen für das Halbjahr Q1.1 von")))
           << "page " << page << "\n"
           << text;
     }
     const std::string second = PdfText(pdf, 2);
-    EXPECT_TRUE(contains(second, "Unterschrift des Schülers") && contains(second, "Beraten am: 01.02.2013") &&
-                contains(second, "Es liegen noch Belegungsfehler vor!") &&
-                contains(second, "Schulorganisatorische Gründe"))
+    EXPECT_TRUE(Contains(second, "Unterschrift des Schülers") && Contains(second, "Beraten am: 01.02.2013") &&
+                Contains(second, "Es liegen noch Belegungsfehler vor!") &&
+                Contains(second, "Schulorganisatorische Gründe"))
         << second;
-    EXPECT_FALSE(contains(PdfText(pdf, 1), "Unterschrift"));
+    EXPECT_FALSE(Contains(PdfText(pdf, 1), "Unterschrift"));
     // Subject lines that run over stand under their heads again.
-    EXPECT_EQ(contains(second, "Jahrg.") && contains(second, "Reihenf.") && contains(second, "Q2.2"), c.linesRunOver)
+    EXPECT_EQ(Contains(second, "Jahrg.") && Contains(second, "Reihenf.") && Contains(second, "Q2.2"), c.linesRunOver)
         << second;
-    EXPECT_EQ(contains(second, "Fach 74"), c.linesRunOver);
+    EXPECT_EQ(Contains(second, "Fach 74"), c.linesRunOver);
   }
 }

@@ -12,6 +12,7 @@
 #include "output/SendBackPackage.h"
 #include "storage/Dataset.h"
 #include "storage/Platform.h"
+#include "support/LoadedStudent.h"
 #include "support/PlanningFiles.h"
 #include "support/TempDir.h"
 
@@ -93,13 +94,9 @@ TEST(SendBackPackage, OpeningAPackedFileRestoresThePlanningFile) {
   TempDir dir;
   const std::string file = MakePlanningFile(dir.path(), "lena.kst", kStudent);
   ASSERT_EQ(PackFile(file), "");
-  ScriptedPrompter prompter;
-  Clock clock;
-  TKestaMessenger katalog;
-  TDM dm(prompter, clock);
-  MainController main(dm, katalog);
-  ASSERT_TRUE(main.OpenFile(file));
-  EXPECT_EQ(dm.qrySchueler.recordCount(), 1);
+  WindowObjects w;
+  ASSERT_TRUE(w.main.OpenFile(file));
+  EXPECT_EQ(w.dm.qrySchueler.recordCount(), 1);
   EXPECT_EQ(FileNames(dir.path()), std::set<std::string>{"lena.kst"});
 }
 

@@ -11,6 +11,7 @@
 #include "control/SendBack.h"
 #include "output/SendBackPackage.h"
 #include "output/XdgEmail.h"
+#include "support/LoadedStudent.h"
 #include "support/PlanningFiles.h"
 #include "support/TempDir.h"
 
@@ -42,19 +43,14 @@ class SendBack : public ::testing::Test {
  protected:
   void open(const std::string& description) {
     file = MakePlanningFile(dir.path(), "Berger_Lena_EF.kst", description);
-    dm = std::make_unique<TDM>(prompter, clock);
-    main = std::make_unique<MainController>(*dm, katalog);
-    ASSERT_TRUE(main->Start(file));
-    prompter.shown.clear();
+    w = std::make_unique<WindowObjects>();
+    ASSERT_TRUE(w->main.Start(file));
+    w->prompter.shown.clear();
   }
 
   TempDir dir;
   std::string file;
-  ScriptedPrompter prompter;
-  Clock clock;
-  TKestaMessenger katalog;
-  std::unique_ptr<TDM> dm;
-  std::unique_ptr<MainController> main;
+  std::unique_ptr<WindowObjects> w;
 };
 
 // Puts a stand-in "xdg-email" first on PATH that records its arguments and exits with the
@@ -95,11 +91,11 @@ TEST_F(SendBack, PacksTheFileAndMailsItToTheCounsellor) {
   open(studentFile("beratung@example.org", "Frau Beispiel"));
   { std::ofstream(dir.file("Berger_Lena_EF.zip")) << "leftover"; }
   RecordingHandOff mail;
-  SendAndQuit(*main, mail, true);
+  SendAndQuit(w->main, mail, true);
 
-  EXPECT_FALSE(dm->IsOpen());
-  EXPECT_EQ(main->studentBox, "");
-  EXPECT_TRUE(prompter.shown.empty());
+  EXPECT_FALSE(w->dm.IsOpen());
+  EXPECT_EQ(w->main.studentBox, "");
+  EXPECT_TRUE(w->prompter.shown.empty());
   ASSERT_EQ(mail.messages.size(), 1u);
   const MailMessage& m = mail.messages[0];
   EXPECT_EQ(m.subject, "Fächerbelegung von Lena Berger, EF");
@@ -118,7 +114,7 @@ TEST_F(SendBack, PacksTheFileAndMailsItToTheCounsellor) {
 TEST_F(SendBack, WithoutPackingTheDatabaseItselfIsAttached) {
   open(studentFile("beratung@example.org", ""));
   RecordingHandOff mail;
-  SendAndQuit(*main, mail, false);
+  SendAndQuit(w->main, mail, false);
   ASSERT_EQ(mail.messages.size(), 1u);
   EXPECT_EQ(mail.messages[0].to[0].name, "beratung@example.org") << "the address stands in for a missing name";
   EXPECT_EQ(mail.messages[0].attachments, std::vector<std::string>{fs::absolute(file).string()});
@@ -127,14 +123,14 @@ TEST_F(SendBack, WithoutPackingTheDatabaseItselfIsAttached) {
 
 TEST_F(SendBack, WithoutACounsellorAddressTheButtonOnlyEnds) {
   open(studentFile("", "Frau Beispiel"));
-  ASSERT_EQ(main->sendButtonCaption, "Beenden");
-  EXPECT_FALSE(main->compressBoxVisible);
-  dm->Close();
+  ASSERT_EQ(w->main.sendButtonCaption, "Beenden");
+  EXPECT_FALSE(w->main.compressBoxVisible);
+  w->dm.Close();
   const std::string before = FileBytes(file);
   RecordingHandOff mail;
-  SendAndQuit(*main, mail, true);
+  SendAndQuit(w->main, mail, true);
   EXPECT_TRUE(mail.messages.empty());
-  EXPECT_TRUE(prompter.shown.empty());
+  EXPECT_TRUE(w->prompter.shown.empty());
   EXPECT_EQ(FileBytes(file), before);
 }
 
@@ -158,13 +154,12 @@ TEST_F(SendBack, MailProblemsAreShownAndTheFileStaysPacked) {
     open(studentFile("beratung@example.org", "Frau Beispiel"));
     RecordingHandOff mail;
     mail.code = c.code;
-    SendAndQuit(*main, mail, true);
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].kind, c.kind);
-    EXPECT_EQ(prompter.shown[0].text, c.text);
+    SendAndQuit(w->main, mail, true);
+    ASSERT_EQ(w->prompter.shown.size(), 1u);
+    EXPECT_EQ(w->prompter.shown[0].kind, c.kind);
+    EXPECT_EQ(w->prompter.shown[0].text, c.text);
     EXPECT_EQ(PackFile(file), "Die Datei \"" + file + "\" ist bereits verpackt.");
-    main.reset();
-    dm.reset();
+    w.reset();
     fs::remove(file);
   }
 }
@@ -173,11 +168,12 @@ TEST_F(SendBack, AFailedPackingSendsNothingAndKeepsTheFile) {
   open(studentFile("beratung@example.org", "Frau Beispiel"));
   fs::create_directories(dir.file("Berger_Lena_EF.zip/blocked"));
   RecordingHandOff mail;
-  SendAndQuit(*main, mail, true);
+  SendAndQuit(w->main, mail, true);
   EXPECT_TRUE(mail.messages.empty());
-  ASSERT_EQ(prompter.shown.size(), 1u);
-  EXPECT_EQ(prompter.shown[0].kind, "error");
-  EXPECT_NE(prompter.shown[0].text.find("konnte nicht verpackt werden"), std::string::npos) << prompter.shown[0].text;
+  ASSERT_EQ(w->prompter.shown.size(), 1u);
+  EXPECT_EQ(w->prompter.shown[0].kind, "error");
+  EXPECT_NE(w->prompter.shown[0].text.find("konnte nicht verpackt werden"), std::string::npos)
+      << w->prompter.shown[0].text;
   EXPECT_EQ(UnpackFile(file).outcome, UnpackOutcome::NotAPackage);
   EXPECT_EQ(OpenPlanningFile(file)->columnNames("ABP_Schueler").empty(), false);
 }
@@ -186,15 +182,11 @@ TEST_F(XdgEmail, TheMessageArrivesAsArguments) {
   TempDir dir;
   const std::string file =
       MakePlanningFile(dir.path(), "Berger_Lena_EF.kst", studentFile("beratung@example.org", "Frau Beispiel"));
-  ScriptedPrompter prompter;
-  Clock clock;
-  TKestaMessenger katalog;
-  TDM dm(prompter, clock);
-  MainController main(dm, katalog);
-  ASSERT_TRUE(main.Start(file));
+  WindowObjects w;
+  ASSERT_TRUE(w.main.Start(file));
   XdgEmailHandOff mail;
-  SendAndQuit(main, mail, true);
-  EXPECT_TRUE(prompter.shown.empty());
+  SendAndQuit(w.main, mail, true);
+  EXPECT_TRUE(w.prompter.shown.empty());
   EXPECT_EQ(arguments(), (std::vector<std::string>{"--utf8", "--subject", "Fächerbelegung von Lena Berger, EF",
                                                    "--body", "Anbei meine Fächerbelegung", "--attach",
                                                    fs::absolute(file).string(), "beratung@example.org"}));

@@ -22,8 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kSchool = std::string(KESTA_TEST_DATA_DIR) + "/../../data/schools/gy-g9.json";
-
 // An office export: its own ID column, an address the program has no place for, Geschlecht
 // d and x, a denomination code longer than the file's two characters.
 const std::string kList =
@@ -46,11 +44,6 @@ const std::map<std::string, std::string> kActions = {
 };
 
 constexpr int kCourseSize = 2, kMinSize = 2;
-
-std::string write(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-  return path;
-}
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
@@ -126,9 +119,9 @@ const json& byId(const json& all, const std::string& id) {
 TEST(YearGroup, CollectsAYearGroupAgainstItsRoster) {
   TempDir dir;
   std::string out, err;
-  const std::string list = write(dir.file("liste.csv"), kList), roster = dir.file("jahrgang.kst");
+  const std::string list = WriteFile(dir.file("liste.csv"), kList), roster = dir.file("jahrgang.kst");
   const std::string sent = dir.file("ausgegeben"), returned = dir.file("eingang");
-  ASSERT_EQ(RunCli("class-file " + ShellQuote(kSchool) + " " + ShellQuote(list) + " " + ShellQuote(roster) +
+  ASSERT_EQ(RunCli("class-file " + ShellQuote(SchoolFile("gy-g9")) + " " + ShellQuote(list) + " " + ShellQuote(roster) +
                        " --split " + ShellQuote(sent),
                    &out, &err),
             0)
@@ -155,7 +148,7 @@ TEST(YearGroup, CollectsAYearGroupAgainstItsRoster) {
   const std::string earlier = dir.file("frueher.json");
   ASSERT_EQ(RunCli("collect " + ShellQuote(returned) + " --class " + ShellQuote(roster) + " --json", &out, &err), 0)
       << err;
-  write(earlier, out);
+  WriteFile(earlier, out);
 
   // Since then: Zoe chose German for EF.2 too; Max's older file, a file of another school and
   // one of another year group arrived.
@@ -169,8 +162,7 @@ TEST(YearGroup, CollectsAYearGroupAgainstItsRoster) {
   MakePlanningFile(returned, "q1.kst", R"({"base":"gy-g9","tables":{"ABP_Schuldaten":[
       {"Beratungshalbjahr":"Q1.1"}]},"students":[{"Name":"Ober","Vorname":"Olga","Klasse":"Q1",
       "plan":{"D":"S S S S - -"}}]})");
-  std::map<std::string, std::string> before;
-  for (const auto& e : fs::directory_iterator(returned)) before[e.path().string()] = FileBytes(e.path().string());
+  const std::map<std::string, std::string> before = FolderBytes(returned);
 
   const std::string xls = dir.file("übersicht.xls"), demand = dir.file("bedarf.csv"),
                     admin = dir.file("verwaltung.csv");

@@ -22,6 +22,10 @@ std::string MakePlanningFile(const std::string& dir, const std::string& name, co
   return path;
 }
 
+std::string SchoolFile(const std::string& base) {
+  return std::string(KESTA_TEST_DATA_DIR) + "/../../data/schools/" + base + ".json";
+}
+
 std::unique_ptr<Connection> OpenPlanningFile(const std::string& path, ShareMode mode) {
   auto c = std::make_unique<Connection>();
   c->setConnectionString(PlanningConnectionString(path, kPlanningPassword));
@@ -55,6 +59,18 @@ std::string FileBytes(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+std::string WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+std::map<std::string, std::string> FolderBytes(const std::string& folder) {
+  std::map<std::string, std::string> bytes;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    bytes[e.path().string()] = FileBytes(e.path().string());
+  return bytes;
 }
 
 std::set<std::string> FileNames(const std::string& folder) {

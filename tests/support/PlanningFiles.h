@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -9,6 +10,9 @@ namespace kesta::test {
 
 // Builds a planning file from a JSON description (the make-file format) and returns its path.
 std::string MakePlanningFile(const std::string& dir, const std::string& name, const std::string& descriptionJson);
+
+// The school description of a make-file base, e.g. "gy-g9", as the class-file command reads it.
+std::string SchoolFile(const std::string& base);
 
 // Opens a planning file with the fixed password in the given mode.
 std::unique_ptr<Connection> OpenPlanningFile(const std::string& path, ShareMode mode = ShareMode::Shared);
@@ -31,6 +35,12 @@ std::string PlanNotation(Connection& c, const std::string& fachKrz);
 
 // The whole content of a file ("" when it cannot be read).
 std::string FileBytes(const std::string& path);
+
+// Writes the bytes as the whole file and returns its path.
+std::string WriteFile(const std::string& path, const std::string& bytes);
+
+// Every file of a folder, by its path, with its content.
+std::map<std::string, std::string> FolderBytes(const std::string& folder);
 
 // The names of the entries of a folder.
 std::set<std::string> FileNames(const std::string& folder);

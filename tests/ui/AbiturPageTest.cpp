@@ -9,11 +9,8 @@
 #include <QTableView>
 #include <QTest>
 
-#include "check/KestaMessenger.h"
-#include "control/MainController.h"
 #include "storage/SqlText.h"
-#include "support/PlanningFiles.h"
-#include "support/TempDir.h"
+#include "support/LoadedStudent.h"
 #include "ui/AbiturModel.h"
 #include "ui/AbiturPage.h"
 
@@ -43,7 +40,7 @@ const char* const kDemo = R"({"base":"gy-g9","students":[{"ID":3,"Name":"Berger"
    "PH":{"Punkte_Q1":"3","Punkte_Q2":"E1","Markiert_Q2":"J"},
    "F":{"Markiert_Q1":"J"}}}]})";
 
-class AbiturPageTest : public ::testing::Test {
+class AbiturPageTest : public ::testing::Test, protected WindowObjects {
  protected:
   void SetUp() override {
     ASSERT_TRUE(main.OpenFile(MakePlanningFile(dir.path(), "abi.kst", kDemo)));
@@ -94,12 +91,6 @@ class AbiturPageTest : public ::testing::Test {
     return QRect(grid().viewport()->mapTo(page.get(), r.topLeft()), r.size());
   }
 
-  TempDir dir;
-  ScriptedPrompter answers;
-  Clock clock;
-  TDM dm{answers, clock};
-  TKestaMessenger katalog;
-  MainController main{dm, katalog};
   TDMB dmb{dm.conABP};
   std::unique_ptr<AbiturPage> page;
 };
@@ -201,7 +192,7 @@ TEST_F(AbiturPageTest, EnterAndMovingOnSaveTheRowWithInvalidPointsCleared) {
   for (const auto& [fach, s] : {std::pair{"F", TAbiSpalte::Punkte_Q1}, std::pair{"D", TAbiSpalte::Durchschnitt},
                                 std::pair{"BI", TAbiSpalte::MdlPruefErgebnis}})
     EXPECT_FALSE(model().flags(cell(fach, s)) & Qt::ItemIsEditable) << fach;
-  EXPECT_TRUE(answers.shown.empty() || answers.shown.back().kind != "error");
+  EXPECT_TRUE(prompter.shown.empty() || prompter.shown.back().kind != "error");
 }
 
 TEST_F(AbiturPageTest, LiftingALockFromThePopUpMenu) {

@@ -15,11 +15,11 @@ namespace {
 using Col = CoursePlanModel::Column;
 
 // EF choices only, so that the Q cells start empty.
-const char* const kEfOnly = R"({ "base": "gy-g9", "students": [
-  { "Name": "Berger", "Vorname": "Lena", "Klasse": "EF", "PruefOrdnung": "APO-GOSt(C)10/G9",
-    "plan": { "D": "S S - - - -", "E": "S S - - - -", "M": "S S - - - -", "BI": "S S - - - -", "GE": "M M - - - -",
-              "KU": "M M - - - -", "SP": "M M - - - -" },
-    "rows": { "E": { "Sprachenfolge": "1", "FS_BeginnJg": "5" } } } ] })";
+const std::string kEfOnly =
+    StudentDescription::Lena()
+        .onlyPlan(
+            R"({"D":"S S - - - -","E":"S S - - - -","M":"S S - - - -","BI":"S S - - - -","GE":"M M - - - -","KU":"M M - - - -","SP":"M M - - - -"})")
+        .without("F");
 
 class CoursePlanGridTest : public WindowFixture {};
 

@@ -15,10 +15,10 @@ namespace {
 
 using Col = CoursePlanModel::Column;
 
-const char* const kPlan = R"({ "base": "gy-g9", "students": [
-  { "Name": "Berger", "Vorname": "Lena", "Klasse": "EF", "PruefOrdnung": "APO-GOSt(C)10/G9",
-    "plan": { "D": "S S S S S S", "E": "S S S S S S", "M": "S S S S S S", "BI": "M M M M M M", "KU": "M - - - - -" },
-    "rows": { "E": { "Sprachenfolge": "1", "FS_BeginnJg": "5" } } } ] })";
+const std::string kPlan =
+    StudentDescription::Lena()
+        .onlyPlan(R"({"D":"S S S S S S","E":"S S S S S S","M":"S S S S S S","BI":"M M M M M M","KU":"M - - - - -"})")
+        .without("F");
 
 class FooterControlsTest : public WindowFixture {
  protected:

@@ -13,13 +13,7 @@ namespace {
 using Col = CoursePlanModel::Column;
 
 // An error-free plan but for sport, which has no course in the qualification phase yet.
-const char* const kSportMissing = R"({ "base": "gy-g9", "students": [
-  { "Name": "Berger", "Vorname": "Lena", "Klasse": "EF", "PruefOrdnung": "APO-GOSt(C)10/G9",
-    "plan": { "D": "S S S S S S 3", "E": "S S LK LK LK LK 1", "M": "S S LK LK LK LK 2", "F": "S S S S S M",
-              "KU": "M M M M M M", "GE": "M M - - ZK ZK", "SW": "S S S S S M 4", "PL": "M M M M - -",
-              "BI": "S S S S S M", "PH": "M M M M - -", "CH": "S S - - - -", "KR": "M M M M M M",
-              "SP": "M M - - - -" },
-    "rows": { "E": { "Sprachenfolge": "1", "FS_BeginnJg": "5" }, "F": { "Sprachenfolge": "2", "FS_BeginnJg": "7" } } } ] })";
+const std::string kSportMissing = StudentDescription::LenaErrorFree().plan(R"({"SP":"M M - - - -"})");
 
 class KeyboardTest : public WindowFixture {
  protected:

@@ -22,12 +22,8 @@ namespace {
 using Col = CoursePlanModel::Column;
 
 // One student of a grammar school (G9) with a full plan: 11 courses and 33 hours in EF.1.
-const char* const kStudent = R"({ "base": "gy-g9", "students": [
-  { "Name": "Berger", "Vorname": "Lena", "Klasse": "EF", "PruefOrdnung": "APO-GOSt(C)10/G9",
-    "plan": { "D": "S S S S S S 3", "E": "S S LK LK LK LK 1", "F": "S S S S S M", "KU": "M M M M M M",
-              "GE": "M M - - ZK ZK", "SW": "S S - - - -", "M": "S S LK LK LK LK 2", "BI": "S S S S S S 4",
-              "CH": "M M - - - -", "KR": "M M M M M M", "SP": "M M M M M M" },
-    "rows": { "E": { "Sprachenfolge": "1", "FS_BeginnJg": "5" }, "F": { "Sprachenfolge": "2", "FS_BeginnJg": "7" } } } ] })";
+const std::string kStudent = StudentDescription::Lena().without("PH").plan(
+    R"({"F":"S S S S S M","SW":"S S - - - -","BI":"S S S S S S 4","CH":"M M - - - -"})");
 
 const char* const kClass = R"({ "base": "gy-g9", "students": [
   { "Name": "Yilmaz", "Vorname": "Deniz", "Klasse": "EF", "plan": { "D": "S - - - - -" } },

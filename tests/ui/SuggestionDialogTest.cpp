@@ -17,22 +17,11 @@ namespace {
 using Col = CoursePlanModel::Column;
 
 // A valid G9 plan whose fourth Abitur subject is written in Q2.2: one click of the proposal.
-const char* const kBroken = R"({ "base": "gy-g9", "students": [
-  { "Name": "Berger", "Vorname": "Lena", "Klasse": "EF", "PruefOrdnung": "APO-GOSt(C)10/G9",
-    "plan": { "D": "S S S S S S 3", "E": "S S LK LK LK LK 1", "M": "S S LK LK LK LK 2", "F": "S S S S S M",
-              "KU": "M M M M M M", "GE": "M M - - ZK ZK", "SW": "S S S S S S 4", "PL": "M M M M - -",
-              "BI": "S S S S S M", "PH": "M M M M - -", "CH": "S S - - - -", "KR": "M M M M M M",
-              "SP": "M M M M M M" },
-    "rows": { "E": { "Sprachenfolge": "1", "FS_BeginnJg": "5" }, "F": { "Sprachenfolge": "2", "FS_BeginnJg": "7" } } } ] })";
+const std::string kBroken = StudentDescription::LenaErrorFree().plan(R"({"SW":"S S S S S S 4"})");
 
 // The same with a project course in EF.1, where the school does not offer it.
-const char* const kProjectInEF = R"({ "base": "gy-g9", "students": [
-  { "Name": "Berger", "Vorname": "Lena", "Klasse": "EF", "PruefOrdnung": "APO-GOSt(C)10/G9",
-    "plan": { "PXBI": "M - - - - -", "D": "S S S S S S 3", "E": "S S LK LK LK LK 1", "M": "S S LK LK LK LK 2", "F": "S S S S S M",
-              "KU": "M M M M M M", "GE": "M M - - ZK ZK", "SW": "S S S S S S 4", "PL": "M M M M - -",
-              "BI": "S S S S S M", "PH": "M M M M - -", "CH": "S S - - - -", "KR": "M M M M M M",
-              "SP": "M M M M M M" },
-    "rows": { "E": { "Sprachenfolge": "1", "FS_BeginnJg": "5" }, "F": { "Sprachenfolge": "2", "FS_BeginnJg": "7" } } } ] })";
+const std::string kProjectInEF =
+    StudentDescription::LenaErrorFree().plan(R"({"SW":"S S S S S S 4","PXBI":"M - - - - -"})");
 
 class SuggestionWindowTest : public WindowFixture {
  protected:

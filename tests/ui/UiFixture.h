@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/PlanningFiles.h"
+#include "support/StudentDescription.h"
 #include "support/TempDir.h"
 #include "ui/CoursePlanGrid.h"
 #include "ui/CoursePlanModel.h"

@@ -14,12 +14,11 @@ namespace {
 
 using Col = CoursePlanModel::Column;
 
-const char* const kStudent = R"({ "base": "gy-g9", "students": [
-  { "Name": "Berger", "Vorname": "Lena", "Klasse": "EF", "PruefOrdnung": "APO-GOSt(C)10/G9",
-    "plan": { "D": "S S - - - -", "E": "S S - - - -", "M": "S S - - - -", "BI": "S S - - - -", "KU": "M M - - - -",
-              "GE": "M M - - - -", "SW": "S S - - - -", "KR": "M M - - - -", "SP": "M M - - - -", "L": "- - - - - -",
-              "S0": "- - - - - -", "IV": "- - - - - -", "ER": "- - - - - -" },
-    "rows": { "E": { "Sprachenfolge": "1", "FS_BeginnJg": "5" } } } ] })";
+const std::string kStudent =
+    StudentDescription::Lena()
+        .onlyPlan(
+            R"({"D":"S S - - - -","E":"S S - - - -","M":"S S - - - -","BI":"S S - - - -","KU":"M M - - - -","GE":"M M - - - -","SW":"S S - - - -","KR":"M M - - - -","SP":"M M - - - -","L":"- - - - - -","S0":"- - - - - -","IV":"- - - - - -","ER":"- - - - - -"})")
+        .without("F");
 
 class UndoAndReasonsTest : public WindowFixture {
  protected:

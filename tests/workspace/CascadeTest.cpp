@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "storage/Vocabulary.h"
-#include "support/PlanningFiles.h"
-#include "support/TempDir.h"
-#include "workspace/DataModule.h"
+#include "support/OpenedPlanningFile.h"
+#include "support/StudentDescription.h"
 
 using namespace kesta;
 using namespace kesta::test;
@@ -11,15 +10,10 @@ using namespace kesta::test;
 namespace {
 
 // A student's file opened and loaded the way the window loads it, with one row edited at a time.
-struct Student {
-  TempDir dir;
-  ScriptedPrompter prompter;
-  Clock clock;
-  TDM dm{prompter, clock};
+struct Student : OpenedPlanningFile {
   std::string abiNummern;  // what the last check found
 
-  explicit Student(const std::string& description) {
-    EXPECT_TRUE(dm.OpenPlanningFile(MakePlanningFile(dir.path(), "f.kst", description)));
+  explicit Student(const std::string& description) : OpenedPlanningFile(description) {
     dm.AbiFachNummern = [this] { return abiNummern; };
     dm.CompleteSubjectRows(1);
     dm.OpenStudentRows(1);
@@ -38,16 +32,6 @@ struct Student {
   std::string plan(const std::string& fach) { return PlanNotation(dm.conABP, fach); }
 };
 
-std::string file(const std::string& plan, const std::string& tables = "{}", const std::string& school = "") {
-  return R"({"base":"gy-g9","tables":)" + tables + R"(,"students":[{"ID":1,"Name":"A","Vorname":"B")" + school +
-         R"(,"plan":)" + plan + "}]}";
-}
-
-const char* const kDeepening =
-    R"({"ABP_Faecher":[{"FachKrz":"VM","Bezeichnung":"Vertiefung Mathematik","StatistikKrz":"VX",
-  "Sortierung":120,"IstSprache":"N","Unterichtssprache":"D","LK_Moegl":"N","Abi_Moegl":"N","E1":"J","E2":"J","Q1":"J","Q2":"J",
-  "Q3":"J","Q4":"J"}]})";
-
 struct Q1Case {
   const char* what;
   const char* plan;
@@ -56,7 +40,6 @@ struct Q1Case {
   const char* nummern;
   const char* expected;
   const char* tables = "{}";
-  const char* school = "";
 };
 
 }  // namespace
@@ -70,7 +53,7 @@ TEST(CascadeQ1, CarriesTheCourseTypeByKindOfSubject) {
       {"arts oral: Q1.2 only", R"({"KU":"M M - - - -"})", "KU", "M", "", "M M M M - -"},
       {"history supplementary course", R"({"GE":"M M - - M M"})", "GE", "ZK", "", "M M ZK ZK - -"},
       {"project course", R"({"PXBI":"- - - - M M"})", "PXBI", "M", "", "- - M M - -"},
-      {"deepening course stops", R"({"VM":"M M - S - -"})", "VM", "M", "", "M M M S - -", kDeepening},
+      {"deepening course stops", R"({"VM":"M M - S - -"})", "VM", "M", "", "M M M S - -", kDeepeningCourse},
       {"German LK: first advanced subject", R"({"D":"S S - - - -"})", "D", "LK", "", "S S LK LK LK LK 1"},
       {"German LK after a first one", R"({"D":"S S - - - -"})", "D", "LK", "13", "S S LK LK LK LK 2"},
       {"history LK is the second", R"({"GE":"S S - - - -"})", "GE", "LK", "", "S S LK LK LK LK 2"},
@@ -83,7 +66,7 @@ TEST(CascadeQ1, CarriesTheCourseTypeByKindOfSubject) {
       {"emptied: all later ones and the number go", R"({"M":"S S LK LK LK LK 2"})", "M", "", "", "S S - - - -"},
   };
   for (const Q1Case& c : cases) {
-    Student s(file(c.plan, c.tables, c.school));
+    Student s(StudentDescription(c.plan).tables(c.tables));
     s.abiNummern = c.nummern;
     s.set(c.fach, "Kursart_Q1", *c.value ? Value(c.value) : Value());
     EXPECT_EQ(s.plan(c.fach), c.expected) << c.what;
@@ -115,14 +98,14 @@ TEST(CascadeQ2Q4, ClearAdvancedCoursesAndMoveProjectCourses) {
       {"project course in Q2.2 leaves Q1.2", R"({"PXBI":"- - - M M -"})", "PXBI", "Kursart_Q4", "M", "- - - - M M"},
   };
   for (const ChangeCase& c : cases) {
-    Student s(file(c.plan));
+    Student s(StudentDescription(c.plan));
     s.set(c.fach, c.field, *c.value ? Value(c.value) : Value());
     EXPECT_EQ(s.plan(c.fach), c.expected) << c.what;
   }
 }
 
 TEST(CascadeQ1, BulkCopyAndLockedFieldsKeepTheCascadesQuiet) {
-  Student s(file(R"({"M":"S S - - - -"})"));
+  Student s(StudentDescription(R"({"M":"S S - - - -"})"));
   {
     const auto bulk = s.dm.BulkCopy();
     s.set("M", "Kursart_Q1", Value("S"));
@@ -216,7 +199,7 @@ TEST(AfterPost, EachAbiturResultAnotherRowHoldsIsReset) {
       "select coalesce(MdlPflichtPruefung,'null') || coalesce(Markiert_Q3,'null') || coalesce(AbiPruefErgebnis,'null') "
       "|| coalesce(MdlPruefErgebnis,'null') from ABP_SchuelerFaecher where FachKrz='D'";
   for (const char* h : held) {
-    Student s(file(R"({"M":"S S S S S S","D":"S S S S S S"})"));
+    Student s(StudentDescription(R"({"M":"S S S S S S","D":"S S S S S S"})"));
     s.dm.conABP.execute("update ABP_SchuelerFaecher set MdlPflichtPruefung='?'");
     s.dm.conABP.execute(std::string("update ABP_SchuelerFaecher set ") + h + " where FachKrz='D'");
     s.dm.OpenStudentRows(1);
@@ -227,7 +210,7 @@ TEST(AfterPost, EachAbiturResultAnotherRowHoldsIsReset) {
 }
 
 TEST(AfterEdit, CascadesWriteIntoCellsTheGridShowsLockedAndTheLocksComeBack) {
-  Student s(file(R"({"M":"S S - - - -"})"));
+  Student s(StudentDescription(R"({"M":"S S - - - -"})"));
   Dataset& rows = s.dm.qrySchuelerFaecher;
   ASSERT_TRUE(rows.locate("FachKrz", Value("M")));
   rows.setReadOnly("Kursart_Q3", true);

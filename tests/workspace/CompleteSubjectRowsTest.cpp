@@ -1,25 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "support/PlanningFiles.h"
-#include "support/TempDir.h"
-#include "workspace/DataModule.h"
+#include "support/OpenedPlanningFile.h"
 
 using namespace kesta;
 using namespace kesta::test;
 
-namespace {
-
-struct Fixture {
-  TempDir dir;
-  ScriptedPrompter prompter;
-  Clock clock;
-  TDM dm{prompter, clock};
-  explicit Fixture(const std::string& description) {
-    EXPECT_TRUE(dm.OpenPlanningFile(MakePlanningFile(dir.path(), "f.kst", description)));
-  }
-};
-
-}  // namespace
+using Fixture = OpenedPlanningFile;
 
 TEST(CompleteSubjectRows, CreatesOneRowPerSubjectWithDefaults) {
   Fixture f(

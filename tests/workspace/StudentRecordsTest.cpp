@@ -2,24 +2,17 @@
 // a bad value already in the file does not stop the saves other changes make.
 #include <gtest/gtest.h>
 
-#include "support/PlanningFiles.h"
-#include "support/TempDir.h"
-#include "workspace/DataModule.h"
+#include "support/OpenedPlanningFile.h"
+#include "support/StudentDescription.h"
 
 using namespace kesta;
 using namespace kesta::test;
 
 namespace {
 
-struct Fixture {
-  TempDir dir;
-  ScriptedPrompter prompter;
-  Clock clock;
-  TDM dm{prompter, clock};
-  explicit Fixture(const std::string& points) {
-    EXPECT_TRUE(dm.OpenPlanningFile(MakePlanningFile(
-        dir.path(), "f.kst",
-        R"({"base":"gy-g9","students":[{"ID":1,"Name":"A","Vorname":"B","BLL_Punkte":)" + points + "}]}")));
+struct Fixture : OpenedPlanningFile {
+  explicit Fixture(const std::string& points)
+      : OpenedPlanningFile(StudentDescription().student(R"({"BLL_Punkte":)" + points + "}")) {
     EXPECT_TRUE(dm.LocateStudent(1));
   }
   // Sets the field on the student row and saves it; false when the save was refused.

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "storage/SqlText.h"
-#include "support/PlanningFiles.h"
-#include "support/TempDir.h"
+#include "support/OpenedPlanningFile.h"
 #include "workspace/SubjectCatalogue.h"
 
 using namespace kesta;
@@ -26,15 +25,9 @@ const char* const kCatalogue = R"({"base":"gy-g9",
     {"ID":2,"Name":"C","Vorname":"D","plan":{"BI":"M M - - - -"},
      "rows":{"BI":{"Sortierung":1,"Fachgruppe":"XX","Aufgabenfeld":99}}}]})";
 
-struct Catalogue {
-  TempDir dir;
-  ScriptedPrompter prompter;
-  Clock clock;
-  TDM dm{prompter, clock};
+struct Catalogue : OpenedPlanningFile {
   SubjectCatalogue cat{dm};
-  explicit Catalogue(const std::string& description = kCatalogue) {
-    EXPECT_TRUE(dm.OpenPlanningFile(MakePlanningFile(dir.path(), "f.kst", description)));
-  }
+  explicit Catalogue(const std::string& description = kCatalogue) : OpenedPlanningFile(description) {}
   std::string rows(const std::string& sql) {
     Dataset q(dm.conABP);
     q.setSql(sql);
