@@ -1,7 +1,5 @@
 #include "control/ClassFile.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,6 +137,16 @@ bool isEntry(const fs::path& file, const ManifestEntry& e) {
   return ::lstat(file.c_str(), &st) == 0 && st.st_dev == e.device && st.st_ino == e.inode;
 }
 
+// True when no running split holds the work folder's lock; the probe then holds it while the
+// folder is taken back. A folder without a lock file died while it was being made.
+bool lockIfStale(platform::FileLock& probe, const fs::path& lockFile) {
+  try {
+    return probe.lock(lockFile.string(), true);
+  } catch (const std::system_error&) {
+    return true;
+  }
+}
+
 // Takes back what a killed split run left in dir: the files it had moved in (only those that
 // are still the very files it built) and its work folder. Returns how many files were removed.
 int takeBackStaleSplits(platform::Env& env, const fs::path& dir) {
@@ -147,17 +155,14 @@ int takeBackStaleSplits(platform::Env& env, const fs::path& dir) {
   for (const auto& entry : fs::directory_iterator(dir, ec)) {
     const std::string name = entry.path().filename().string();
     if (!StartsWith(name, kSplitPrefix) || !entry.is_directory(ec)) continue;
-    const int fd = ::open((entry.path() / kSplitLock).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    // A running split holds its lock; one without a lock file died while it was being made.
-    const bool stale = fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    if (stale) {
+    platform::FileLock probe(env);
+    if (lockIfStale(probe, entry.path() / kSplitLock)) {
       for (const ManifestEntry& e : readManifest(entry.path())) {
         env.Step("take-back", (dir / e.name).string());
         if (isEntry(dir / e.name, e) && fs::remove(dir / e.name, ec)) ++removed;
       }
       fs::remove_all(entry.path(), ec);
     }
-    if (fd >= 0) ::close(fd);
   }
   if (removed > 0) env.SyncFolder(dir.string());
   return removed;
@@ -189,7 +194,7 @@ class SplitFiles {
   ~SplitFiles() {
     std::error_code ec;
     if (!placed_) TakeBack();
-    if (lockFd_ >= 0) ::close(lockFd_);
+    workLock_.unlock();
     if (!work_.empty()) fs::remove_all(work_, ec);
   }
 
@@ -199,8 +204,9 @@ class SplitFiles {
     std::string pattern = (dir_ / (std::string(kSplitPrefix) + "XXXXXX")).string();
     env_.Step("create", pattern);
     work_ = env_.CreateUniqueFolder(pattern);
-    lockFd_ = ::open((work_ / kSplitLock).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, platform::kPrivateMode);
-    if (lockFd_ >= 0) ::flock(lockFd_, LOCK_SH | LOCK_NB);
+    const std::string lockFile = (work_ / kSplitLock).string();
+    env_.CreatePrivateFile(lockFile);
+    workLock_.lock(lockFile, false);
     json own = school;
     // A student's own file carries no counsellors' rows, as a reduced class file.
     if (own["tables"].contains("ABP_Lehrer")) own["tables"].erase("ABP_Lehrer");
@@ -227,9 +233,8 @@ class SplitFiles {
     for (const std::string& name : names_) {
       const fs::path target = dir_ / name;
       env_.Step("move", target.string());
-      // link() never replaces a file that appeared meanwhile; the work name goes afterwards.
-      if (::link((work_ / name).c_str(), target.c_str()) != 0)
-        throw std::system_error(errno, std::generic_category(), "link " + target.string());
+      // Never replaces a file that appeared meanwhile; the work name goes afterwards.
+      env_.PlaceNew((work_ / name).string(), target.string());
       placed.push_back(target.string());
     }
     env_.SyncFolder(dir_.string());
@@ -262,7 +267,7 @@ class SplitFiles {
   std::vector<std::string> names_;  // the file name of each student, in list order
   std::vector<ManifestEntry> entries_;
   fs::path work_;
-  int lockFd_ = -1;
+  platform::FileLock workLock_{env_};  // held while the work folder is in use
   int takenBack_ = 0;
   bool placed_ = false;
 };

@@ -352,6 +352,11 @@ void Env::ReplaceFile(const std::string& from, const std::string& to) {
   SyncFolder(FolderOf(to));
 }
 
+void Env::PlaceNew(const std::string& from, const std::string& to) {
+  check(0, Op::Rename, to, "link");
+  check(::link(from.c_str(), to.c_str()) == 0 ? 0 : errno, Op::Rename, to, "link");
+}
+
 void Env::RemoveFile(const std::string& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) fail(errno, "unlink " + path);
 }

@@ -87,6 +87,9 @@ class Env {
   // Renames from over to in one step and flushes the folder, so after a crash the name holds
   // either the old or the new file.
   void ReplaceFile(const std::string& from, const std::string& to);
+  // Gives the file a second name that must not exist yet (a hard link), so a file that appeared
+  // under that name meanwhile is never replaced; the caller flushes the folder.
+  void PlaceNew(const std::string& from, const std::string& to);
   void RemoveFile(const std::string& path);  // a missing file is no error
   // Writes a complete copy of the file: created private, filled, given the source's mode and
   // flushed; a copy that could not be finished is removed again.

@@ -160,8 +160,9 @@ TEST(OutputSafety, ASplitSetIsAllOrNothing) {
     return n;
   };
   std::string out, err;
-  for (const std::string& fault : {std::string("disk=0:einzeln"), std::string("disk=65536:einzeln"),
-                                   std::string("disk=4096:einzeln"), std::string("fail=rename:manifest:5")}) {
+  for (const std::string& fault :
+       {std::string("disk=0:einzeln"), std::string("disk=65536:einzeln"), std::string("disk=4096:einzeln"),
+        std::string("fail=rename:manifest:5"), std::string("fail=rename:einzeln/Ortiz:5")}) {
     fs::remove_all(split);
     EXPECT_NE(RunFaultyCli(fault, arguments, &out, &err), 0) << fault;
     EXPECT_TRUE(Contains(err, "Die Dateien für den Ordner \"" + split + "\" konnten nicht geschrieben werden"))
